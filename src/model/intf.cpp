@@ -1,0 +1,127 @@
+#include "model/intf.h"
+
+#include "model/text.h"
+
+namespace quorvan {
+
+namespace {
+
+// The first four characters equal prefix, a-z folded.
+bool StartsWithName(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() && SameName(name.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+size_t TNameIndex::FoldedHash::operator()(std::string_view s) const noexcept {
+  // FNV-1a over the folded bytes.
+  size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') u -= 32;
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TNameIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return SameName(a, b);
+}
+
+TMethod::TMethod(std::string_view name, std::string_view typeText)
+    : Name(name), ReturnType(StartsWithName(name, "Set_") ? std::string_view("void") : typeText) {}
+
+TParameter& TMethod::AddParameter(std::string_view name, std::string_view paramType,
+                                  std::string_view direction) {
+  return parameters_.emplace_back(name, paramType, direction);
+}
+
+TMethod& TInterface::FindOrAddMethod(std::string_view name, std::string_view typeText) {
+  auto nameOf = [](const TMethod& m) { return m.Name; };
+  if (int found = methodIndex_.Find(methods_, name, nameOf); found >= 0) {
+    methods_[found].ReturnType = typeText;  // no Set_ rule and no property here
+    return methods_[found];
+  }
+  methods_.emplace_back(name, typeText);
+  methodIndex_.Added(methods_, nameOf);
+  const size_t added = methods_.size() - 1;
+  if (StartsWithName(name, "set_"))
+    FindOrAddProperty(name.substr(4), typeText).Setter = name;
+  if (StartsWithName(name, "get_"))
+    FindOrAddProperty(name.substr(4), typeText).Getter = name;
+  return methods_[added];
+}
+
+TProperty& TInterface::FindOrAddProperty(std::string_view name, std::string_view typeText) {
+  auto nameOf = [](const TProperty& p) { return p.Name; };
+  if (int found = propertyIndex_.Find(properties_, name, nameOf); found >= 0) {
+    properties_[found].PropType = typeText;
+    return properties_[found];
+  }
+  properties_.emplace_back(name, typeText);
+  propertyIndex_.Added(properties_, nameOf);
+  return properties_.back();
+}
+
+void TTypeDef::AddMember(std::string_view name, std::string_view value) {
+  members_.emplace_back(name, std::string_view(), value);
+}
+
+void TTypeDef::AddField(std::string_view name, std::string_view fieldType) {
+  fields_.emplace_back(name, fieldType);
+}
+
+int TMacroLines::Find(std::string_view name) const {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    std::string_view line = lines_[i];
+    if (AnsiSameText(line.substr(0, line.find('=')), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TMacroLines::SetValue(std::string_view name, std::string_view value) {
+  const int found = Find(name);
+  if (value.empty()) {
+    if (found >= 0) lines_.erase(lines_.begin() + found);
+    return;
+  }
+  std::string line;
+  line.reserve(name.size() + 1 + value.size());
+  line.append(name).append("=").append(value);
+  if (found >= 0)
+    lines_[found] = std::move(line);
+  else
+    lines_.push_back(std::move(line));
+}
+
+std::string_view TMacroLines::Value(std::string_view name) const {
+  const int found = Find(name);
+  if (found < 0) return {};
+  std::string_view line = lines_[found];
+  return line.substr(line.find('=') + 1);
+}
+
+TInterface& TModule::FindOrAddInterface(std::string_view name) {
+  auto nameOf = [](const std::unique_ptr<TInterface>& i) { return i->Name; };
+  if (int found = interfaceIndex_.Find(interfaces_, name, nameOf); found >= 0)
+    return *interfaces_[found];
+  interfaces_.push_back(std::make_unique<TInterface>(name));
+  interfaceIndex_.Added(interfaces_, nameOf);
+  return *interfaces_.back();
+}
+
+TTypeDef& TModule::AddTypeDef(std::string_view kind, std::string_view tag) {
+  typeDefs_.push_back(std::make_unique<TTypeDef>(kind, tag));
+  return *typeDefs_.back();
+}
+
+TConst& TModule::AddConst() { return consts_.emplace_back(); }
+
+std::string_view TModule::Keep(std::string_view text) { return Adopt(std::string(text)); }
+
+std::string_view TModule::Adopt(std::string&& text) {
+  texts_.push_back(std::make_unique<std::string>(std::move(text)));
+  return *texts_.back();
+}
+
+}  // namespace quorvan

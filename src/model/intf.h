@@ -1,0 +1,226 @@
+#pragma once
+
+// The IDL model: one module with its interfaces, operations, parameters,
+// properties, typedefs and constants, as the reader found them.
+//
+// Texts are 8-bit and never checked or changed by the model. Text fields are
+// string views: every text that goes into a module must outlive it, so the
+// reader keeps the file's bytes in the module itself (TModule::Keep, ::Adopt)
+// and other callers use those or literals. Lists keep insertion order and only
+// grow. Items of a list may move when the same list grows: a reference to a
+// method, parameter, property, field or constant is valid until the next add
+// to its list; interfaces and typedefs never move.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvan {
+
+// Positions of list items by folded name (a-z as A-Z), first item wins. Short
+// lists are scanned; the map is built once a list is long enough to need it,
+// so finding stays constant-time on 100,000 items without costing the many
+// small lists anything.
+class TNameIndex {
+ public:
+  template <class Items, class NameOf>
+  int Find(const Items& items, std::string_view name, NameOf nameOf) const;
+  template <class Items, class NameOf>
+  void Added(const Items& items, NameOf nameOf);
+
+ private:
+  struct FoldedHash {
+    size_t operator()(std::string_view s) const noexcept;
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+  static constexpr size_t kScanLimit = 16;
+  std::unordered_map<std::string_view, uint32_t, FoldedHash, FoldedEqual> map_;
+};
+
+class TParameter {
+ public:
+  TParameter(std::string_view name, std::string_view paramType, std::string_view direction)
+      : Name(name), ParamType(paramType), Direction(direction) {}
+  std::string_view Name;
+  std::string_view ParamType;
+  std::string_view Direction;
+};
+
+class TField {
+ public:
+  TField(std::string_view name, std::string_view fieldType) : Name(name), FieldType(fieldType) {}
+  std::string_view Name;
+  std::string_view FieldType;
+};
+
+// A module constant, or one member of an enum (DataType then stays empty).
+class TConst {
+ public:
+  TConst() = default;
+  TConst(std::string_view name, std::string_view dataType, std::string_view value)
+      : Name(name), DataType(dataType), Value(value) {}
+  std::string_view Name;
+  std::string_view DataType;
+  std::string_view Value;
+};
+
+// A property named after get_/set_ operations; it names them, never points at them.
+class TProperty {
+ public:
+  TProperty(std::string_view name, std::string_view propType) : Name(name), PropType(propType) {}
+  std::string_view Name;
+  std::string_view PropType;
+  std::string_view Getter;
+  std::string_view Setter;
+};
+
+class TMethod {
+ public:
+  // ReturnType is "void" for a name starting with Set_ (any case), else typeText.
+  TMethod(std::string_view name, std::string_view typeText);
+
+  int ParameterCount() const { return static_cast<int>(parameters_.size()); }
+  const TParameter& Parameter(int i) const { return parameters_[i]; }
+  TParameter& Parameter(int i) { return parameters_[i]; }
+  TParameter& AddParameter(std::string_view name, std::string_view paramType, std::string_view direction);
+
+  std::string_view Name;
+  std::string_view ReturnType;
+
+ private:
+  std::vector<TParameter> parameters_;
+};
+
+class TInterface {
+ public:
+  explicit TInterface(std::string_view name) : Name(name) {}
+
+  int MethodCount() const { return static_cast<int>(methods_.size()); }
+  const TMethod& Method(int i) const { return methods_[i]; }
+  TMethod& Method(int i) { return methods_[i]; }
+  int PropertyCount() const { return static_cast<int>(properties_.size()); }
+  const TProperty& Property(int i) const { return properties_[i]; }
+  TProperty& Property(int i) { return properties_[i]; }
+
+  // The method with that name (a-z folded), its ReturnType replaced by
+  // typeText; else a new method, which makes or touches a property when its
+  // name starts with get_ or set_.
+  TMethod& FindOrAddMethod(std::string_view name, std::string_view typeText);
+  // The property with that name, its PropType replaced; else a new one.
+  TProperty& FindOrAddProperty(std::string_view name, std::string_view typeText);
+
+  std::string_view GUID;
+  std::string_view Name;
+  std::string_view Parent = "IUnknown";
+
+ private:
+  std::vector<TMethod> methods_;
+  std::vector<TProperty> properties_;
+  TNameIndex methodIndex_;
+  TNameIndex propertyIndex_;
+};
+
+class TTypeDef {
+ public:
+  TTypeDef(std::string_view kind, std::string_view tag) : Kind(kind), Tag(tag) {}
+
+  int MemberCount() const { return static_cast<int>(members_.size()); }
+  const TConst& Member(int i) const { return members_[i]; }
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  const TField& Field(int i) const { return fields_[i]; }
+  void AddMember(std::string_view name, std::string_view value);
+  void AddField(std::string_view name, std::string_view fieldType);
+
+  std::string_view GUID;
+  std::string_view Kind;
+  std::string_view Name;
+  std::string_view Tag;
+
+ private:
+  std::vector<TConst> members_;
+  std::vector<TField> fields_;
+};
+
+// Lines "name=value", set by #pragma macro. Names compare without regard to
+// case (Windows-1252 folding).
+class TMacroLines {
+ public:
+  int Count() const { return static_cast<int>(lines_.size()); }
+  const std::string& Line(int i) const { return lines_[i]; }
+  // A non-empty value replaces the first line of that name in place (or
+  // appends one); an empty value deletes the first line of that name.
+  void SetValue(std::string_view name, std::string_view value);
+  // The text after the first "=" of the first line of that name; empty when none.
+  std::string_view Value(std::string_view name) const;
+
+ private:
+  int Find(std::string_view name) const;
+  std::vector<std::string> lines_;
+};
+
+class TModule {
+ public:
+  explicit TModule(std::string_view name) : Name(name) {}
+  TModule(const TModule&) = delete;
+  TModule& operator=(const TModule&) = delete;
+
+  int InterfaceCount() const { return static_cast<int>(interfaces_.size()); }
+  const TInterface& Interface(int i) const { return *interfaces_[i]; }
+  TInterface& Interface(int i) { return *interfaces_[i]; }
+  int TypeDefCount() const { return static_cast<int>(typeDefs_.size()); }
+  const TTypeDef& TypeDef(int i) const { return *typeDefs_[i]; }
+  TTypeDef& TypeDef(int i) { return *typeDefs_[i]; }
+  int ConstCount() const { return static_cast<int>(consts_.size()); }
+  const TConst& Const(int i) const { return consts_[i]; }
+  TConst& Const(int i) { return consts_[i]; }
+
+  TInterface& FindOrAddInterface(std::string_view name);
+  TTypeDef& AddTypeDef(std::string_view kind, std::string_view tag);
+  TConst& AddConst();
+
+  // Text storage that the module's views may refer to, kept for its lifetime.
+  // Keep copies a text; Adopt takes a whole buffer (a file's bytes) as it is.
+  std::string_view Keep(std::string_view text);
+  std::string_view Adopt(std::string&& text);
+
+  TMacroLines Macros;
+  std::string_view Name;
+
+ private:
+  std::vector<std::unique_ptr<TInterface>> interfaces_;
+  std::vector<std::unique_ptr<TTypeDef>> typeDefs_;
+  std::vector<TConst> consts_;
+  TNameIndex interfaceIndex_;
+  std::vector<std::unique_ptr<std::string>> texts_;
+};
+
+// --- TNameIndex template members ---
+
+template <class Items, class NameOf>
+int TNameIndex::Find(const Items& items, std::string_view name, NameOf nameOf) const {
+  if (items.size() <= kScanLimit) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (FoldedEqual{}(nameOf(items[i]), name)) return static_cast<int>(i);
+    return -1;
+  }
+  auto it = map_.find(name);
+  return it == map_.end() ? -1 : static_cast<int>(it->second);
+}
+
+template <class Items, class NameOf>
+void TNameIndex::Added(const Items& items, NameOf nameOf) {
+  if (items.size() <= kScanLimit) return;
+  if (map_.empty()) {
+    for (size_t i = 0; i < items.size(); ++i)
+      map_.try_emplace(nameOf(items[i]), static_cast<uint32_t>(i));
+    return;
+  }
+  map_.try_emplace(nameOf(items.back()), static_cast<uint32_t>(items.size() - 1));
+}
+
+}  // namespace quorvan

@@ -1,0 +1,31 @@
+#pragma once
+
+// Text helpers shared by the reader and the template engine. All text is
+// 8-bit: one char per byte of the file, compared by byte unless noted.
+
+#include <string>
+#include <string_view>
+
+namespace quorvan {
+
+// Name comparison: folds the letters a-z onto A-Z and nothing else; texts of
+// different length are never equal.
+bool SameName(std::string_view a, std::string_view b) noexcept;
+
+// The key under which a name is indexed: SameName(a, b) exactly when
+// NameKey(a) == NameKey(b).
+std::string NameKey(std::string_view name);
+
+// Case folding of the Windows-1252 ("ANSI") code page, used where the system
+// compares without regard to case "as the code page defines it": the ASCII
+// letters, the accented Latin-1 letters and the few extra 0x8A-0x9F letters.
+char AnsiUpper(char c) noexcept;
+bool AnsiSameText(std::string_view a, std::string_view b) noexcept;
+
+// True for every byte 0..32 (blank and all control characters).
+constexpr bool IsTrimmed(char c) noexcept { return static_cast<unsigned char>(c) <= 32; }
+
+// Removes the bytes 0..32 from both ends.
+std::string_view Trim(std::string_view s) noexcept;
+
+}  // namespace quorvan

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "model/intf.h"
+#include "model/text.h"
+
+using namespace quorvan;
+
+TEST(Text, SameNameFoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(SameName("IFoo", "ifoo"));
+  EXPECT_FALSE(SameName("IFoo", "IFoo "));
+  EXPECT_FALSE(SameName("\xC4", "\xE4"));  // A/a umlaut differ here...
+  EXPECT_TRUE(AnsiSameText("\xC4x", "\xE4X"));  // ...but not in the ANSI folding
+  EXPECT_FALSE(AnsiSameText("\xD7", "\xF7"));  // multiplication vs division sign
+  EXPECT_EQ(Trim("\t\x01 a b \r\n"), "a b");
+}
+
+TEST(Module, FindOrAddInterfaceKeepsFirstSpelling) {
+  TModule module("Bank");
+  TInterface& first = module.FindOrAddInterface("IFoo");
+  first.Parent = "IBase";
+  first.GUID = "0A1B";
+  TInterface& again = module.FindOrAddInterface("ifoo");
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(again.Name, "IFoo");
+  EXPECT_EQ(again.Parent, "IBase");
+  EXPECT_EQ(module.InterfaceCount(), 1);
+  EXPECT_EQ(module.FindOrAddInterface("IBar").Parent, "IUnknown");
+  EXPECT_EQ(module.InterfaceCount(), 2);
+}
+
+TEST(Interface, SetRuleAndProperties) {
+  TInterface intf("IAccount");
+  EXPECT_EQ(intf.FindOrAddMethod("SET_x", "long").ReturnType, "void");
+  EXPECT_EQ(intf.FindOrAddMethod("Settle", "long").ReturnType, "long");
+  TMethod& setter = intf.FindOrAddMethod("set_y", "long");
+  EXPECT_EQ(setter.ReturnType, "void");
+  ASSERT_EQ(intf.PropertyCount(), 2);  // x from SET_x, y from set_y
+  EXPECT_EQ(intf.Property(1).Name, "y");
+  EXPECT_EQ(intf.Property(1).PropType, "long");
+  EXPECT_EQ(intf.Property(1).Setter, "set_y");
+  EXPECT_EQ(intf.Property(1).Getter, "");
+}
+
+TEST(Interface, PropertyTypeFollowsTheLastAccessor) {
+  TInterface a("I");
+  a.FindOrAddMethod("get_Count", "long");
+  a.FindOrAddMethod("set_Count", "void");
+  ASSERT_EQ(a.PropertyCount(), 1);
+  EXPECT_EQ(a.Property(0).PropType, "void");
+  EXPECT_EQ(a.Property(0).Getter, "get_Count");
+  EXPECT_EQ(a.Property(0).Setter, "set_Count");
+
+  TInterface b("I");
+  b.FindOrAddMethod("set_Count", "void");
+  b.FindOrAddMethod("get_Count", "long");
+  EXPECT_EQ(b.Property(0).PropType, "long");
+
+  TInterface c("I");
+  c.FindOrAddMethod("get_", "long");
+  ASSERT_EQ(c.PropertyCount(), 1);
+  EXPECT_EQ(c.Property(0).Name, "");
+}
+
+TEST(Interface, ExistingMethodOnlyChangesItsReturnType) {
+  TInterface intf("I");
+  TMethod& m = intf.FindOrAddMethod("Set_X", "void");
+  m.AddParameter("a", "long", "in");
+  TMethod& again = intf.FindOrAddMethod("set_x", "long");
+  EXPECT_EQ(again.ReturnType, "long");  // no Set_ rule for an existing method
+  EXPECT_EQ(again.Name, "Set_X");
+  again.AddParameter("b", "long", "in");
+  ASSERT_EQ(again.ParameterCount(), 2);
+  EXPECT_EQ(again.Parameter(0).Name, "a");
+  EXPECT_EQ(again.Parameter(1).Name, "b");
+  ASSERT_EQ(intf.PropertyCount(), 1);
+  EXPECT_EQ(intf.Property(0).PropType, "void");  // the property was not touched again
+}
+
+TEST(Interface, ManyMethodsStayFindableThroughTheIndex) {
+  TModule module("M");
+  TInterface& intf = module.FindOrAddInterface("I");
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.push_back("Op" + std::to_string(i));
+  for (const auto& n : names) intf.FindOrAddMethod(n, "long");
+  intf.FindOrAddMethod("OP500", "short");
+  intf.FindOrAddMethod("op5", "short");
+  EXPECT_EQ(intf.MethodCount(), 1000);
+  EXPECT_EQ(intf.Method(500).ReturnType, "short");
+  EXPECT_EQ(intf.Method(5).ReturnType, "short");
+  EXPECT_EQ(intf.Method(6).ReturnType, "long");
+}
+
+TEST(TypeDef, MembersFieldsAndRepeats) {
+  TModule module("M");
+  TTypeDef& e = module.AddTypeDef("enum", "TColor");
+  e.AddMember("Red", "1");
+  ASSERT_EQ(e.MemberCount(), 1);
+  EXPECT_EQ(e.Member(0).Name, "Red");
+  EXPECT_EQ(e.Member(0).DataType, "");
+  EXPECT_EQ(e.Member(0).Value, "1");
+  module.AddTypeDef("enum", "TColor");
+  EXPECT_EQ(module.TypeDefCount(), 2);
+  TConst& c = module.AddConst();
+  EXPECT_EQ(c.Name, "");
+  EXPECT_EQ(module.ConstCount(), 1);
+}
+
+TEST(MacroLines, SetReplaceDeleteAndLookUp) {
+  TMacroLines macros;
+  macros.SetValue("Prefix", "Abc");
+  macros.SetValue("Other", "1");
+  macros.SetValue("PREFIX", "Xyz");
+  ASSERT_EQ(macros.Count(), 2);
+  EXPECT_EQ(macros.Line(0), "PREFIX=Xyz");
+  EXPECT_EQ(macros.Value("prefix"), "Xyz");
+  macros.SetValue("prefix", "");
+  ASSERT_EQ(macros.Count(), 1);
+  EXPECT_EQ(macros.Line(0), "Other=1");
+  EXPECT_EQ(macros.Value("missing"), "");
+  macros.SetValue("missing", "");  // deleting a missing name does nothing
+  EXPECT_EQ(macros.Count(), 1);
+  macros.SetValue("Url", "a=b");
+  EXPECT_EQ(macros.Value("URL"), "a=b");  // only the first "=" separates
+}
