@@ -1,0 +1,41 @@
+#pragma once
+
+// The layout tree: the model as captioned nodes, one per item, as the
+// workbench's tree view and `quorvanc tree` show it.
+//
+// Kind numbers (also the picture index of a node):
+//   0 module     Name
+//   1 interface  Name " : " Parent " ['{" GUID "}']"
+//   2 method     Name " : " ReturnType
+//   3 property   Name " : " PropType " get " Getter " set " Setter
+//   4 parameter  Name " : " ParamType " : " Direction
+//   5 typedef    Name " : " Kind " : " Tag " ['{" GUID "}']"
+//   6 field      Name " : " FieldType
+//   7 constant or enum member   Name " : " DataType " : " Value
+
+#include <string>
+#include <vector>
+
+#include "model/intf.h"
+
+namespace quorvan {
+
+struct TLayoutNode {
+  int Kind;
+  std::string Caption;
+  std::vector<TLayoutNode> Children;
+};
+
+// The module node and everything beneath it, depth first in list order
+// (interfaces, typedefs, constants; methods, properties; fields, members);
+// unsorted.
+TLayoutNode FillLayoutTree(const TModule& module);
+
+// Sibling order: <0, 0, >0 by kind, then by caption compared byte by byte
+// with a-z folded to A-Z (only those letters), a shorter prefix first.
+int TreeView1Compare(const TLayoutNode& a, const TLayoutNode& b);
+
+// Puts every sibling group, on every level, in TreeView1Compare order; stable.
+void SortLayoutTree(TLayoutNode& root);
+
+}  // namespace quorvan
