@@ -1,0 +1,387 @@
+// The built-in macros: one table from name to kind, one switch that runs them.
+// A built-in whose context item is missing writes its marker text instead.
+
+#include <climits>
+#include <cstdint>
+
+#include "model/errors.h"
+#include "model/text.h"
+#include "templates/macro.h"
+
+namespace quorvan {
+
+namespace {
+
+struct TBuiltinName {
+  std::string_view Name;
+  TBuiltin Kind;
+};
+
+// Lookup order: the original 22 first, then the later additions.
+constexpr TBuiltinName kBuiltins[] = {
+    {"ModuleName", TBuiltin::ModuleName},
+    {"InterfaceName", TBuiltin::InterfaceName},
+    {"InterfaceParent", TBuiltin::InterfaceParent},
+    {"MethodName", TBuiltin::MethodName},
+    {"MethodReturn", TBuiltin::MethodReturn},
+    {"ParameterName", TBuiltin::ParameterName},
+    {"ParameterType", TBuiltin::ParameterType},
+    {"ParameterDir", TBuiltin::ParameterDir},
+    {"ParameterMdf", TBuiltin::ParameterMdf},
+    {"PropertyName", TBuiltin::PropertyName},
+    {"PropertyReturn", TBuiltin::PropertyReturn},
+    {"PropertyGet", TBuiltin::PropertyGet},
+    {"PropertySet", TBuiltin::PropertySet},
+    {"IIF", TBuiltin::IIF},
+    {"SubStr", TBuiltin::SubStr},
+    {"GUID", TBuiltin::GUID},
+    {"PropertyIndex", TBuiltin::PropertyIndex},
+    {"IsSecure", TBuiltin::IsSecure},
+    {"Macro", TBuiltin::Macro},
+    {"ConstantName", TBuiltin::ConstantName},
+    {"ConstantDataType", TBuiltin::ConstantDataType},
+    {"ConstantValue", TBuiltin::ConstantValue},
+    {"TypeDefName", TBuiltin::TypeDefName},
+    {"TypeDefKind", TBuiltin::TypeDefKind},
+    {"TypeDefTag", TBuiltin::TypeDefTag},
+    {"FieldName", TBuiltin::FieldName},
+    {"FieldType", TBuiltin::FieldType},
+    {"MacroName", TBuiltin::MacroName},
+    {"MacroValue", TBuiltin::MacroValue},
+    {"InterfaceRawName", TBuiltin::InterfaceRawName},
+    {"InterfaceRawParent", TBuiltin::InterfaceRawParent},
+    {"InterfaceGUID", TBuiltin::InterfaceGUID},
+    {"PascalType", TBuiltin::PascalType},
+    {"LBrace", TBuiltin::LBrace},
+    {"RBrace", TBuiltin::RBrace},
+};
+
+struct TTypeName {
+  std::string_view Idl;
+  std::string_view Pascal;
+};
+
+// The only translation of type names in the original built-ins (PropertyIndex).
+constexpr TTypeName kIndexTypes[] = {
+    {"void", ""}, {"long", "Integer"}, {"wstring", "WideString"}, {"boolean", "WordBool"}};
+
+// The fuller translation of PascalType.
+constexpr TTypeName kPascalTypes[] = {
+    {"void", ""},          {"long", "Integer"},      {"wstring", "WideString"},
+    {"boolean", "WordBool"}, {"short", "SmallInt"},  {"unsigned", "Cardinal"},
+    {"float", "Single"},   {"double", "Double"},     {"string", "AnsiString"},
+    {"char", "AnsiChar"},  {"wchar", "WideChar"},    {"octet", "Byte"},
+    {"any", "OleVariant"}, {"Object", "IInterface"},
+};
+
+template <size_t N>
+std::string_view TranslateType(const TTypeName (&table)[N], std::string_view type) {
+  for (const TTypeName& row : table)
+    if (SameName(type, row.Idl)) return row.Pascal;
+  return type;
+}
+
+// Appends item->*field, or the marker when the item is missing.
+template <class Item>
+void AppendField(std::string& out, const Item* item, std::string_view Item::*field,
+                 std::string_view marker) {
+  out.append(item ? item->*field : marker);
+}
+
+// The name without a leading capital "I" (exactly that letter).
+std::string_view WithoutLeadingI(std::string_view name) {
+  return !name.empty() && name[0] == 'I' ? name.substr(1) : name;
+}
+
+std::string_view ParameterModifier(const TParameter& parameter) {
+  if (parameter.Direction == "out") return "out";
+  if (parameter.Direction == "inout") return "in out";
+  for (std::string_view plain : {"long", "Double", "Boolean"})
+    if (SameName(parameter.ParamType, plain)) return "";
+  return "const";
+}
+
+bool IsSecureMethod(const TMacroEngine& engine, const TInterface& intf, const TMethod& method) {
+  std::string line(intf.Name);
+  line += '.';
+  size_t base = line.size();
+  if (engine.InSecureList(line.append(method.Name))) return true;
+  if (method.Name.substr(0, 4) == "Set_" &&
+      engine.InSecureList(line.replace(base, std::string::npos, "Update")))
+    return true;
+  return intf.Name == "IObjCollection" &&
+         (method.Name == "Add" || method.Name == "Remove" || method.Name == "Clear");
+}
+
+// Copy(value, start, length) of Delphi: positions from 1, clamped.
+std::string_view SubString(std::string_view value, int start, int length) {
+  if (start < 1) start = 1;
+  if (length <= 0 || static_cast<size_t>(start) > value.size()) return {};
+  return value.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(length));
+}
+
+// The text before / after the first "=" of a "name=value" line.
+std::string_view MacroLineName(std::string_view line) { return line.substr(0, line.find('=')); }
+std::string_view MacroLineValue(std::string_view line) {
+  size_t eq = line.find('=');
+  return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+}
+
+}  // namespace
+
+std::vector<std::string_view> BuiltinNames() {
+  std::vector<std::string_view> names;
+  for (const TBuiltinName& row : kBuiltins) names.push_back(row.Name);
+  return names;
+}
+
+int StrToInt(std::string_view text) {
+  auto fail = [&]() -> int {
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  };
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::string_view rest = text.substr(i);
+  bool hex = false;
+  if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+    hex = true;
+    rest.remove_prefix(1);
+  } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+    hex = true;
+    rest.remove_prefix(2);
+  }
+  if (rest.empty()) return fail();
+  uint64_t value = 0;
+  for (char c : rest) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return fail();
+    }
+    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) return fail();
+  }
+  if (hex) {  // hex digits give the 32 bits as they stand: $FFFFFFFF is -1
+    uint32_t bits = static_cast<uint32_t>(value);
+    if (negative) bits = 0u - bits;
+    return static_cast<int32_t>(bits);
+  }
+  if (negative) {
+    if (value > static_cast<uint64_t>(INT32_MAX) + 1) return fail();
+    return static_cast<int32_t>(0 - value);
+  }
+  if (value > static_cast<uint64_t>(INT32_MAX)) return fail();
+  return static_cast<int32_t>(value);
+}
+
+TSysMacro::TSysMacro(std::string name) : TMacro(std::move(name)), Kind(TBuiltin::None) {
+  for (const TBuiltinName& row : kBuiltins)
+    if (SameName(Name, row.Name)) {
+      Kind = row.Kind;
+      break;
+    }
+}
+
+void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
+  const TGenerationContext& ctx = engine.Context;
+  // An argument is run as a call text: a macro name runs it, other text
+  // gives itself with its calls in braces expanded.
+  auto evaluate = [&engine](std::string_view argument, std::string& into) {
+    TMacroArgs inner;
+    const TMacro& macro = engine.FindMacro(argument, inner);
+    engine.Run(macro, inner, into);
+  };
+
+  switch (Kind) {
+    case TBuiltin::None:
+      break;
+    case TBuiltin::ModuleName:
+      AppendField(out, ctx.CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}");
+      break;
+    case TBuiltin::InterfaceName:
+      out.append(ctx.CurrentInterface ? WithoutLeadingI(ctx.CurrentInterface->Name)
+                                      : "{InterfaceName Error, Interface=nil}");
+      break;
+    case TBuiltin::InterfaceParent:
+      if (!ctx.CurrentInterface) {
+        out.append("{InterfaceParent Error, Interface=nil}");
+      } else if (SameName(ctx.CurrentInterface->Parent, "IUnknown")) {
+        out.append("CorbaDispatch");
+      } else {
+        out.append(WithoutLeadingI(ctx.CurrentInterface->Parent));
+      }
+      break;
+    case TBuiltin::MethodName:
+      AppendField(out, ctx.CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}");
+      break;
+    case TBuiltin::MethodReturn:
+      AppendField(out, ctx.CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}");
+      break;
+    case TBuiltin::ParameterName:
+      AppendField(out, ctx.CurrentParameter, &TParameter::Name,
+                  "{ParameterName Error, Parameter=nil}");
+      break;
+    case TBuiltin::ParameterType:
+      AppendField(out, ctx.CurrentParameter, &TParameter::ParamType,
+                  "{ParameterType Error, Parameter=nil}");
+      break;
+    case TBuiltin::ParameterDir:
+      AppendField(out, ctx.CurrentParameter, &TParameter::Direction,
+                  "{ParameterDir Error, Parameter=nil}");
+      break;
+    case TBuiltin::ParameterMdf:
+      out.append(ctx.CurrentParameter ? ParameterModifier(*ctx.CurrentParameter)
+                                      : "{ParameterMdf Error, Parameter=nil}");
+      break;
+    case TBuiltin::PropertyName:
+      AppendField(out, ctx.CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}");
+      break;
+    case TBuiltin::PropertyReturn:
+      AppendField(out, ctx.CurrentProperty, &TProperty::PropType,
+                  "{PropertyRetunr Error, Property=nil}");
+      break;
+    case TBuiltin::PropertyGet:
+      AppendField(out, ctx.CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}");
+      break;
+    case TBuiltin::PropertySet:
+      AppendField(out, ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
+      break;
+    case TBuiltin::IIF: {
+      std::string first, second;
+      evaluate(args.Arg[0], first);
+      evaluate(args.Arg[1], second);
+      evaluate(SameName(first, second) ? args.Arg[2] : args.Arg[3], out);
+      break;
+    }
+    case TBuiltin::SubStr: {
+      std::string value;
+      evaluate(args.Arg[0], value);
+      out.append(SubString(value, StrToInt(args.Arg[1]), StrToInt(args.Arg[2])));
+      break;
+    }
+    case TBuiltin::GUID:
+      if (!ctx.CurrentInterface) {
+        out.append("{GUID Error, Interface=nil}");
+      } else if (ctx.CurrentInterface->GUID.empty()) {
+        out.append("{Error. ").append(ctx.CurrentInterface->Name);
+        out.append("'s GUID value can not be found!}");
+      } else {
+        out.append("['{").append(ctx.CurrentInterface->GUID).append("}']");
+      }
+      break;
+    case TBuiltin::PropertyIndex: {
+      if (!ctx.CurrentProperty) {
+        out.append("{PropertyIndex Error, Property=nil}");
+        break;
+      }
+      const TMethod* getter = engine.FindGetter(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
+      if (getter) {
+        const TParameter& index = getter->Parameter(0);
+        out.append("[").append(index.Name).append(": ");
+        out.append(TranslateType(kIndexTypes, index.ParamType)).append("]");
+      }
+      break;
+    }
+    case TBuiltin::IsSecure:
+      out.append(ctx.CurrentInterface && ctx.CurrentMethod &&
+                         IsSecureMethod(engine, *ctx.CurrentInterface, *ctx.CurrentMethod)
+                     ? "Y"
+                     : "N");
+      break;
+    case TBuiltin::Macro:
+      out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args.Arg[0])
+                                   : "{Macro Error, Module=nil}");
+      break;
+    case TBuiltin::ConstantName:
+      AppendField(out, ctx.CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}");
+      break;
+    case TBuiltin::ConstantDataType:
+      AppendField(out, ctx.CurrentConst, &TConst::DataType,
+                  "{ConstantDataType Error, Constant=nil}");
+      break;
+    case TBuiltin::ConstantValue:
+      AppendField(out, ctx.CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}");
+      break;
+    case TBuiltin::TypeDefName:
+      AppendField(out, ctx.CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}");
+      break;
+    case TBuiltin::TypeDefKind:
+      AppendField(out, ctx.CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}");
+      break;
+    case TBuiltin::TypeDefTag:
+      AppendField(out, ctx.CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}");
+      break;
+    case TBuiltin::FieldName:
+      AppendField(out, ctx.CurrentField, &TField::Name, "{FieldName Error, Field=nil}");
+      break;
+    case TBuiltin::FieldType:
+      AppendField(out, ctx.CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}");
+      break;
+    case TBuiltin::MacroName:
+      out.append(ctx.CurrentMacro ? MacroLineName(*ctx.CurrentMacro)
+                                  : "{MacroName Error, Macro=nil}");
+      break;
+    case TBuiltin::MacroValue:
+      out.append(ctx.CurrentMacro ? MacroLineValue(*ctx.CurrentMacro)
+                                  : "{MacroValue Error, Macro=nil}");
+      break;
+    case TBuiltin::InterfaceRawName:
+      AppendField(out, ctx.CurrentInterface, &TInterface::Name,
+                  "{InterfaceRawName Error, Interface=nil}");
+      break;
+    case TBuiltin::InterfaceRawParent:
+      AppendField(out, ctx.CurrentInterface, &TInterface::Parent,
+                  "{InterfaceRawParent Error, Interface=nil}");
+      break;
+    case TBuiltin::InterfaceGUID:
+      AppendField(out, ctx.CurrentInterface, &TInterface::GUID,
+                  "{InterfaceGUID Error, Interface=nil}");
+      break;
+    case TBuiltin::PascalType: {
+      std::string type;
+      evaluate(args.Arg[0], type);
+      out.append(TranslateType(kPascalTypes, type));
+      break;
+    }
+    case TBuiltin::LBrace:
+      out += '{';
+      break;
+    case TBuiltin::RBrace:
+      out += '}';
+      break;
+  }
+}
+
+// The last method of the interface named getterName exactly that takes at
+// least one parameter. Long interfaces get an index, built once per run.
+const TMethod* TMacroEngine::FindGetter(const TInterface* intf, std::string_view getterName) {
+  if (!intf) return nullptr;
+  constexpr int kScanLimit = 16;
+  if (intf->MethodCount() <= kScanLimit) {
+    const TMethod* found = nullptr;
+    for (int i = 0; i < intf->MethodCount(); ++i) {
+      const TMethod& method = intf->Method(i);
+      if (method.Name == getterName && method.ParameterCount() > 0) found = &method;
+    }
+    return found;
+  }
+  if (getterIndexFor_ != intf) {
+    getterIndex_.clear();
+    for (int i = 0; i < intf->MethodCount(); ++i) {
+      const TMethod& method = intf->Method(i);
+      if (method.ParameterCount() > 0) getterIndex_[method.Name] = &method;
+    }
+    getterIndexFor_ = intf;
+  }
+  auto found = getterIndex_.find(getterName);
+  return found == getterIndex_.end() ? nullptr : found->second;
+}
+
+}  // namespace quorvan

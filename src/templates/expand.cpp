@@ -1,0 +1,347 @@
+// Macro expansion: calls in braces, lookup, placeholders, loops over the
+// model, find and replace. Everything appends into one output buffer that is
+// passed down, so the cost follows what is read and written.
+
+#include <algorithm>
+#include <functional>
+
+#include "model/errors.h"
+#include "model/text.h"
+#include "templates/macro.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr char AsciiUpper(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Replaces every "%1" by argument 1, then "%2" by argument 2, and so on, each
+// step on the result of the one before, left to right, inserted text not
+// scanned again.
+void ReplacePlaceholders(std::string& text, const TMacroArgs& args) {
+  std::string result;
+  for (int n = 0; n < 4; ++n) {
+    const char mark[2] = {'%', static_cast<char>('1' + n)};
+    std::string_view placeholder(mark, 2);
+    size_t at = text.find(placeholder);
+    if (at == std::string::npos) continue;
+    result.clear();
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(placeholder, from)) {
+      result.append(text, from, at - from).append(args.Arg[n]);
+      from = at + 2;
+    }
+    result.append(text, from);
+    text.swap(result);
+  }
+}
+
+// Replaces every occurrence of findText in out[start..] by replaceText,
+// ignoring case as the ANSI code page folds it, in one pass.
+void ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findText,
+                         std::string_view replaceText) {
+  struct FoldedHash {
+    size_t operator()(char c) const noexcept { return static_cast<unsigned char>(AnsiUpper(c)); }
+  };
+  struct FoldedEqual {
+    bool operator()(char a, char b) const noexcept { return AnsiUpper(a) == AnsiUpper(b); }
+  };
+  const std::boyer_moore_horspool_searcher searcher(findText.begin(), findText.end(), FoldedHash{},
+                                                    FoldedEqual{});
+  auto begin = out.begin() + static_cast<std::ptrdiff_t>(start);
+  auto hit = std::search(begin, out.end(), searcher);
+  if (hit == out.end()) return;
+  std::string result;
+  result.reserve(out.size() - start);
+  auto from = begin;
+  for (; hit != out.end(); hit = std::search(from, out.end(), searcher)) {
+    result.append(from, hit).append(replaceText);
+    from = hit + static_cast<std::ptrdiff_t>(findText.size());
+  }
+  result.append(from, out.end());
+  out.replace(start, std::string::npos, result);
+}
+
+// Finds the "}" that closes the "{" at a position. Matched calls are found by
+// a forward scan that the walk then skips; after the first "{" without a
+// match, the matches of the rest of the text are worked out once, so a text
+// full of unmatched "{" stays linear.
+class TBraceMatcher {
+ public:
+  explicit TBraceMatcher(std::string_view text) : text_(text) {}
+
+  size_t Match(size_t open) {
+    if (tableFrom_ == std::string_view::npos) {
+      int depth = 1;
+      for (size_t i = open + 1; i < text_.size(); ++i) {
+        if (text_[i] == '{') {
+          ++depth;
+        } else if (text_[i] == '}' && --depth == 0) {
+          return i;
+        }
+      }
+      BuildTable(open);
+    }
+    return table_[open - tableFrom_];
+  }
+
+ private:
+  void BuildTable(size_t from) {
+    tableFrom_ = from;
+    table_.assign(text_.size() - from, std::string_view::npos);
+    std::vector<size_t> open;
+    for (size_t i = from; i < text_.size(); ++i) {
+      if (text_[i] == '{') {
+        open.push_back(i);
+      } else if (text_[i] == '}' && !open.empty()) {
+        table_[open.back() - from] = i;
+        open.pop_back();
+      }
+    }
+  }
+
+  std::string_view text_;
+  size_t tableFrom_ = std::string_view::npos;
+  std::vector<size_t> table_;
+};
+
+// Sets a context variable to each item in turn, expanding the text for each,
+// and clears it after each item and on the way out of an error.
+template <class Item, class GetItem>
+void ForEachItem(const TMacro& macro, TMacroEngine& engine, std::string_view text,
+                 std::string& out, const Item*& current, int count, GetItem getItem) {
+  struct Clear {
+    const Item*& current;
+    ~Clear() { current = nullptr; }
+  } clear{current};
+  for (int i = 0; i < count; ++i) {
+    current = &getItem(i);
+    macro.ExpandText(engine, text, out);
+    current = nullptr;
+  }
+}
+
+}  // namespace
+
+// --- TMacro ---
+
+TMacro::TMacro(std::string name, std::string loop, std::string body, std::string findText,
+               std::string replaceText)
+    : Loop(std::move(loop)),
+      Name(std::move(name)),
+      Body(std::move(body)),
+      FindText(std::move(findText)),
+      ReplaceText(std::move(replaceText)) {}
+
+TMacro::TMacro(std::string name) : Name(std::move(name)) {}
+
+void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
+  // The literal macro's Body is overwritten by lookups made while it runs, so
+  // it is always copied; other bodies only when placeholders change them.
+  std::string work;
+  std::string_view text = Body;
+  bool hasPlaceholder = text.find('%') != std::string_view::npos;
+  if (hasPlaceholder || this == &engine.LiteralMacro()) {
+    work = Body;
+    if (hasPlaceholder) ReplacePlaceholders(work, args);
+    text = work;
+  }
+
+  const size_t start = out.size();
+  TGenerationContext& ctx = engine.Context;
+  if (Loop.empty() || SameName(Loop, "Modules")) {
+    ExpandText(engine, text, out);
+  } else if (SameName(Loop, "Constants") || SameName(Loop, "Interfaces") ||
+             SameName(Loop, "TypeDefs") || SameName(Loop, "Macros")) {
+    const TModule* module = ctx.CurrentModule;
+    if (!module) {
+      out += "{GenerateLoop Error, Module=nil}";
+    } else if (SameName(Loop, "Constants")) {
+      ForEachItem(*this, engine, text, out, ctx.CurrentConst, module->ConstCount(),
+                  [&](int i) -> const TConst& { return module->Const(i); });
+    } else if (SameName(Loop, "Interfaces")) {
+      ForEachItem(*this, engine, text, out, ctx.CurrentInterface, module->InterfaceCount(),
+                  [&](int i) -> const TInterface& { return module->Interface(i); });
+    } else if (SameName(Loop, "TypeDefs")) {
+      ForEachItem(*this, engine, text, out, ctx.CurrentTypeDef, module->TypeDefCount(),
+                  [&](int i) -> const TTypeDef& { return module->TypeDef(i); });
+    } else {
+      ForEachItem(*this, engine, text, out, ctx.CurrentMacro, module->Macros.Count(),
+                  [&](int i) -> const std::string& { return module->Macros.Line(i); });
+    }
+  } else if (SameName(Loop, "Methods") || SameName(Loop, "Properties")) {
+    // Held here: a nested loop of the same kind clears the context variable.
+    const TInterface* intf = ctx.CurrentInterface;
+    if (!intf) {
+      out += "{GenerateLoop Error, Interface=nil}";
+    } else if (SameName(Loop, "Methods")) {
+      ForEachItem(*this, engine, text, out, ctx.CurrentMethod, intf->MethodCount(),
+                  [&](int i) -> const TMethod& { return intf->Method(i); });
+    } else {
+      ForEachItem(*this, engine, text, out, ctx.CurrentProperty, intf->PropertyCount(),
+                  [&](int i) -> const TProperty& { return intf->Property(i); });
+    }
+  } else if (SameName(Loop, "Parameters")) {
+    const TMethod* method = ctx.CurrentMethod;
+    if (!method) {
+      out += "{GenerateLoop Error, Method=nil}";
+    } else {
+      ForEachItem(*this, engine, text, out, ctx.CurrentParameter, method->ParameterCount(),
+                  [&](int i) -> const TParameter& { return method->Parameter(i); });
+    }
+  } else if (SameName(Loop, "Fields") || SameName(Loop, "Members")) {
+    const TTypeDef* typeDef = ctx.CurrentTypeDef;
+    if (!typeDef) {
+      out += "{GenerateLoop Error, TypeDef=nil}";
+    } else if (SameName(Loop, "Fields")) {
+      ForEachItem(*this, engine, text, out, ctx.CurrentField, typeDef->FieldCount(),
+                  [&](int i) -> const TField& { return typeDef->Field(i); });
+    } else {
+      ForEachItem(*this, engine, text, out, ctx.CurrentConst, typeDef->MemberCount(),
+                  [&](int i) -> const TConst& { return typeDef->Member(i); });
+    }
+  } else {
+    throw EMacroError("Unknown loop variable '" + Loop + "'!");
+  }
+
+  if (!FindText.empty()) ReplaceIgnoringCase(out, start, FindText, ReplaceText);
+}
+
+void TMacro::ExpandText(TMacroEngine& engine, std::string_view text, std::string& out) const {
+  TBraceMatcher matcher(text);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find('{', i);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(i));
+      return;
+    }
+    out.append(text.substr(i, open - i));
+    size_t close = matcher.Match(open);
+    if (close == std::string_view::npos) {  // no match: the "{" is dropped
+      i = open + 1;
+      continue;
+    }
+    TMacroArgs args;
+    const TMacro& macro = engine.FindMacro(text.substr(open + 1, close - open - 1), args);
+    engine.Run(macro, args, out);
+    i = close + 1;
+  }
+}
+
+std::string TMacro::Execute(TMacroEngine& engine, std::string_view arg1, std::string_view arg2,
+                            std::string_view arg3, std::string_view arg4) const {
+  std::string out;
+  engine.Run(*this, TMacroArgs{{arg1, arg2, arg3, arg4}}, out);
+  return out;
+}
+
+std::string TMacro::ExpandText(TMacroEngine& engine, std::string_view text) const {
+  std::string out;
+  ExpandText(engine, text, out);
+  return out;
+}
+
+// --- TMacroEngine: tables and lookup ---
+
+size_t TMacroEngine::FoldedHash::operator()(std::string_view s) const noexcept {
+  size_t h = 14695981039346656037ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool TMacroEngine::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return SameName(a, b);
+}
+
+TMacroEngine::TMacroEngine() { BuildSysMacros(); }
+
+TMacroEngine::~TMacroEngine() = default;
+
+void TMacroEngine::BuildSysMacros() {
+  std::vector<std::unique_ptr<TMacro>> macros;
+  macros.push_back(std::make_unique<TMacro>(std::string()));
+  for (std::string_view name : BuiltinNames())
+    macros.push_back(std::make_unique<TSysMacro>(std::string(name)));
+  sysMacros_ = std::move(macros);
+  RebuildIndex();
+}
+
+void TMacroEngine::RebuildIndex() {
+  index_.clear();
+  for (size_t slot = 1; slot < sysMacros_.size(); ++slot)
+    index_.try_emplace(sysMacros_[slot]->Name, sysMacros_[slot].get());
+  for (const auto& macro : userMacros_) index_.try_emplace(macro->Name, macro.get());
+}
+
+void TMacroEngine::AddUserMacro(std::unique_ptr<TMacro> macro) {
+  index_.try_emplace(macro->Name, macro.get());
+  userMacros_.push_back(std::move(macro));
+}
+
+std::string_view TMacroEngine::NextCallPart(std::string_view& rest) {
+  int depth = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '|' && depth == 0) {
+      std::string_view piece = rest.substr(0, i);
+      rest.remove_prefix(i + 1);
+      return piece;
+    }
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      --depth;
+    }
+  }
+  std::string_view piece = rest;
+  rest = {};
+  return piece;
+}
+
+const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& args) {
+  args = TMacroArgs{};
+  std::string_view name;
+  if (!callText.empty()) {
+    std::string_view rest = callText;
+    name = NextCallPart(rest);
+    if (auto found = index_.find(name); found != index_.end()) {
+      for (std::string_view& arg : args.Arg) arg = NextCallPart(rest);
+      return *found->second;
+    }
+  }
+  TMacro& literal = LiteralMacro();
+  literal.Body.assign(name);
+  return literal;
+}
+
+void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string& out) {
+  if (depth_ >= kMaxDepth) {
+    const std::string& name = &macro == &LiteralMacro() ? macro.Body : macro.Name;
+    throw EMacroError("Macro nesting too deep in '" + name + "'");
+  }
+  struct Depth {
+    int& depth;
+    ~Depth() { --depth; }
+  } leave{++depth_};
+  macro.Execute(*this, args, out);
+}
+
+void TMacroEngine::RunMacro(const TModule& module, std::string_view macroName, std::string& out) {
+  TMacroArgs args;
+  const TMacro& macro = FindMacro(macroName, args);
+  Context.CurrentModule = &module;
+  getterIndexFor_ = nullptr;  // the model may have changed since the last run
+  getterIndex_.clear();
+  Run(macro, args, out);
+}
+
+std::string TMacroEngine::RunMacro(const TModule& module, std::string_view macroName) {
+  std::string out;
+  RunMacro(module, macroName, out);
+  return out;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,187 @@
+#pragma once
+
+// The template engine: macros read from a template file, the built-ins that
+// read the model, and the expansion of a named macro over one module.
+//
+// Call syntax inside a text: "{" name ["|" arg]... "}". The name is looked up
+// among the built-ins first, then among the template's macros (first of a
+// name wins, a-z folded); a name that no macro bears gives itself. A macro's
+// body gets its arguments for "%1".."%4", is expanded once or once per item of
+// its loop, and gets its find/replace applied to the whole result.
+//
+// The engine object holds what were once process-wide tables: SysMacros,
+// UserMacros, SecureList and the generation context. One engine runs one
+// expansion at a time; it is not safe to share between threads.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/intf.h"
+
+namespace quorvan {
+
+class TMacroEngine;
+
+// Arguments 1 to 4 of a call; a missing argument is empty. The views point
+// into the text of the call and are valid while it runs.
+struct TMacroArgs {
+  std::array<std::string_view, 4> Arg;
+};
+
+// One macro definition of a template file.
+class TMacro {
+ public:
+  TMacro(std::string name, std::string loop, std::string body, std::string findText,
+         std::string replaceText);
+  explicit TMacro(std::string name);
+  virtual ~TMacro() = default;
+
+  // Runs the macro and appends what it gives to out: placeholders, the loop,
+  // then find/replace over the whole result of this call.
+  virtual void Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const;
+  // Appends text to out with every call in braces expanded; results are not
+  // scanned again. Does not depend on the macro it is called on.
+  void ExpandText(TMacroEngine& engine, std::string_view text, std::string& out) const;
+
+  // Convenience forms that return the text.
+  std::string Execute(TMacroEngine& engine, std::string_view arg1 = {}, std::string_view arg2 = {},
+                      std::string_view arg3 = {}, std::string_view arg4 = {}) const;
+  std::string ExpandText(TMacroEngine& engine, std::string_view text) const;
+
+  std::string Loop;
+  std::string Name;
+  std::string Body;
+  std::string FindText;
+  std::string ReplaceText;
+};
+
+// The built-ins; see builtins.cpp for the table of names.
+enum class TBuiltin {
+  None,
+  ModuleName, InterfaceName, InterfaceParent, MethodName, MethodReturn, ParameterName,
+  ParameterType, ParameterDir, ParameterMdf, PropertyName, PropertyReturn, PropertyGet,
+  PropertySet, IIF, SubStr, GUID, PropertyIndex, IsSecure, Macro, ConstantName,
+  ConstantDataType, ConstantValue,
+  // Added to the original 22; looked up after them.
+  TypeDefName, TypeDefKind, TypeDefTag, FieldName, FieldType, MacroName, MacroValue,
+  InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
+};
+
+// A built-in macro: reads the model through the generation context.
+class TSysMacro : public TMacro {
+ public:
+  explicit TSysMacro(std::string name);  // the kind follows from the name
+  void Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const override;
+  using TMacro::Execute;
+
+  TBuiltin Kind;
+};
+
+// The names of the built-ins in lookup order (slot 1 onwards of SysMacros).
+std::vector<std::string_view> BuiltinNames();
+
+// Delphi StrToInt: leading blanks, optional sign, decimal digits or hex digits
+// after "$", "x", "X", "0x", "0X", nothing after, fits 32 bits. Throws
+// EConvertError "'<text>' is not a valid integer value".
+int StrToInt(std::string_view text);
+
+// The lines of a template file or security list: cut at CR LF, lone CR and
+// lone LF; a NUL ends the text; a final line end adds no empty line.
+std::vector<std::string> CutTemplateLines(std::string_view text);
+// The same for a file; throws EInOutError "Cannot open file <name>".
+std::vector<std::string> ReadTemplateLines(const std::string& fileName);
+
+// Non-owning references to the model items the loops are working on.
+struct TGenerationContext {
+  const TModule* CurrentModule = nullptr;
+  const TInterface* CurrentInterface = nullptr;
+  const TMethod* CurrentMethod = nullptr;
+  const TParameter* CurrentParameter = nullptr;
+  const TProperty* CurrentProperty = nullptr;
+  const TConst* CurrentConst = nullptr;
+  const TTypeDef* CurrentTypeDef = nullptr;
+  const TField* CurrentField = nullptr;
+  const std::string* CurrentMacro = nullptr;  // one "name=value" line of module.Macros
+};
+
+class TMacroEngine {
+ public:
+  // Far deeper than any real template, shallow enough for an 8 MB stack.
+  static constexpr int kMaxDepth = 1000;
+
+  TMacroEngine();
+  ~TMacroEngine();
+  TMacroEngine(const TMacroEngine&) = delete;
+  TMacroEngine& operator=(const TMacroEngine&) = delete;
+
+  // Rebuilds SysMacros, reads the template file's macros into UserMacros and
+  // "security.txt" from the template file's directory into SecureList.
+  // Throws EInOutError / EMacroError; see LoadUserMacros for the state left.
+  void LoadTemplates(const std::string& fileName);
+  // Reads every macro definition of the file into UserMacros. A file that
+  // opens replaces the table (also with none); a broken definition leaves
+  // the macros before it.
+  void LoadUserMacros(const std::string& fileName);
+  // Reads the definition whose header is lines[index]; leaves index on its
+  // end line. Throws on a nested header or a missing end line.
+  static std::unique_ptr<TMacro> ReadMacro(const std::vector<std::string>& lines, size_t& index);
+
+  // Expands the named macro (read like a call text) over the module.
+  std::string RunMacro(const TModule& module, std::string_view macroName);
+  void RunMacro(const TModule& module, std::string_view macroName, std::string& out);
+
+  // The macro a call text names and its arguments; the literal macro, its
+  // Body set to the name, when none does.
+  const TMacro& FindMacro(std::string_view callText, TMacroArgs& args);
+  // Cuts the next piece off rest at a "|" outside braces.
+  static std::string_view NextCallPart(std::string_view& rest);
+  // Execute with the nesting depth checked; every run of a macro goes here.
+  void Run(const TMacro& macro, const TMacroArgs& args, std::string& out);
+
+  const std::vector<std::unique_ptr<TMacro>>& SysMacros() const { return sysMacros_; }
+  const std::vector<std::unique_ptr<TMacro>>& UserMacros() const { return userMacros_; }
+  const std::vector<std::string>& SecureList() const { return secureList_; }
+  // Whether SecureList holds the line (ANSI case ignored).
+  bool InSecureList(std::string_view line) const;
+  TMacro& LiteralMacro() { return *sysMacros_[0]; }
+  // For PropertyIndex: the last method of intf named getterName (exactly)
+  // that takes parameters; null when none or intf is null.
+  const TMethod* FindGetter(const TInterface* intf, std::string_view getterName);
+
+  TGenerationContext Context;
+
+ private:
+  struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+
+  void BuildSysMacros();
+  void RebuildIndex();
+  void AddUserMacro(std::unique_ptr<TMacro> macro);
+  void SetSecureList(std::vector<std::string> lines);
+
+  std::vector<std::unique_ptr<TMacro>> sysMacros_;
+  std::vector<std::unique_ptr<TMacro>> userMacros_;
+  // Name (a-z folded) to the macro found for it: built-ins, then user macros.
+  std::unordered_map<std::string_view, const TMacro*, FoldedHash, FoldedEqual> index_;
+  std::vector<std::string> secureList_;
+  std::unordered_set<std::string> secureKeys_;  // lines folded with AnsiUpper
+  int depth_ = 0;
+
+  // Per-run cache for PropertyIndex: getter name to the last method of that
+  // name with parameters, for the interface it was built for.
+  const TInterface* getterIndexFor_ = nullptr;
+  std::unordered_map<std::string_view, const TMethod*> getterIndex_;
+};
+
+}  // namespace quorvan
