@@ -1,0 +1,63 @@
+#include "workbenchdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "dlgAbout.h"
+#include "frmSearch.h"
+
+namespace quorvan::app {
+
+QString QtNameFilters(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+      if (pattern == "*.*") pattern = "*";
+    filters << parts[i] + " (" + patterns.join(u' ') + ")";
+  }
+  return filters.join(";;");
+}
+
+namespace {
+
+QString RunFileDialog(QWidget* parent, const QString& fileName, const QString& filter, bool save) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilter(QtNameFilters(filter));
+  dialog.setSizeGripEnabled(true);
+  if (!fileName.isEmpty()) {
+    const QFileInfo info(fileName);
+    if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+QString TQtDialogs::ChooseOpenFile(QWidget* parent, const QString& fileName, const QString& filter) {
+  return RunFileDialog(parent, fileName, filter, false);
+}
+
+QString TQtDialogs::ChooseSaveFile(QWidget* parent, const QString& fileName, const QString& filter) {
+  return RunFileDialog(parent, fileName, filter, true);
+}
+
+QString TQtDialogs::AskSearchText(QWidget* parent) { return app::AskSearchText(parent); }
+
+void TQtDialogs::ShowError(QWidget* parent, const QString& message) {
+  QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+}
+
+void TQtDialogs::ShowAbout(QWidget*) {
+  if (aboutBox_) aboutBox_->exec();
+}
+
+}  // namespace quorvan::app
