@@ -319,7 +319,10 @@ const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& arg
 
 void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string& out) {
   if (depth_ >= kMaxDepth) {
-    const std::string& name = &macro == &LiteralMacro() ? macro.Body : macro.Name;
+    // The literal macro has no name: its call text stands for it, cut short.
+    constexpr size_t kShownText = 40;
+    std::string name = &macro == &LiteralMacro() ? macro.Body.substr(0, kShownText) : macro.Name;
+    if (&macro == &LiteralMacro() && macro.Body.size() > kShownText) name += "...";
     throw EMacroError("Macro nesting too deep in '" + name + "'");
   }
   struct Depth {

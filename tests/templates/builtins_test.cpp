@@ -1,0 +1,434 @@
+// The built-in macros: what each gives with and without its context item.
+
+#include <gtest/gtest.h>
+
+#include "model/errors.h"
+#include "template_fixture.h"
+
+namespace quorvan {
+namespace {
+
+using test::LoadTemplateText;
+using test::MakeBankModule;
+using test::TScratchDir;
+
+// Runs a call text in the engine's current context (CurrentModule untouched).
+std::string Call(TMacroEngine& engine, std::string_view callText) {
+  TMacroArgs args;
+  const TMacro& macro = engine.FindMacro(callText, args);
+  std::string out;
+  engine.Run(macro, args, out);
+  return out;
+}
+
+// One item of every kind, set as the current ones.
+class BuiltinTest : public testing::Test {
+ protected:
+  BuiltinTest()
+      : module_("Bank"),
+        intf_(module_.FindOrAddInterface("IAccount")),
+        method_(intf_.FindOrAddMethod("get_Item", "wstring")),
+        parameter_("Index", "long", "in"),
+        property_("Item", "wstring"),
+        const_("Max", "long", "10"),
+        typeDef_("struct", "TPoint"),
+        field_("X", "long"),
+        macroLine_("Prefix=Abc") {
+    intf_.Parent = "IBase";
+    intf_.GUID = "0A1B";
+    method_.AddParameter("Index", "long", "in");
+    property_.Getter = "get_Item";
+    property_.Setter = "set_Item";
+    typeDef_.Name = "Point";
+    module_.Macros.SetValue("Prefix", "Abc");
+  }
+
+  void SetAll() {
+    TGenerationContext& ctx = engine_.Context;
+    ctx.CurrentModule = &module_;
+    ctx.CurrentInterface = &intf_;
+    ctx.CurrentMethod = &method_;
+    ctx.CurrentParameter = &parameter_;
+    ctx.CurrentProperty = &property_;
+    ctx.CurrentConst = &const_;
+    ctx.CurrentTypeDef = &typeDef_;
+    ctx.CurrentField = &field_;
+    ctx.CurrentMacro = &macroLine_;
+  }
+
+  TMacroEngine engine_;
+  TModule module_;
+  TInterface& intf_;
+  TMethod& method_;
+  TParameter parameter_;
+  TProperty property_;
+  TConst const_;
+  TTypeDef typeDef_;
+  TField field_;
+  std::string macroLine_;
+};
+
+TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
+  struct Case {
+    std::string call, value, marker;
+  } cases[] = {
+      {"ModuleName", "Bank", "{ModuleName Error, Module=nil}"},
+      {"InterfaceName", "Account", "{InterfaceName Error, Interface=nil}"},
+      {"InterfaceParent", "Base", "{InterfaceParent Error, Interface=nil}"},
+      {"MethodName", "get_Item", "{MethodName Error, Method=nil}"},
+      {"MethodReturn", "wstring", "{MethodReturn Error, Method=nil}"},
+      {"ParameterName", "Index", "{ParameterName Error, Parameter=nil}"},
+      {"ParameterType", "long", "{ParameterType Error, Parameter=nil}"},
+      {"ParameterDir", "in", "{ParameterDir Error, Parameter=nil}"},
+      {"ParameterMdf", "", "{ParameterMdf Error, Parameter=nil}"},
+      {"PropertyName", "Item", "{PropertyName Error, Property=nil}"},
+      {"PropertyReturn", "wstring", "{PropertyRetunr Error, Property=nil}"},
+      {"PropertyGet", "get_Item", "{PropertyGet Error, Property=nil}"},
+      {"PropertySet", "set_Item", "{PropertySet Error, Property=nil}"},
+      {"IIF|a|A|x|y", "x", "x"},
+      {"SubStr|abcdef|2|3", "bcd", "bcd"},
+      {"GUID", "['{0A1B}']", "{GUID Error, Interface=nil}"},
+      {"PropertyIndex", "[Index: Integer]", "{PropertyIndex Error, Property=nil}"},
+      {"IsSecure", "N", "N"},
+      {"Macro|Prefix", "Abc", "{Macro Error, Module=nil}"},
+      {"ConstantName", "Max", "{ConstantName Error, Constant=nil}"},
+      {"ConstantDataType", "long", "{ConstantDataType Error, Constant=nil}"},
+      {"ConstantValue", "10", "{ConstantValue Error, Constant=nil}"},
+      {"TypeDefName", "Point", "{TypeDefName Error, TypeDef=nil}"},
+      {"TypeDefKind", "struct", "{TypeDefKind Error, TypeDef=nil}"},
+      {"TypeDefTag", "TPoint", "{TypeDefTag Error, TypeDef=nil}"},
+      {"FieldName", "X", "{FieldName Error, Field=nil}"},
+      {"FieldType", "long", "{FieldType Error, Field=nil}"},
+      {"MacroName", "Prefix", "{MacroName Error, Macro=nil}"},
+      {"MacroValue", "Abc", "{MacroValue Error, Macro=nil}"},
+      {"InterfaceRawName", "IAccount", "{InterfaceRawName Error, Interface=nil}"},
+      {"InterfaceRawParent", "IBase", "{InterfaceRawParent Error, Interface=nil}"},
+      {"InterfaceGUID", "0A1B", "{InterfaceGUID Error, Interface=nil}"},
+      {"PascalType|wstring", "WideString", "WideString"},
+      {"LBrace", "{", "{"},
+      {"RBrace", "}", "}"},
+  };
+  ASSERT_EQ(std::size(cases) + 1, engine_.SysMacros().size()) << "a built-in without a case";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    SetAll();
+    EXPECT_EQ(Call(engine_, c.call), c.value);
+    engine_.Context = TGenerationContext{};
+    EXPECT_EQ(Call(engine_, c.call), c.marker);
+  }
+}
+
+TEST_F(BuiltinTest, NamesIgnoreCaseAndHideUserMacros) {
+  TScratchDir dir;
+  LoadTemplateText(engine_, dir,
+                   "$macro ModuleName\nuser\n$end\n$macro lbrace\nuser\n$end\n"
+                   "$macro Other\nuser\n$end\n");
+  SetAll();
+  EXPECT_EQ(Call(engine_, "modulename"), "Bank");
+  EXPECT_EQ(Call(engine_, "MODULENAME"), "Bank");
+  EXPECT_EQ(Call(engine_, "LBrace"), "{");
+  EXPECT_EQ(Call(engine_, "Other"), "user\r");
+  EXPECT_EQ(Call(engine_, "ModuleName "), "ModuleName ");
+}
+
+TEST_F(BuiltinTest, InterfaceNameAndParentDropALeadingCapitalI) {
+  struct Case {
+    std::string_view name, interfaceName;
+    std::string_view parent, interfaceParent;
+  } cases[] = {
+      {"IFoo", "Foo", "IUnknown", "CorbaDispatch"},
+      {"Ifoo", "foo", "iunknown", "CorbaDispatch"},
+      {"iFoo", "iFoo", "IBase", "Base"},
+      {"I", "", "Base", "Base"},
+      {"", "", "", ""},
+      {"II", "I", "iBase", "iBase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + std::string(c.parent));
+    TInterface intf(c.name);
+    intf.Parent = c.parent;
+    engine_.Context.CurrentInterface = &intf;
+    EXPECT_EQ(Call(engine_, "InterfaceName"), c.interfaceName);
+    EXPECT_EQ(Call(engine_, "InterfaceParent"), c.interfaceParent);
+    EXPECT_EQ(Call(engine_, "InterfaceRawName"), c.name);
+    EXPECT_EQ(Call(engine_, "InterfaceRawParent"), c.parent);
+  }
+  // A new interface's parent is IUnknown.
+  TInterface fresh("IFresh");
+  engine_.Context.CurrentInterface = &fresh;
+  EXPECT_EQ(Call(engine_, "InterfaceParent"), "CorbaDispatch");
+}
+
+TEST_F(BuiltinTest, ParameterMdfFollowsDirectionThenType) {
+  struct Case {
+    std::string_view direction, type, modifier;
+  } cases[] = {
+      {"in", "long", ""},       {"in", "Double", ""},    {"in", "boolean", ""},
+      {"in", "LONG", ""},       {"in", "wstring", "const"}, {"in", "MyStruct", "const"},
+      {"out", "long", "out"},   {"inout", "long", "in out"}, {"Out", "long", ""},
+      {"INOUT", "wstring", "const"}, {"", "long", ""},   {"", "short", "const"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.direction) + " " + std::string(c.type));
+    TParameter parameter("p", c.type, c.direction);
+    engine_.Context.CurrentParameter = &parameter;
+    EXPECT_EQ(Call(engine_, "ParameterMdf"), c.modifier);
+  }
+}
+
+TEST_F(BuiltinTest, PropertyIndexNamesTheGettersFirstParameter) {
+  struct Case {
+    std::string_view getter;
+    std::vector<std::pair<std::string_view, std::string_view>> parameters;  // of get_Item
+    std::string_view index;
+  } cases[] = {
+      {"get_Item", {{"Index", "long"}, {"Flag", "boolean"}}, "[Index: Integer]"},
+      {"get_Item", {{"Index", "wstring"}}, "[Index: WideString]"},
+      {"get_Item", {{"Index", "MyType"}}, "[Index: MyType]"},
+      {"get_Item", {{"Index", "void"}}, "[Index: ]"},
+      {"get_Item", {{"Index", "LONG"}}, "[Index: Integer]"},
+      {"get_Item", {{"Index", "Boolean"}}, "[Index: WordBool]"},
+      {"get_Item", {{"Index", "string"}}, "[Index: string]"},
+      {"get_Item", {{"Index", "double"}}, "[Index: double]"},
+      {"get_Item", {{"Index", "short"}}, "[Index: short]"},
+      {"get_Item", {{"Index", "unsigned"}}, "[Index: unsigned]"},
+      {"get_Item", {{"Index", "sequence<long>"}}, "[Index: sequence<long>]"},
+      {"get_Item", {}, ""},                       // getter without parameters
+      {"", {{"Index", "long"}}, ""},              // property without getter
+      {"Get_Item", {{"Index", "long"}}, ""},      // the getter name compares exactly
+  };
+  for (int filler : {0, 20}) {  // short interfaces are scanned, long ones indexed
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.getter) + " with " + std::to_string(filler) + " more methods");
+      TModule module("M");
+      TInterface& intf = module.FindOrAddInterface("IList");
+      std::vector<std::string> names;
+      for (int i = 0; i < filler; ++i) names.push_back("Other" + std::to_string(i));
+      for (const std::string& name : names) intf.FindOrAddMethod(name, "void").AddParameter("a", "long", "in");
+      TMethod& getter = intf.FindOrAddMethod("get_Item", "wstring");
+      for (auto [name, type] : c.parameters) getter.AddParameter(name, type, "in");
+      TProperty property("Item", "wstring");
+      property.Getter = c.getter;
+      engine_.RunMacro(module, "");  // a new run: the getter index is rebuilt
+      engine_.Context.CurrentInterface = &intf;
+      engine_.Context.CurrentProperty = &property;
+      EXPECT_EQ(Call(engine_, "PropertyIndex"), c.index);
+      engine_.Context.CurrentInterface = nullptr;  // e.g. after the Interfaces loop ended
+      EXPECT_EQ(Call(engine_, "PropertyIndex"), "");
+    }
+  }
+}
+
+TEST_F(BuiltinTest, GuidTextsAndMarkers) {
+  TInterface intf("IAccount");
+  engine_.Context.CurrentInterface = &intf;
+  EXPECT_EQ(Call(engine_, "GUID"), "{Error. IAccount's GUID value can not be found!}");
+  EXPECT_EQ(Call(engine_, "InterfaceGUID"), "");
+  intf.GUID = "0A1B";
+  EXPECT_EQ(Call(engine_, "GUID"), "['{0A1B}']");
+}
+
+TEST(IsSecure, AnswersFromTheListAndTheFixedRule) {
+  struct Case {
+    std::string_view intf, method;
+    const char* list;
+    std::string_view answer;
+  } cases[] = {
+      {"IAccount", "Withdraw", "iaccount.withdraw\n", "Y"},
+      {"IAccount", "Withdraw", "IAccount.Withdraw2\nIAccount.Withdra\n", "N"},
+      {"IAccount", "Set_Limit", "IAccount.Update\n", "Y"},
+      {"IAccount", "set_Limit", "IAccount.Update\n", "N"},
+      {"IAccount", "Set_Limit", "IACCOUNT.UPDATE\n", "Y"},
+      {"IAccount", "Set_Limit", "", "N"},
+      {"IObjCollection", "Add", "", "Y"},
+      {"IObjCollection", "Remove", "", "Y"},
+      {"IObjCollection", "Clear", "", "Y"},
+      {"IObjCollection", "add", "", "N"},
+      {"iObjCollection", "Add", "", "N"},
+      {"IObjCollection", "Count", "", "N"},
+      {"I\xC9t\xE9", "Go", "i\xE9t\xC9.go\n", "Y"},  // ANSI case folding
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.intf) + "." + std::string(c.method) + " / " + c.list);
+    TScratchDir dir;
+    TMacroEngine engine;
+    LoadTemplateText(engine, dir, "", c.list);
+    TInterface intf(c.intf);
+    TMethod method(c.method, "void");
+    engine.Context.CurrentInterface = &intf;
+    engine.Context.CurrentMethod = &method;
+    EXPECT_EQ(Call(engine, "IsSecure"), c.answer);
+    EXPECT_EQ(Call(engine, "IIF|IsSecure|Y|secured|plain"), c.answer == "Y" ? "secured" : "plain");
+    engine.Context.CurrentMethod = nullptr;
+    EXPECT_EQ(Call(engine, "IsSecure"), "N");
+  }
+}
+
+TEST_F(BuiltinTest, MacroLooksUpTheArgumentAsItArrives) {
+  module_.Macros.SetValue("{ModuleName}", "literal");
+  SetAll();
+  struct Case {
+    std::string call, value;
+  } cases[] = {
+      {"Macro|Prefix", "Abc"},
+      {"Macro|PREFIX", "Abc"},
+      {"Macro|Missing", ""},
+      {"Macro", ""},
+      {"Macro|{ModuleName}", "literal"},
+      {"Macro|Prefix|ignored", "Abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(Call(engine_, c.call), c.value);
+  }
+  // A placeholder in the argument is replaced before the call runs.
+  TScratchDir dir;
+  LoadTemplateText(engine_, dir, "$macro Get\n$nolf\n{Macro|%1}\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(module_, "Get|prefix"), "Abc");
+}
+
+TEST_F(BuiltinTest, IifAndSubStrEvaluateTheirArguments) {
+  TScratchDir dir;
+  LoadTemplateText(engine_, dir, "$macro Five\n$nolf\n5\n$end\n");
+  struct Case {
+    std::string_view method, call, value;
+  } cases[] = {
+      {"Open", "IIF|MethodName|Open|yes|no", "yes"},
+      {"OPEN", "IIF|MethodName|Open|yes|no", "yes"},
+      {"Close", "IIF|MethodName|Open|yes|no", "no"},
+      {"Open", "IIF|a|A|x", "x"},
+      {"Open", "IIF|a|b|x", ""},
+      {"Open", "IIF", ""},
+      {"Open", "IIF|prefix{MethodName}|prefixOpen|{MethodName}!|n", "Open!"},
+      {"Open", "IIF|Five|5|MethodName|x", "Open"},  // a user macro as an argument
+      {"Open", "IIF|\xE9|\xC9|same|differ", "differ"},  // only a-z fold here
+      {"Open", "IIF|a|a|ok|{SubStr|x|bad|1}", "ok"},    // the other branch is not run
+      {"set_Count", "SubStr|MethodName|5|100", "Count"},
+      {"set_Count", "IIF|{SubStr|MethodName|1|4}|set_|setter|other", "setter"},
+      {"Set_Count", "IIF|{SubStr|MethodName|1|4}|set_|setter|other", "setter"},
+      {"Open", "SubStr|abcdef|2|3", "bcd"},
+      {"Open", "SubStr|abcdef|0|2", "ab"},
+      {"Open", "SubStr|abcdef|-5|2", "ab"},
+      {"Open", "SubStr|abcdef|7|2", ""},
+      {"Open", "SubStr|abcdef|6|2", "f"},
+      {"Open", "SubStr|abcdef|2|0", ""},
+      {"Open", "SubStr|abcdef|2|-1", ""},
+      {"Open", "SubStr|abcdef| 2|3", "bcd"},
+      {"Open", "SubStr|abcdef|$2|x3", "bcd"},
+      {"Open", "SubStr|abcdef|1|2147483647", "abcdef"},
+      {"Open", "SubStr|{MethodName}x|1|10", "Openx"},
+      {"Open", "PascalType|MethodReturn", "Integer"},
+      {"Open", "PascalType|{MethodReturn}", "Integer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + ": " + std::string(c.call));
+    TMethod method(c.method, "long");
+    engine_.Context.CurrentMethod = &method;
+    EXPECT_EQ(Call(engine_, c.call), c.value);
+  }
+}
+
+TEST_F(BuiltinTest, SubStrRejectsTextsThatAreNoWholeNumber) {
+  struct Case {
+    std::string_view call, message;
+  } cases[] = {
+      {"SubStr|abcdef|2", "'' is not a valid integer value"},
+      {"SubStr|abcdef|2 |3", "'2 ' is not a valid integer value"},
+      {"SubStr|abcdef|x|3", "'x' is not a valid integer value"},
+      {"SubStr|abcdef|{Five}|3", "'{Five}' is not a valid integer value"},  // not evaluated
+      {"SubStr|abcdef|1|4294967296", "'4294967296' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    try {
+      Call(engine_, c.call);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(StrToInt, FollowsTheDelphiRules) {
+  struct Case {
+    std::string text;
+    int value;
+  } good[] = {
+      {"0", 0},          {"42", 42},          {"   42", 42},       {"+42", 42},
+      {"-42", -42},      {" -7", -7},         {"007", 7},          {"$1F", 31},
+      {"$1f", 31},       {"x1F", 31},         {"X10", 16},         {"0x10", 16},
+      {"0X10", 16},      {"-$10", -16},       {"+0x10", 16},       {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},       {"$7FFFFFFF", 2147483647},
+      {"$FFFFFFFF", -1}, {"$80000000", -2147483647 - 1},
+  };
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StrToInt(c.text), c.value);
+  }
+  const std::string bad[] = {"",         " ",          "+",           "-",         "$",
+                             "0x",       "x",          "12a",         "1 ",        "\t1",
+                             "--1",      "+-1",        "0x-1",        "1e3",       "1.0",
+                             "$G",       "2147483648", "-2147483649", "$100000000", "0x 1",
+                             "- 1",      "99999999999999999999"};
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    try {
+      StrToInt(text);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(PascalType, TranslatesIdlTypeNamesIgnoringCase) {
+  struct Case {
+    std::string_view idl, pascal;
+  } cases[] = {
+      {"void", ""},           {"long", "Integer"},      {"wstring", "WideString"},
+      {"boolean", "WordBool"}, {"short", "SmallInt"},   {"unsigned", "Cardinal"},
+      {"float", "Single"},    {"double", "Double"},     {"string", "AnsiString"},
+      {"char", "AnsiChar"},   {"wchar", "WideChar"},    {"octet", "Byte"},
+      {"any", "OleVariant"},  {"Object", "IInterface"}, {"LONG", "Integer"},
+      {"object", "IInterface"}, {"Boolean", "WordBool"}, {"MyStruct", "MyStruct"},
+      {"sequence<long>", "sequence<long>"}, {"unsigned long", "unsigned long"}, {"", ""},
+  };
+  TMacroEngine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idl);
+    EXPECT_EQ(Call(engine, "PascalType|" + std::string(c.idl)), c.pascal);
+  }
+}
+
+TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
+  std::unique_ptr<TModule> module = MakeBankModule();
+  TScratchDir dir;
+  TMacroEngine engine;
+  LoadTemplateText(engine, dir,
+                   "$macro T\n$loop TypeDefs\n$nolf\n{TypeDefName}:{TypeDefKind}:{TypeDefTag}({F}{Mb})\n$end\n"
+                   "$macro F\n$loop Fields\n$nolf\n{FieldName} {FieldType};\n$end\n"
+                   "$macro Mb\n$loop members\n$nolf\n{ConstantName}={ConstantValue},\n$end\n"
+                   "$macro Mc\n$loop Macros\n$nolf\n{MacroName}->{MacroValue};\n$end\n"
+                   "$macro After\n$nolf\n{T}{TypeDefName}{FieldName}{ConstantName}{Mc}{MacroName}\n$end\n");
+  const std::string typeDefs = "Point:struct:TPoint(X long;Y long;)Color:enum:TColor(Red=1,Green=,)";
+  EXPECT_EQ(engine.RunMacro(*module, "T"), typeDefs);
+  EXPECT_EQ(engine.RunMacro(*module, "Mc"), "Prefix->Abc;Bare->x=y;");
+  EXPECT_EQ(engine.RunMacro(*module, "F"), "{GenerateLoop Error, TypeDef=nil}");
+  EXPECT_EQ(engine.RunMacro(*module, "Mb"), "{GenerateLoop Error, TypeDef=nil}");
+  // Every variable is null again after its loop.
+  EXPECT_EQ(engine.RunMacro(*module, "After"),
+            typeDefs + "{TypeDefName Error, TypeDef=nil}{FieldName Error, Field=nil}"
+            "{ConstantName Error, Constant=nil}Prefix->Abc;Bare->x=y;{MacroName Error, Macro=nil}");
+
+  engine.Context.CurrentModule = nullptr;
+  TMacroArgs args;
+  for (const char* name : {"T", "Mc"}) {
+    SCOPED_TRACE(name);
+    std::string out;
+    engine.Run(engine.FindMacro(name, args), args, out);
+    EXPECT_EQ(out, "{GenerateLoop Error, Module=nil}");
+  }
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,300 @@
+// Macro expansion: calls, pieces, placeholders, loops, find and replace,
+// errors and nesting depth.
+
+#include <pthread.h>
+
+#include <gtest/gtest.h>
+
+#include "model/errors.h"
+#include "template_fixture.h"
+
+namespace quorvan {
+namespace {
+
+using test::LoadTemplateText;
+using test::MakeBankModule;
+using test::TScratchDir;
+
+// Helper macros available to every case below.
+const std::string kHelpers =
+    "$macro M\n$nolf\n[%1][%2][%3][%4]\n$end\n"
+    "$macro N\n$nolf\n(%1,%2)\n$end\n"
+    "$macro P\n$nolf\n%1%2\n$end\n"
+    "$macro Ten\n$nolf\n%10\n$end\n"
+    "$macro ModuleName\nuser macro\n$end\n"
+    "$macro Meth\n$loop Methods\n$nolf\n{MethodName};\n$end\n"
+    "$macro meths\n$loop methods\n$nolf\n{MethodName},\n$end\n"
+    "$macro Params\n$loop Parameters\n$nolf\n{ParameterName} \n$end\n"
+    "$macro Intf\n$loop Interfaces\n$nolf\n%1{InterfaceName}:{Meth}\n$end\n"
+    "$macro OnlyOutside\n$loop Methods\n$find ERROR\n$replace Oops\n$nolf\nx\n$end\n"
+    "$macro XY\n$loop Interfaces\n$find x\n$replace y\n$nolf\nX{InterfaceName}x|\n$end\n"
+    "$macro Double\n$find a\n$replace aa\n$nolf\naAa\n$end\n"
+    "$macro Ansi\n$find \xE9t\xE9\n$replace summer\n$nolf\n\xC9T\xC9 \xE9t\xE9 ete\n$end\n";
+
+struct ExpandCase {
+  std::string body;  // the body of the macro run, read under $nolf
+  std::string expected;
+};
+
+class ExpandTest : public testing::Test {
+ protected:
+  ExpandTest() : module_(MakeBankModule()) {}
+
+  std::string Expand(const std::string& body) {
+    LoadTemplateText(engine_, dir_, kHelpers + "$macro t\n$nolf\n" + body + "\n$end\n");
+    return engine_.RunMacro(*module_, "t");
+  }
+  void ExpectAll(const std::vector<ExpandCase>& cases) {
+    for (const ExpandCase& c : cases) {
+      SCOPED_TRACE(c.body);
+      EXPECT_EQ(Expand(c.body), c.expected);
+    }
+  }
+
+  TScratchDir dir_;
+  TMacroEngine engine_;
+  std::unique_ptr<TModule> module_;
+};
+
+TEST_F(ExpandTest, CallsAndLiteralText) {
+  ExpectAll({
+      {"unit {ModuleName};", "unit Bank;"},
+      {"{modulename}", "Bank"},  // the built-in wins over the user macro
+      {"{ ModuleName }", " ModuleName "},
+      {"{abc}", "abc"},
+      {"{abc|def}", "abc"},
+      {"{}", ""},
+      {"x{}y", "xy"},
+      {"{{ModuleName}}", "Bank"},
+      {"{{ModuleName}|x}", "Bank"},
+      {"a}b", "a}b"},
+      {"a{b", "ab"},
+      {"{a{b}", "ab"},
+      {"{{{a}", "a"},
+      {"{a}}", "a}"},
+      {"{x|}}", "x}"},
+      {"{{}}", ""},
+      {"}{", "}"},
+      {"{LBrace}ModuleName{RBrace}", "{ModuleName}"},  // results are not expanded again
+      {"{MethodName}", "{MethodName Error, Method=nil}"},
+      {"50%", "50%"},  // "%" with no digit stays
+      {"{50%1}", "50"},  // the body's placeholders are replaced by empty arguments first
+      {"{P|%2|x}", "x"},
+  });
+}
+
+// Call texts given straight to RunMacro, so no outer body's placeholders
+// touch the arguments.
+TEST_F(ExpandTest, PiecesAndPlaceholders) {
+  LoadTemplateText(engine_, dir_, kHelpers);
+  const ExpandCase cases[] = {
+      {"M|{N|x|y}|z", "[(x,y)][z][][]"},
+      {"M|a|b|c|d|e", "[a][b][c][d]"},
+      {"M||b", "[][b][][]"},
+      {"M|a{|}b|c", "[ab][c][][]"},  // "|" inside braces stays in the piece
+      {"M|a}|b|c", "[a}|b|c][][][]"},  // depth below 0: no cut
+      {"M| a |b ", "[ a ][b ][][]"},
+      {"P|%2|x", "xx"},   // %2 brought in by argument 1 is replaced in the next step
+      {"P|%1|x", "%1x"},  // inserted text is not rescanned within its step
+      {"N|%3|%4", "(,)"},
+      {"M|%10", "[%10][][][]"},  // inserted text: not rescanned
+      {"Ten|a", "a0"},           // "%10" in a body: argument 1, then "0"
+      {"M|%5|%", "[%5][%][][]"},
+      {"50%1", "50"},  // the literal macro's placeholders get empty arguments
+      {"main_C", "main_C"},
+      {"", ""},
+      {" M|x", " M"},
+  };
+  for (const ExpandCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(engine_.RunMacro(*module_, c.body), c.expected);
+  }
+}
+
+TEST(NextCallPart, CutsAtBarsOutsideBraces) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> pieces;  // cut until the rest is empty
+  } cases[] = {
+      {"a|b|c", {"a", "b", "c"}},
+      {"a||", {"a", ""}},  // the rest after the last "|" is empty: no further piece
+      {"|a", {"", "a"}},
+      {"a{b|c}d|e", {"a{b|c}d", "e"}},
+      {"a}|b", {"a}|b"}},
+      {"{|}|{{|}}|x", {"{|}", "{{|}}", "x"}},
+      {"a{|b", {"a{|b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string_view rest = c.text;
+    std::vector<std::string> pieces;
+    do pieces.emplace_back(TMacroEngine::NextCallPart(rest));
+    while (!rest.empty());
+    EXPECT_EQ(pieces, c.pieces);
+  }
+  std::string_view empty;
+  EXPECT_EQ(TMacroEngine::NextCallPart(empty), "");
+}
+
+TEST_F(ExpandTest, LoopsAndTheirContext) {
+  ExpectAll({
+      {"{Intf|>}", ">Account:Deposit;get_Balance;get_Item;set_Limit;>ObjCollection:Add;"},
+      {"{Meth}", "{GenerateLoop Error, Interface=nil}"},
+      {"{meths}", "{GenerateLoop Error, Interface=nil}"},
+      {"{Params}", "{GenerateLoop Error, Method=nil}"},
+      {"{OnlyOutside}", "{GenerateLoop Oops, Interface=nil}"},  // marker after find/replace
+      {"{XY}", "yAccounty|yObjCollectiony|"},  // x and X of the whole loop output
+      {"{Double}", "aaaaaa"},                  // inserted text is not rescanned
+      {"{Ansi}", "summer summer ete"},        // ANSI folding: \xC9 is the capital of \xE9
+  });
+}
+
+TEST_F(ExpandTest, NestedLoopsReachEveryItem) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro main\n$nolf\n{I}\n$end\n"
+                   "$macro I\n$loop Interfaces\n$nolf\n{InterfaceName}[{M}]\n$end\n"
+                   "$macro M\n$loop Methods\n$nolf\n{MethodName}({P})\n$end\n"
+                   "$macro P\n$loop Parameters\n$nolf\n{ParameterName},\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "main"),
+            "Account[Deposit(Amount,Memo,)get_Balance()get_Item(Index,Flag,)set_Limit(Value,)]"
+            "ObjCollection[Add()]");
+}
+
+TEST_F(ExpandTest, SameLoopNestedClearsTheVariableForTheRestOfTheItem) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro main\n$loop Interfaces\n$nolf\n{Outer}|\n$end\n"
+                   "$macro Outer\n$loop Methods\n$nolf\n{MethodName}:{Inner}:{MethodName};\n$end\n"
+                   "$macro Inner\n$loop Methods\n$nolf\n.\n$end\n"
+                   // an Interfaces loop inside a Methods loop: the outer loop keeps its interface
+                   "$macro second\n$loop Interfaces\n$nolf\n{Reenter}|\n$end\n"
+                   "$macro Reenter\n$loop Methods\n$nolf\n{MethodName}{AllIntf}\n$end\n"
+                   "$macro AllIntf\n$loop Interfaces\n$nolf\n\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "main"),
+            "Deposit:....:{MethodName Error, Method=nil};"
+            "get_Balance:....:{MethodName Error, Method=nil};"
+            "get_Item:....:{MethodName Error, Method=nil};"
+            "set_Limit:....:{MethodName Error, Method=nil};|"
+            "Add:.:{MethodName Error, Method=nil};|");
+  EXPECT_EQ(engine_.RunMacro(*module_, "second"), "Depositget_Balanceget_Itemset_Limit|Add|");
+}
+
+// The example of the user documentation, line by line.
+const char kWorkedExample[] =
+    "$macro main_S\n"
+    "unit {ModuleName};\n"
+    "{Procs|procedure}\n"
+    "$end\n"
+    "$macro Procs\n"
+    "$loop Interfaces\n"
+    "$nolf\n"
+    "{Proc|%1}\n"
+    "$end\n"
+    "$macro Proc\n"
+    "$loop Methods\n"
+    "$find get\n"
+    "$replace Read\n"
+    "%1 {MethodName};\n"
+    "$end\n";
+
+TEST(WorkedExample, GivesTheDocumentedText) {
+  TModule module("Bank");
+  TInterface& intf = module.FindOrAddInterface("IBank");
+  intf.FindOrAddMethod("Deposit", "void");
+  intf.FindOrAddMethod("GetBalance", "double");
+  TScratchDir dir;
+  TMacroEngine engine;
+  LoadTemplateText(engine, dir, kWorkedExample);
+  EXPECT_EQ(engine.RunMacro(module, "main_S"),
+            "unit Bank;\rprocedure Deposit;\rprocedure ReadBalance;\r\r");
+}
+
+TEST_F(ExpandTest, UnknownLoopFailsWhenItsMacroRuns) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro main\n{Ok}{I}\n$end\n"
+                   "$macro Ok\nfine\n$end\n"
+                   "$macro I\n$loop Interfaces\n{M}\n$end\n"
+                   "$macro M\n$loop Methods\n{P}\n$end\n"
+                   "$macro P\n$loop Parameters\n{C}\n$end\n"
+                   "$macro C\n$loop Classes\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "Ok"), "fine\r");  // loading did not fail
+  try {
+    engine_.RunMacro(*module_, "main");
+    ADD_FAILURE() << "no error";
+  } catch (const EMacroError& e) {
+    EXPECT_STREQ(e.what(), "Unknown loop variable 'Classes'!");
+  }
+  // Every loop left by the error cleared its variable.
+  EXPECT_EQ(engine_.Context.CurrentInterface, nullptr);
+  EXPECT_EQ(engine_.Context.CurrentMethod, nullptr);
+  EXPECT_EQ(engine_.Context.CurrentParameter, nullptr);
+  EXPECT_EQ(engine_.Context.CurrentModule, module_.get());
+}
+
+struct DepthCase {
+  const char* what;
+  std::string templateText;
+  std::string message;
+};
+
+const DepthCase kDepthCases[] = {
+    {"self", "$macro A\n{A}\n$end\n", "Macro nesting too deep in 'A'"},
+    {"mutual", "$macro A\nx{B}\n$end\n$macro B\n{A}y\n$end\n", "Macro nesting too deep in 'A'"},
+    {"through IIF", "$macro A\n{IIF|{A}|x|y|z}\n$end\n", "Macro nesting too deep in 'IIF'"},
+    {"through a loop", "$macro A\n$loop Interfaces\n{B}\n$end\n$macro B\n$loop Methods\n{A}\n$end\n",
+     "Macro nesting too deep in 'A'"},
+    {"through PascalType", "$macro A\n{PascalType|{SubStr|A|1|2}}\n$end\n",
+     "Macro nesting too deep in 'A'"},
+};
+
+void RunDepthCases() {
+  std::unique_ptr<TModule> module = MakeBankModule();
+  for (const DepthCase& c : kDepthCases) {
+    SCOPED_TRACE(c.what);
+    TScratchDir dir;
+    TMacroEngine engine;
+    LoadTemplateText(engine, dir, c.templateText);
+    try {
+      engine.RunMacro(*module, "A");
+      ADD_FAILURE() << "no error";
+    } catch (const EMacroError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(engine.Context.CurrentInterface, nullptr);
+    EXPECT_EQ(engine.Context.CurrentMethod, nullptr);
+    // The depth count is back at zero: a normal call still works.
+    EXPECT_EQ(engine.RunMacro(*module, "{ModuleName}"), "Bank");
+  }
+  // A literal call nested beyond the limit names its text.
+  TMacroEngine engine;
+  std::string deep = std::string(1200, '{') + "x" + std::string(1200, '}');
+  try {
+    engine.RunMacro(*module, deep);
+    ADD_FAILURE() << "no error";
+  } catch (const EMacroError& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, 28), "Macro nesting too deep in '{");
+  }
+}
+
+TEST(NestingDepth, RecursionEndsInAnError) { RunDepthCases(); }
+
+// The limit must leave room on the stack of a thread much smaller than the
+// 8 MB main thread the programs run on.
+TEST(NestingDepth, FitsInAFourMegabyteStack) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 4u << 20);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr,
+                [](void*) -> void* {
+                  RunDepthCases();
+                  return nullptr;
+                },
+                nullptr),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+}  // namespace
+}  // namespace quorvan

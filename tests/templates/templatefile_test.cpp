@@ -1,0 +1,202 @@
+// Template files: lines, macro definitions, the tables and the security list.
+
+#include <gtest/gtest.h>
+
+#include "model/errors.h"
+#include "template_fixture.h"
+
+namespace quorvan {
+namespace {
+
+using test::LoadTemplateText;
+using test::TScratchDir;
+
+TEST(CutTemplateLines, CutsAtCrLfCrAndLfAndStopsAtNul) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},  // a final line end adds no line
+      {"a\n\n", {"a", ""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
+      {"a\r\r\nb", {"a", "", "b"}},
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+      {std::string("\0a", 2), {}},
+      {" x \t", {" x \t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(CutTemplateLines(c.text), c.lines);
+  }
+}
+
+TEST(ReadMacro, ClassifiesEachLineByTheFirstRuleThatMatches) {
+  struct Case {
+    std::vector<std::string> lines;  // header first
+    std::string name, loop, body, findText, replaceText;
+    size_t endIndex;
+  } cases[] = {
+      {{"$macro main_S", "a", "b", "$end"}, "main_S", "", "a\rb\r", "", "", 3},
+      {{"$MACRO Main", "$END"}, "Main", "", "", "", "", 1},
+      {{"$macro    main_S   ", " $end"}, "main_S", "", "", "", "", 1},
+      {{"$macro ", "$end"}, "", "", "", "", "", 1},
+      {{"$macro two words", "$end"}, "two words", "", "", "", "", 1},
+      {{"$macro m", "$nolf", "a", "b", "$end"}, "m", "", "ab", "", "", 4},
+      {{"$macro m", "$nolf", "a", "$lf", "b", "c", "$end"}, "m", "", "ab\rc\r", "", "", 6},
+      {{"$macro m", "  $end", "$endx", "$endif", "$end"}, "m", "", "  $end\r$endx\r$endif\r", "", "", 4},
+      {{"$macro m", "$loop   Methods  ", "$end"}, "m", "Methods", "", "", "", 2},
+      {{"$macro m", " $loopMethods", "$end"}, "m", "Methods", "", "", "", 2},
+      {{"$macro m", "$loopMethods", "$end"}, "m", "", "$loopMethods\r", "", "", 2},
+      {{"$macro m", "$loop\tMethods", "$end"}, "m", "Methods", "", "", "", 2},
+      {{"$macro m", "$loop A", "$loop B", "$end"}, "m", "B", "", "", "", 3},
+      {{"$macro m", "$find get", "$replace Read", "$end"}, "m", "", "", "get", "Read", 3},
+      {{"$macro m", "$find", "$replace", "$end"}, "m", "", "", "", "", 3},
+      {{"$macro m", "$find x", "$find", "$end"}, "m", "", "", "", "", 3},
+      {{"$macro m", "$Find  two words ", "$end"}, "m", "", "", "two words", "", 2},
+      {{"$macro m", "$lfx", "$nolfy", "$$end", "$", "$end"}, "m", "", "$lfx\r$nolfy\r$$end\r$\r", "", "", 5},
+      {{"$macro m", "  keep blanks  ", "$end"}, "m", "", "  keep blanks  \r", "", "", 2},
+      {{"$macro m", "$macro", " $macro x", "$macro\tx", "$end"}, "m", "", "$macro\r $macro x\r$macro\tx\r", "", "", 4},
+      {{"$macro m", "\t$nolf", "a", "$end"}, "m", "", "a", "", "", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    size_t index = 0;
+    std::unique_ptr<TMacro> macro = TMacroEngine::ReadMacro(c.lines, index);
+    EXPECT_EQ(macro->Name, c.name);
+    EXPECT_EQ(macro->Loop, c.loop);
+    EXPECT_EQ(macro->Body, c.body);
+    EXPECT_EQ(macro->FindText, c.findText);
+    EXPECT_EQ(macro->ReplaceText, c.replaceText);
+    EXPECT_EQ(index, c.endIndex);
+  }
+}
+
+TEST(LoadTemplates, FillsTablesInFileOrder) {
+  TScratchDir dir;
+  TMacroEngine engine;
+  LoadTemplateText(engine, dir,
+                   "comment line\r\n$macro b\r\nx\r\n$end\r\n\r\n$macro a\n$end\n"
+                   "$macro b\r$loop Methods\r$end\r trailing",
+                   "IAccount.Withdraw\r\nIAccount.Update\n");
+  ASSERT_EQ(engine.UserMacros().size(), 3u);
+  EXPECT_EQ(engine.UserMacros()[0]->Name, "b");
+  EXPECT_EQ(engine.UserMacros()[0]->Body, "x\r");
+  EXPECT_EQ(engine.UserMacros()[1]->Name, "a");
+  EXPECT_EQ(engine.UserMacros()[2]->Loop, "Methods");
+  EXPECT_EQ(engine.SecureList(), (std::vector<std::string>{"IAccount.Withdraw", "IAccount.Update"}));
+
+  // Slot 0 is the literal macro; the 22 built-ins follow in their order.
+  const auto& sys = engine.SysMacros();
+  ASSERT_GE(sys.size(), 23u);
+  EXPECT_EQ(sys[0]->Name, "");
+  EXPECT_EQ(dynamic_cast<const TSysMacro*>(sys[0].get()), nullptr);
+  EXPECT_EQ(sys[1]->Name, "ModuleName");
+  EXPECT_EQ(sys[14]->Name, "IIF");
+  EXPECT_EQ(sys[22]->Name, "ConstantValue");
+  for (size_t slot = 1; slot < sys.size(); ++slot) {
+    SCOPED_TRACE(sys[slot]->Name);
+    const auto* builtin = dynamic_cast<const TSysMacro*>(sys[slot].get());
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_NE(builtin->Kind, TBuiltin::None);
+  }
+
+  // The first of two macros with one name is the one found.
+  TMacroArgs args;
+  EXPECT_EQ(&engine.FindMacro("B", args), engine.UserMacros()[0].get());
+}
+
+TEST(LoadTemplates, FailuresReportTheirMessageAndLeaveTheStateDescribed) {
+  const std::string good = "$macro old1\r\n$end\r\n$macro old2\r\n$end\r\n";
+  struct Case {
+    const char* what;
+    std::string templateText;  // empty: no template file at all
+    const char* security;      // null: no security list
+    std::string message;       // "{dir}" stands for the scratch directory
+    std::vector<std::string> userMacros;
+    std::vector<std::string> secureList;
+  } cases[] = {
+      {"missing template file", "", "new", "Cannot open file {dir}quorvan.txt", {"old1", "old2"},
+       {"old"}},
+      // the 6th line (index 5) holds a nested header
+      {"nested header", "$macro first\n$end\n$macro second\nbody\nbody\n$macro third\n$end\n", "new",
+       "Macro def without $END clause ! Line#5", {"first"}, {"old"}},
+      {"nested header in the first macro", "$macro first\n$MACRO x\n$end\n", "new",
+       "Macro def without $END clause ! Line#1", {}, {"old"}},
+      {"missing end line", "$macro only\nline\nline\n", "new", "List index out of bounds (3)", {},
+       {"old"}},
+      {"missing security list", "$macro m\n$end\n", nullptr, "Cannot open file {dir}security.txt",
+       {"m"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScratchDir oldDir, dir;
+    TMacroEngine engine;
+    LoadTemplateText(engine, oldDir, good, "old");
+    const TMacro* oldLiteral = &engine.LiteralMacro();
+    const std::string dirName = dir.Path().string() + "/";
+    if (c.security) dir.Write("security.txt", c.security);
+    std::string templateName = dirName + "quorvan.txt";
+    if (!c.templateText.empty()) dir.Write("quorvan.txt", c.templateText);
+
+    std::string message = c.message;
+    if (size_t at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, dirName);
+    try {
+      engine.LoadTemplates(templateName);
+      ADD_FAILURE() << "no error";
+    } catch (const EQuorvanError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    std::vector<std::string> names;
+    for (const auto& macro : engine.UserMacros()) names.push_back(macro->Name);
+    EXPECT_EQ(names, c.userMacros);
+    EXPECT_EQ(engine.SecureList(), c.secureList);
+    EXPECT_NE(&engine.LiteralMacro(), oldLiteral);  // built-ins rebuilt in every case
+  }
+}
+
+TEST(LoadTemplates, ErrorKinds) {
+  TScratchDir dir;
+  TMacroEngine engine;
+  EXPECT_THROW(engine.LoadTemplates(dir.Path().string() + "/none.txt"), EInOutError);
+  EXPECT_THROW(LoadTemplateText(engine, dir, "$macro a\n"), EMacroError);
+  EXPECT_THROW(engine.LoadTemplates(dir.Path().string()), EInOutError);  // a directory
+}
+
+TEST(LoadTemplates, FileWithoutMacrosEmptiesTheTable) {
+  TScratchDir dir;
+  TMacroEngine engine;
+  LoadTemplateText(engine, dir, "$macro main\nold\n$end\n");
+  ASSERT_EQ(engine.UserMacros().size(), 1u);
+  LoadTemplateText(engine, dir, "just a comment\n");
+  EXPECT_TRUE(engine.UserMacros().empty());
+  TModule module("M");
+  EXPECT_EQ(engine.RunMacro(module, "main"), "main");
+}
+
+TEST(LoadTemplates, SecurityListComesFromTheTemplatesDirectory) {
+  TScratchDir dir;
+  std::filesystem::create_directories(dir.Path() / "sub");
+  dir.Write("security.txt", "outer");
+  dir.Write("sub/security.txt", "inner\r\n");
+  std::string templateName = dir.Write("sub/t.txt", "$macro m\n$end\n");
+  TMacroEngine engine;
+  engine.LoadTemplates(templateName);
+  EXPECT_EQ(engine.SecureList(), std::vector<std::string>{"inner"});
+
+  // A bare file name: both files relative to the current directory.
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  engine.LoadTemplates("sub/t.txt");
+  EXPECT_EQ(engine.SecureList(), std::vector<std::string>{"inner"});
+  dir.Write("t.txt", "$macro m\n$end\n");
+  engine.LoadTemplates("t.txt");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(engine.SecureList(), std::vector<std::string>{"outer"});
+}
+
+}  // namespace
+}  // namespace quorvan
