@@ -1,7 +1,130 @@
+// quorvanc generate / update: expand template macros over an IDL file's
+// module, as the workbench's Generate and Update do, and write the results.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "cli/commands.h"
+#include "cli/common.h"
+#include "model/errors.h"
+#include "templates/editortext.h"
+#include "templates/macro.h"
 
 namespace quorvan::cli {
 
-void AddGenerateCommands(CLI::App&) {}  // generate and update: not written yet
+namespace {
+
+struct TGenerateOptions {
+  std::string fileName;
+  std::string templateName;
+  std::string macroName;
+  std::string outputName;
+  std::string dirName = ".";
+  bool raw = false;
+  bool force = false;
+};
+
+// The text as the workbench saves an editor that Generate filled: the lines
+// cut at every CR, each followed by CR LF.
+std::string EditorForm(std::string_view generated) {
+  std::string saved;
+  saved.reserve(generated.size() + generated.size() / 16);
+  for (const std::string& line : FillMemo(generated)) saved.append(line).append("\r\n");
+  return saved;
+}
+
+std::string FirstLine(std::string_view generated) {
+  return std::string(generated.substr(0, generated.find('\r')));
+}
+
+// Expands one macro and writes it to --output or standard output.
+void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
+               std::string_view macroName) {
+  std::unique_ptr<TModule> module = ReadModule(options.fileName);
+  TMacroEngine engine;
+  engine.LoadTemplates(options.templateName.empty() ? ExecutableDir() + std::string(defaultTemplate)
+                                                    : options.templateName);
+  std::string text = engine.RunMacro(*module, macroName);
+  if (!options.raw) text = EditorForm(text);
+  if (options.outputName.empty()) {
+    WriteOut(text);
+  } else {
+    WriteFileWhole(options.outputName, text, true);
+  }
+}
+
+// The batch Generate: main_S and main_C, each into the file Save would propose.
+void GenerateBoth(const TGenerateOptions& options) {
+  std::unique_ptr<TModule> module = ReadModule(options.fileName);
+  TMacroEngine engine;
+  engine.LoadTemplates(options.templateName.empty() ? ExecutableDir() + "quorvan.txt"
+                                                    : options.templateName);
+  struct TOutput {
+    std::string path;
+    std::string text;
+  };
+  std::vector<TOutput> outputs;
+  for (std::string_view macroName : {"main_S", "main_C"}) {
+    std::string text = engine.RunMacro(*module, macroName);
+    std::string name = ProposedName(FirstLine(text));
+    // Without a dialog to catch them, names that leave the directory are refused.
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+      throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
+                          " is not a plain file name");
+    std::string path = (std::filesystem::path(options.dirName) / name).string();
+    for (const TOutput& other : outputs)
+      if (other.path == path)
+        throw EQuorvanError("main_S and main_C both propose the file " + path);
+    outputs.push_back({std::move(path), EditorForm(text)});
+  }
+  if (!options.force)
+    for (const TOutput& output : outputs)
+      if (std::filesystem::exists(output.path))
+        throw EInOutError(output.path + " exists; use --force to replace it");
+  for (const TOutput& output : outputs) {
+    WriteFileWhole(output.path, output.text, options.force);
+    WriteOut(output.path + "\n");
+  }
+}
+
+}  // namespace
+
+void AddGenerateCommands(CLI::App& app) {
+  auto generate = std::make_shared<TGenerateOptions>();
+  CLI::App* gen = app.add_subcommand(
+      "generate", "Expand main_S and main_C of the template over FILE's module into the proposed "
+                  "files, or one --macro to standard output");
+  gen->add_option("FILE", generate->fileName, "IDL file")->required();
+  gen->add_option("--template", generate->templateName,
+                  "template file (default: quorvan.txt beside quorvanc); security.txt is read beside it");
+  CLI::Option* macro =
+      gen->add_option("--macro", generate->macroName, "expand only this macro and write it out");
+  gen->add_flag("--raw", generate->raw, "with --macro: write the expansion unchanged (CR line ends)")
+      ->needs(macro);
+  gen->add_option("--output", generate->outputName, "with --macro: write to this file, not to stdout")
+      ->needs(macro);
+  gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
+      ->excludes(macro);
+  gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  gen->callback([generate] {
+    if (generate->macroName.empty()) {
+      GenerateBoth(*generate);
+    } else {
+      ExpandOne(*generate, "quorvan.txt", generate->macroName);
+    }
+  });
+
+  auto update = std::make_shared<TGenerateOptions>();
+  CLI::App* upd = app.add_subcommand(
+      "update", "Expand the macro main of the update template over FILE's module");
+  upd->add_option("FILE", update->fileName, "IDL file")->required();
+  upd->add_option("--template", update->templateName,
+                  "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
+  upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
+  upd->add_option("--output", update->outputName, "write to this file, not to stdout");
+  upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
+}
 
 }  // namespace quorvan::cli

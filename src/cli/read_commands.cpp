@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "cli/model_json.h"
 #include "model/errors.h"
 #include "model/layouttree.h"
@@ -15,22 +16,11 @@ namespace quorvan::cli {
 
 namespace {
 
-std::unique_ptr<TModule> ReadModule(const std::string& fileName) {
-  std::unique_ptr<TModule> module = ParseIdl(fileName);
-  if (!module) throw EQuorvanError("No module declaration in " + fileName);
-  return module;
-}
-
 // One node a line: two blanks per level, kind number, blank, caption.
 void AppendTree(const TLayoutNode& node, int depth, std::string& out) {
   out.append(2 * static_cast<size_t>(depth), ' ');
   out.append(std::to_string(node.Kind)).append(1, ' ').append(node.Caption).append(1, '\n');
   for (const TLayoutNode& child : node.Children) AppendTree(child, depth + 1, out);
-}
-
-void WriteOut(const std::string& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-    throw EInOutError("Cannot write to standard output");
 }
 
 void PrintTree(const std::string& fileName) {
