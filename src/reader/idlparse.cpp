@@ -10,6 +10,12 @@ namespace quorvan {
 
 namespace {
 
+// How the struct and enum readers differ; the rest of their reading is shared.
+struct TBodyRules {
+  bool SemicolonEndsAnywhere;  // enum: yes; struct: only after the body
+  bool CommaIgnored;           // enum: between members; struct: an ordinary word
+};
+
 // The state of one parse, shared by its routines. Every loop runs while the
 // stream is not at its end, so a parse always ends.
 class TIdlParser {
@@ -32,6 +38,8 @@ class TIdlParser {
   TTypeDef& ParseStruct(TTypeDef& typeDef);
   TTypeDef& ParseEnum(TTypeDef& typeDef);
   TTypeDef& ParseAlias(TTypeDef& typeDef);
+  template <class TReadMember>
+  TTypeDef& ParseTypeBody(TTypeDef& typeDef, TBodyRules rules, TReadMember readMember);
   TConst& ParseConst(TConst& item);
   void ParsePragma(TModule& module);
   std::string_view StripModuleScope(std::string_view word);
@@ -119,24 +127,24 @@ TTypeDef& TIdlParser::ParseTypeDef(TTypeDef& typeDef) {
   return ParseAlias(typeDef);
 }
 
-enum class TBodyState { Before, In, After };
-
-// struct -> { tag } "{" { type name [";"] } "}" { name } ";"
-TTypeDef& TIdlParser::ParseStruct(TTypeDef& typeDef) {
-  TBodyState state = TBodyState::Before;
+// Shared by struct and enum: tag words before "{", members until "}", name words after it.
+template <class TReadMember>
+TTypeDef& TIdlParser::ParseTypeBody(TTypeDef& typeDef, TBodyRules rules, TReadMember readMember) {
+  enum class TState { Before, In, After } state = TState::Before;
   while (More()) {
     const std::string_view word = Next();
     if (word == "{") {
-      state = TBodyState::In;
+      state = TState::In;
     } else if (word == "}") {
-      state = TBodyState::After;
+      state = TState::After;
     } else if (word == ";") {
-      if (state == TBodyState::After) break;  // before or in the body: a member's end
-    } else if (state == TBodyState::Before) {
+      if (rules.SemicolonEndsAnywhere || state == TState::After) break;
+    } else if (word == "," && rules.CommaIgnored) {
+      // between members
+    } else if (state == TState::Before) {
       typeDef.Tag = StripModuleScope(word);
-    } else if (state == TBodyState::In) {
-      const std::string_view type = StripModuleScope(word);
-      typeDef.AddField(Next(), type);
+    } else if (state == TState::In) {
+      readMember(StripModuleScope(word));
     } else {
       typeDef.Name = StripModuleScope(word);
     }
@@ -144,30 +152,17 @@ TTypeDef& TIdlParser::ParseStruct(TTypeDef& typeDef) {
   return typeDef;
 }
 
+// struct -> { tag } "{" { type name [";"] } "}" { name } ";"
+TTypeDef& TIdlParser::ParseStruct(TTypeDef& typeDef) {
+  return ParseTypeBody(typeDef, {false, false}, [&](std::string_view type) { typeDef.AddField(Next(), type); });
+}
+
 // enum -> { tag } "{" { name skipped value [","] } "}" { name } ";"
 TTypeDef& TIdlParser::ParseEnum(TTypeDef& typeDef) {
-  TBodyState state = TBodyState::Before;
-  while (More()) {
-    const std::string_view word = Next();
-    if (word == "{") {
-      state = TBodyState::In;
-    } else if (word == "}") {
-      state = TBodyState::After;
-    } else if (word == ";") {
-      break;
-    } else if (word == ",") {
-      // between members
-    } else if (state == TBodyState::Before) {
-      typeDef.Tag = StripModuleScope(word);
-    } else if (state == TBodyState::In) {
-      const std::string_view name = StripModuleScope(word);
-      Skip(1);  // normally "="
-      typeDef.AddMember(name, Next());
-    } else {
-      typeDef.Name = StripModuleScope(word);
-    }
-  }
-  return typeDef;
+  return ParseTypeBody(typeDef, {true, true}, [&](std::string_view name) {
+    Skip(1);  // normally "="
+    typeDef.AddMember(name, Next());
+  });
 }
 
 // alias -> { name } ";"   (the tag word is the first name)

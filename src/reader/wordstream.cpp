@@ -69,11 +69,11 @@ std::string ReadWholeFile(const std::string& fileName) {
 
 }  // namespace
 
-TWordStream::TWordStream(const std::string& fileName) : TWordStream(ReadWholeFile(fileName)) {}
+TWordStream::TWordStream(const std::string& fileName) : TWordStream(TFromText{}, ReadWholeFile(fileName)) {}
 
-TWordStream TWordStream::OverText(std::string text) { return TWordStream(std::move(text)); }
+TWordStream TWordStream::OverText(std::string text) { return TWordStream(TFromText{}, std::move(text)); }
 
-TWordStream::TWordStream(std::string&& text) : text_(std::move(text)) {
+TWordStream::TWordStream(TFromText, std::string&& text) : text_(std::move(text)) {
   if (text_.capacity() < 32) text_.reserve(32);
   const void* stop = std::memchr(text_.data(), kEndOfInput, text_.size());
   size_ = stop ? static_cast<size_t>(static_cast<const char*>(stop) - text_.data()) : text_.size();

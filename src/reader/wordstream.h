@@ -52,7 +52,8 @@ class TWordStream {
   const char* TextData() const noexcept { return text_.data(); }
 
  private:
-  explicit TWordStream(std::string&& text);
+  struct TFromText {};
+  TWordStream(TFromText, std::string&& text);
 
   // Takes the first word off the current line without reading another.
   std::string_view CutWord();

@@ -1,0 +1,151 @@
+// quorvanc tree / dump / --version, run as a program: exit status, stdout
+// bytes and the one stderr line.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Quoted(const std::string& arg) {
+  std::string quoted;
+  quoted.append("'").append(arg).append("'");
+  return quoted;
+}
+
+struct TRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ReadCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quorvan_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Runs quorvanc with the arguments (each quoted for the shell).
+  TRun Run(const std::vector<std::string>& args) {
+    std::string command = Quoted((fs::path(QUORVAN_BIN_DIR) / "quorvanc").string());
+    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+    command.append(" >").append(Quoted((dir_ / "out").string()));
+    command.append(" 2>").append(Quoted((dir_ / "err").string()));
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir_ / "out"), ReadBytes(dir_ / "err")};
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteBytes(dir_ / name, bytes);
+    return (dir_ / name).string();
+  }
+
+  fs::path dir_;
+};
+
+const fs::path kExamples = QUORVAN_EXAMPLES_DIR;
+const fs::path kGolden = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "examples";
+
+TEST_F(ReadCli, TreeAndDumpOfTheExamples) {
+  for (const char* example : {"bank", "inventory"}) {
+    SCOPED_TRACE(example);
+    const std::string input = (kExamples / example).replace_extension(".idl").string();
+    for (const char* command : {"tree", "dump"}) {
+      SCOPED_TRACE(command);
+      const TRun run = Run({command, input});
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      std::string golden(example);
+      golden.append(command == std::string("tree") ? ".tree" : ".dump.json");
+      EXPECT_EQ(run.out, ReadBytes(kGolden / golden));
+    }
+  }
+}
+
+TEST_F(ReadCli, BytesPassThroughUnchanged) {
+  // An 8-bit name and a property without setter, whose caption ends in a blank.
+  const std::string input =
+      Write("latin.idl", "module M\xe4 {\r\ninterface I\xff { long get_\xc4(); };\r\n};\r\n");
+  const TRun tree = Run({"tree", input});
+  EXPECT_EQ(tree.status, 0);
+  EXPECT_EQ(tree.out,
+            "0 M\xe4\n"
+            "  1 I\xff : IUnknown ['{}']\n"
+            "    2 get_\xc4 : long\n"
+            "    3 \xc4 : long get get_\xc4 set \n");
+  const TRun dump = Run({"dump", input});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_NE(dump.out.find("\"Name\": \"M\xc3\xa4\""), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("\"Getter\": \"get_\xc3\x84\""), std::string::npos) << dump.out;
+  EXPECT_EQ(dump.out.back(), '\n');
+}
+
+TEST_F(ReadCli, ErrorsExitWithOneLine) {
+  const std::string noModule = Write("nomodule.idl", "interface IFoo;\r\nmodule M { };\r\n");
+  struct TCase {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::vector<TCase> cases = {
+      {{"tree", (dir_ / "missing.idl").string()}, 1, "quorvanc: File not found\n"},
+      {{"dump", (dir_ / "missing.idl").string()}, 1, "quorvanc: File not found\n"},
+      {{"tree", dir_.string()}, 1, "quorvanc: Is a directory\n"},
+      {{"tree", noModule}, 1, "quorvanc: No module declaration in " + noModule + "\n"},
+      {{"dump", noModule}, 1, "quorvanc: No module declaration in " + noModule + "\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const TRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(ReadCli, UsageErrorsExitWithStatus2) {
+  const std::string input = (kExamples / "bank.idl").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"tree"}, {"dump"}, {"tree", input, input}, {"frobnicate", input}, {}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const TRun run = Run(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: quorvanc"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ReadCli, Version) {
+  const TRun run = Run({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "quorvanc 1.2.0.0\n");
+}
+
+}  // namespace

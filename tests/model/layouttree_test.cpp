@@ -1,0 +1,149 @@
+#include "model/layouttree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/intf.h"
+
+using namespace quorvan;
+
+namespace {
+
+// "kind caption" of each node, depth first, two blanks per level.
+std::vector<std::string> Outline(const TLayoutNode& node, int depth = 0) {
+  std::vector<std::string> lines{std::string(2 * depth, ' ') + std::to_string(node.Kind) + " " + node.Caption};
+  for (const TLayoutNode& child : node.Children) {
+    std::vector<std::string> below = Outline(child, depth + 1);
+    lines.insert(lines.end(), below.begin(), below.end());
+  }
+  return lines;
+}
+
+// A module with every kind of node, declared out of the tree's order.
+void FillSample(TModule& module) {
+  TConst& max = module.AddConst();
+  max.DataType = "long";
+  max.Name = "MaxCount";
+  max.Value = "100";
+  TTypeDef& color = module.AddTypeDef("enum", "tagColor");
+  color.Name = "TColor";
+  color.AddMember("clRed", "0");
+  TTypeDef& point = module.AddTypeDef("struct", "tagPoint");
+  point.Name = "TPoint";
+  point.AddField("y", "long");
+  point.AddField("x", "long");
+  TInterface& intf = module.FindOrAddInterface("IAccount");
+  intf.Parent = "IBase";
+  intf.GUID = "aaaa-bbbb";
+  intf.FindOrAddMethod("get_Count", "long");
+  intf.FindOrAddMethod("Transfer", "long").AddParameter("Note", "string", "out");
+  intf.Method(1).AddParameter("Amount", "TAmount", "in");
+  module.FindOrAddInterface("IBare");
+}
+
+TEST(LayoutTree, FillsNodesInListOrderWithCaptions) {
+  TModule module("Bank");
+  FillSample(module);
+  const std::vector<std::string> expected = {
+      "0 Bank",
+      "  1 IAccount : IBase ['{aaaa-bbbb}']",
+      "    2 get_Count : long",
+      "    2 Transfer : long",
+      "      4 Note : string : out",
+      "      4 Amount : TAmount : in",
+      "    3 Count : long get get_Count set ",
+      "  1 IBare : IUnknown ['{}']",
+      "  5 TColor : enum : tagColor ['{}']",
+      "    7 clRed :  : 0",
+      "  5 TPoint : struct : tagPoint ['{}']",
+      "    6 y : long",
+      "    6 x : long",
+      "  7 MaxCount : long : 100",
+  };
+  EXPECT_EQ(Outline(FillLayoutTree(module)), expected);
+}
+
+TEST(LayoutTree, SortsEverySiblingGroup) {
+  TModule module("Bank");
+  FillSample(module);
+  module.FindOrAddInterface("b");
+  module.FindOrAddInterface("A");
+  module.FindOrAddInterface("a_b");
+  TLayoutNode root = FillLayoutTree(module);
+  SortLayoutTree(root);
+  const std::vector<std::string> expected = {
+      "0 Bank",
+      "  1 A : IUnknown ['{}']",
+      "  1 a_b : IUnknown ['{}']",
+      "  1 b : IUnknown ['{}']",
+      "  1 IAccount : IBase ['{aaaa-bbbb}']",
+      "    2 get_Count : long",
+      "    2 Transfer : long",
+      "      4 Amount : TAmount : in",
+      "      4 Note : string : out",
+      "    3 Count : long get get_Count set ",
+      "  1 IBare : IUnknown ['{}']",
+      "  5 TColor : enum : tagColor ['{}']",
+      "    7 clRed :  : 0",
+      "  5 TPoint : struct : tagPoint ['{}']",
+      "    6 x : long",
+      "    6 y : long",
+      "  7 MaxCount : long : 100",
+  };
+  EXPECT_EQ(Outline(root), expected);
+}
+
+TEST(LayoutTree, EmptyModuleIsOneNode) {
+  TModule module("Empty");
+  TLayoutNode root = FillLayoutTree(module);
+  SortLayoutTree(root);
+  EXPECT_EQ(Outline(root), std::vector<std::string>{"0 Empty"});
+}
+
+TEST(LayoutTree, CompareByKindThenFoldedCaption) {
+  struct TCase {
+    int kindA;
+    std::string a;
+    int kindB;
+    std::string b;
+    int sign;
+  };
+  const std::vector<TCase> cases = {
+      {1, "Z", 2, "A", -1},            // kind first
+      {7, "A", 5, "Z", 1},
+      {1, "A", 1, "a_b", -1},
+      {1, "a_b", 1, "b", -1},
+      {1, "AB", 1, "A_B", -1},         // "_" sorts after every letter
+      {1, "z", 1, "_", -1},
+      {1, "abc", 1, "ABC", 0},         // only a-z fold
+      {1, "ab", 1, "abc", -1},         // a prefix comes first
+      {1, "\xc4", 1, "\xe4", -1},      // accented letters by code, not folded
+      {1, "\xe4", 1, "z", 1},          // bytes compare unsigned
+      {1, "a[", 1, "A{", -1},          // "[" 91 < "{" 123: no folding of other bytes
+      {1, "", 1, "", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    const TLayoutNode a{c.kindA, c.a, {}};
+    const TLayoutNode b{c.kindB, c.b, {}};
+    const int ab = TreeView1Compare(a, b);
+    const int ba = TreeView1Compare(b, a);
+    EXPECT_EQ((ab > 0) - (ab < 0), c.sign);
+    EXPECT_EQ((ba > 0) - (ba < 0), -c.sign) << "not antisymmetric";
+  }
+}
+
+TEST(LayoutTree, EqualCaptionsKeepTheirOrder) {
+  TLayoutNode root{0, "M", {{1, "ifoo : IUnknown ['{}']", {}}, {1, "IFOO : IUnknown ['{}']", {}},
+                            {1, "IFoo : IUnknown ['{}']", {}}, {1, "A : IUnknown ['{}']", {}}}};
+  SortLayoutTree(root);
+  ASSERT_EQ(root.Children.size(), 4u);
+  EXPECT_EQ(root.Children[0].Caption, "A : IUnknown ['{}']");
+  EXPECT_EQ(root.Children[1].Caption, "ifoo : IUnknown ['{}']");
+  EXPECT_EQ(root.Children[2].Caption, "IFOO : IUnknown ['{}']");
+  EXPECT_EQ(root.Children[3].Caption, "IFoo : IUnknown ['{}']");
+}
+
+}  // namespace
