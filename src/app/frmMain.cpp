@@ -40,7 +40,7 @@ class TBusyCursor {
 };
 
 [[noreturn]] void FileError(const char* what, const QString& fileName, const QString& reason) {
-  throw EInOutError(QString("%1 \"%2\". %3").arg(what, fileName, reason).toUtf8().toStdString());
+  throw EInOutError(QString("%1 %2 (%3)").arg(what, fileName, reason).toUtf8().toStdString());
 }
 
 std::string FileNameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
