@@ -1,16 +1,13 @@
 // quorvanc tree FILE, quorvanc dump FILE: the model of an IDL file as the
 // sorted layout tree or as JSON.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/model_json.h"
-#include "model/errors.h"
 #include "model/layouttree.h"
-#include "reader/idlparse.h"
 
 namespace quorvan::cli {
 
