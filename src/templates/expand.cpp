@@ -3,6 +3,7 @@
 // passed down, so the cost follows what is read and written.
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "model/errors.h"
@@ -107,18 +108,18 @@ class TBraceMatcher {
   std::vector<size_t> table_;
 };
 
-// Sets a context variable to each item in turn, expanding the text for each,
+// Sets a context variable to each item in turn, expanding the plan for each,
 // and clears it after each item and on the way out of an error.
 template <class Item, class GetItem>
-void ForEachItem(const TMacro& macro, TMacroEngine& engine, std::string_view text,
-                 std::string& out, const Item*& current, int count, GetItem getItem) {
+void ForEachItem(TMacroEngine& engine, const TPlan& plan, std::string& out,
+                 const Item*& current, int count, GetItem getItem) {
   struct Clear {
     const Item*& current;
     ~Clear() { current = nullptr; }
   } clear{current};
   for (int i = 0; i < count; ++i) {
     current = &getItem(i);
-    macro.ExpandText(engine, text, out);
+    engine.RunPlan(plan, out);
     current = nullptr;
   }
 }
@@ -140,35 +141,45 @@ TMacro::TMacro(std::string name) : Name(std::move(name)) {}
 void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
   // The literal macro's Body is overwritten by lookups made while it runs, so
   // it is always copied; other bodies only when placeholders change them.
+  const bool literal = this == &engine.LiteralMacro();
+  const bool hasPlaceholder = Body.find('%') != std::string::npos;
+  if (!hasPlaceholder && Body.find('{') == std::string::npos && FindText.empty() &&
+      (Loop.empty() || SameName(Loop, "Modules"))) {
+    out.append(Body);  // nothing to expand: the common case of literal texts
+    return;
+  }
   std::string work;
-  std::string_view text = Body;
-  bool hasPlaceholder = text.find('%') != std::string_view::npos;
-  if (hasPlaceholder || this == &engine.LiteralMacro()) {
+  TPlan localPlan;
+  const TPlan* planned = &localPlan;
+  if (hasPlaceholder || literal) {
     work = Body;
     if (hasPlaceholder) ReplacePlaceholders(work, args);
-    text = work;
+    engine.PlanText(work, localPlan);
+  } else {
+    planned = &engine.PlanOf(*this);
   }
+  const TPlan& plan = *planned;
 
   const size_t start = out.size();
   TGenerationContext& ctx = engine.Context;
   if (Loop.empty() || SameName(Loop, "Modules")) {
-    ExpandText(engine, text, out);
+    engine.RunPlan(plan, out);
   } else if (SameName(Loop, "Constants") || SameName(Loop, "Interfaces") ||
              SameName(Loop, "TypeDefs") || SameName(Loop, "Macros")) {
     const TModule* module = ctx.CurrentModule;
     if (!module) {
       out += "{GenerateLoop Error, Module=nil}";
     } else if (SameName(Loop, "Constants")) {
-      ForEachItem(*this, engine, text, out, ctx.CurrentConst, module->ConstCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentConst, module->ConstCount(),
                   [&](int i) -> const TConst& { return module->Const(i); });
     } else if (SameName(Loop, "Interfaces")) {
-      ForEachItem(*this, engine, text, out, ctx.CurrentInterface, module->InterfaceCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentInterface, module->InterfaceCount(),
                   [&](int i) -> const TInterface& { return module->Interface(i); });
     } else if (SameName(Loop, "TypeDefs")) {
-      ForEachItem(*this, engine, text, out, ctx.CurrentTypeDef, module->TypeDefCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentTypeDef, module->TypeDefCount(),
                   [&](int i) -> const TTypeDef& { return module->TypeDef(i); });
     } else {
-      ForEachItem(*this, engine, text, out, ctx.CurrentMacro, module->Macros.Count(),
+      ForEachItem(engine, plan, out, ctx.CurrentMacro, module->Macros.Count(),
                   [&](int i) -> const std::string& { return module->Macros.Line(i); });
     }
   } else if (SameName(Loop, "Methods") || SameName(Loop, "Properties")) {
@@ -177,10 +188,10 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
     if (!intf) {
       out += "{GenerateLoop Error, Interface=nil}";
     } else if (SameName(Loop, "Methods")) {
-      ForEachItem(*this, engine, text, out, ctx.CurrentMethod, intf->MethodCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentMethod, intf->MethodCount(),
                   [&](int i) -> const TMethod& { return intf->Method(i); });
     } else {
-      ForEachItem(*this, engine, text, out, ctx.CurrentProperty, intf->PropertyCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentProperty, intf->PropertyCount(),
                   [&](int i) -> const TProperty& { return intf->Property(i); });
     }
   } else if (SameName(Loop, "Parameters")) {
@@ -188,7 +199,7 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
     if (!method) {
       out += "{GenerateLoop Error, Method=nil}";
     } else {
-      ForEachItem(*this, engine, text, out, ctx.CurrentParameter, method->ParameterCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentParameter, method->ParameterCount(),
                   [&](int i) -> const TParameter& { return method->Parameter(i); });
     }
   } else if (SameName(Loop, "Fields") || SameName(Loop, "Members")) {
@@ -196,10 +207,10 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
     if (!typeDef) {
       out += "{GenerateLoop Error, TypeDef=nil}";
     } else if (SameName(Loop, "Fields")) {
-      ForEachItem(*this, engine, text, out, ctx.CurrentField, typeDef->FieldCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentField, typeDef->FieldCount(),
                   [&](int i) -> const TField& { return typeDef->Field(i); });
     } else {
-      ForEachItem(*this, engine, text, out, ctx.CurrentConst, typeDef->MemberCount(),
+      ForEachItem(engine, plan, out, ctx.CurrentConst, typeDef->MemberCount(),
                   [&](int i) -> const TConst& { return typeDef->Member(i); });
     }
   } else {
@@ -210,25 +221,9 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
 }
 
 void TMacro::ExpandText(TMacroEngine& engine, std::string_view text, std::string& out) const {
-  TBraceMatcher matcher(text);
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t open = text.find('{', i);
-    if (open == std::string_view::npos) {
-      out.append(text.substr(i));
-      return;
-    }
-    out.append(text.substr(i, open - i));
-    size_t close = matcher.Match(open);
-    if (close == std::string_view::npos) {  // no match: the "{" is dropped
-      i = open + 1;
-      continue;
-    }
-    TMacroArgs args;
-    const TMacro& macro = engine.FindMacro(text.substr(open + 1, close - open - 1), args);
-    engine.Run(macro, args, out);
-    i = close + 1;
-  }
+  TPlan plan;
+  engine.PlanText(text, plan);
+  engine.RunPlan(plan, out);
 }
 
 std::string TMacro::Execute(TMacroEngine& engine, std::string_view arg1, std::string_view arg2,
@@ -246,14 +241,51 @@ std::string TMacro::ExpandText(TMacroEngine& engine, std::string_view text) cons
 
 // --- TMacroEngine: tables and lookup ---
 
-size_t TMacroEngine::FoldedHash::operator()(std::string_view s) const noexcept {
-  size_t h = 14695981039346656037ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-  return h;
+uint64_t TMacroEngine::TNameTable::Hash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull ^ name.size();
+  for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return h | 1;  // 0 marks an empty slot
 }
 
-bool TMacroEngine::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return SameName(a, b);
+void TMacroEngine::TNameTable::Clear() {
+  slots_.assign(64, Slot{});
+  count_ = 0;
+}
+
+void TMacroEngine::TNameTable::Add(const TMacro* macro) {
+  if (slots_.empty()) Clear();
+  if (2 * (count_ + 1) > slots_.size()) {  // keep at most half full
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    count_ = 0;
+    for (const Slot& slot : old)
+      if (slot.macro) Add(slot.macro);
+  }
+  const uint64_t hash = Hash(macro->Name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (!slot.macro) {
+      slot = {hash, macro};
+      ++count_;
+      return;
+    }
+    if (slot.hash == hash && SameName(slot.macro->Name, macro->Name)) return;  // first one wins
+  }
+}
+
+const TMacro* TMacroEngine::TNameTable::Find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const uint64_t hash = Hash(name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.macro) return nullptr;
+    if (slot.hash == hash && slot.macro->Name.size() == name.size() &&
+        (std::memcmp(slot.macro->Name.data(), name.data(), name.size()) == 0 ||
+         SameName(slot.macro->Name, name)))
+      return slot.macro;
+  }
 }
 
 TMacroEngine::TMacroEngine() { BuildSysMacros(); }
@@ -270,14 +302,15 @@ void TMacroEngine::BuildSysMacros() {
 }
 
 void TMacroEngine::RebuildIndex() {
-  index_.clear();
-  for (size_t slot = 1; slot < sysMacros_.size(); ++slot)
-    index_.try_emplace(sysMacros_[slot]->Name, sysMacros_[slot].get());
-  for (const auto& macro : userMacros_) index_.try_emplace(macro->Name, macro.get());
+  plans_.clear();  // they point at the macros being replaced
+  index_.Clear();
+  for (size_t slot = 1; slot < sysMacros_.size(); ++slot) index_.Add(sysMacros_[slot].get());
+  for (const auto& macro : userMacros_) index_.Add(macro.get());
 }
 
 void TMacroEngine::AddUserMacro(std::unique_ptr<TMacro> macro) {
-  index_.try_emplace(macro->Name, macro.get());
+  plans_.clear();
+  index_.Add(macro.get());
   userMacros_.push_back(std::move(macro));
 }
 
@@ -301,20 +334,70 @@ std::string_view TMacroEngine::NextCallPart(std::string_view& rest) {
   return piece;
 }
 
-const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& args) {
+const TMacro* TMacroEngine::LookupCall(std::string_view callText, TMacroArgs& args,
+                                       std::string_view& name) const {
   args = TMacroArgs{};
+  name = {};
+  if (callText.empty()) return nullptr;
+  std::string_view rest = callText;
+  name = NextCallPart(rest);
+  const TMacro* macro = index_.Find(name);
+  if (macro)
+    for (std::string_view& arg : args.Arg) arg = NextCallPart(rest);
+  return macro;
+}
+
+const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& args) {
   std::string_view name;
-  if (!callText.empty()) {
-    std::string_view rest = callText;
-    name = NextCallPart(rest);
-    if (auto found = index_.find(name); found != index_.end()) {
-      for (std::string_view& arg : args.Arg) arg = NextCallPart(rest);
-      return *found->second;
-    }
-  }
+  if (const TMacro* macro = LookupCall(callText, args, name)) return *macro;
   TMacro& literal = LiteralMacro();
   literal.Body.assign(name);
   return literal;
+}
+
+// A text is cut into pieces once, so that a loop expands it per item without
+// scanning it again: the calls found do not depend on the context, and the
+// tables do not change during a run.
+void TMacroEngine::PlanText(std::string_view text, TPlan& plan) const {
+  TBraceMatcher matcher(text);
+  size_t copyFrom = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find('{', i);
+    if (open == std::string_view::npos) break;
+    size_t close = matcher.Match(open);
+    if (close == std::string_view::npos) {  // no match: the "{" is dropped
+      if (open > copyFrom) plan.emplace_back().text = text.substr(copyFrom, open - copyFrom);
+      copyFrom = i = open + 1;
+      continue;
+    }
+    TPlanPiece& piece = plan.emplace_back();
+    piece.text = text.substr(copyFrom, open - copyFrom);
+    piece.isCall = true;
+    piece.macro = LookupCall(text.substr(open + 1, close - open - 1), piece.args, piece.name);
+    copyFrom = i = close + 1;
+  }
+  if (copyFrom < text.size()) plan.emplace_back().text = text.substr(copyFrom);
+}
+
+void TMacroEngine::RunPlan(const TPlan& plan, std::string& out) {
+  for (const TPlanPiece& piece : plan) {
+    out.append(piece.text);
+    if (!piece.isCall) continue;
+    if (piece.macro) {
+      Run(*piece.macro, piece.args, out);
+    } else {
+      TMacro& literal = LiteralMacro();
+      literal.Body.assign(piece.name);
+      Run(literal, TMacroArgs{}, out);
+    }
+  }
+}
+
+const TPlan& TMacroEngine::PlanOf(const TMacro& macro) {
+  auto [found, added] = plans_.try_emplace(&macro);
+  if (added) PlanText(macro.Body, found->second);
+  return found->second;
 }
 
 void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string& out) {
@@ -338,6 +421,7 @@ void TMacroEngine::RunMacro(const TModule& module, std::string_view macroName, s
   Context.CurrentModule = &module;
   getterIndexFor_ = nullptr;  // the model may have changed since the last run
   getterIndex_.clear();
+  plans_.clear();
   Run(macro, args, out);
 }
 

@@ -14,6 +14,7 @@
 // expansion at a time; it is not safe to share between threads.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,18 @@ std::vector<std::string> CutTemplateLines(std::string_view text);
 // The same for a file; throws EInOutError "Cannot open file <name>".
 std::vector<std::string> ReadTemplateLines(const std::string& fileName);
 
+// One step of an expansion: text copied as it stands, then, for a call, the
+// macro it names (null: the literal macro, whose Body becomes name). A text is
+// cut into these once and then run once per loop item.
+struct TPlanPiece {
+  std::string_view text;
+  bool isCall = false;
+  const TMacro* macro = nullptr;
+  std::string_view name;
+  TMacroArgs args;
+};
+using TPlan = std::vector<TPlanPiece>;
+
 // Non-owning references to the model items the loops are working on.
 struct TGenerationContext {
   const TModule* CurrentModule = nullptr;
@@ -140,6 +153,14 @@ class TMacroEngine {
   const TMacro& FindMacro(std::string_view callText, TMacroArgs& args);
   // Cuts the next piece off rest at a "|" outside braces.
   static std::string_view NextCallPart(std::string_view& rest);
+  // FindMacro without touching the literal macro: null when no macro has
+  // the name, which is then left in name.
+  const TMacro* LookupCall(std::string_view callText, TMacroArgs& args, std::string_view& name) const;
+  // Cuts a text into plan pieces (appended to plan); RunPlan expands them.
+  void PlanText(std::string_view text, TPlan& plan) const;
+  void RunPlan(const TPlan& plan, std::string& out);
+  // The plan of a body that no placeholder changes, made once per run.
+  const TPlan& PlanOf(const TMacro& macro);
   // Execute with the nesting depth checked; every run of a macro goes here.
   void Run(const TMacro& macro, const TMacroArgs& args, std::string& out);
 
@@ -156,13 +177,22 @@ class TMacroEngine {
   TGenerationContext Context;
 
  private:
-  struct FoldedHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept;
-  };
-  struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  // Macro names (a-z folded) to the first macro of each name: open
+  // addressing, since a lookup runs for every call of an expansion.
+  class TNameTable {
+   public:
+    void Clear();
+    void Add(const TMacro* macro);  // keeps an earlier macro of the same name
+    const TMacro* Find(std::string_view name) const;
+
+   private:
+    struct Slot {
+      uint64_t hash = 0;
+      const TMacro* macro = nullptr;
+    };
+    static uint64_t Hash(std::string_view name);
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
   };
 
   void BuildSysMacros();
@@ -172,11 +202,13 @@ class TMacroEngine {
 
   std::vector<std::unique_ptr<TMacro>> sysMacros_;
   std::vector<std::unique_ptr<TMacro>> userMacros_;
-  // Name (a-z folded) to the macro found for it: built-ins, then user macros.
-  std::unordered_map<std::string_view, const TMacro*, FoldedHash, FoldedEqual> index_;
+  TNameTable index_;  // built-ins first, then user macros
   std::vector<std::string> secureList_;
   std::unordered_set<std::string> secureKeys_;  // lines folded with AnsiUpper
   int depth_ = 0;
+  // Plans of macro bodies for the current run; the tables and bodies do not
+  // change during a run, so they stay valid until the next one.
+  std::unordered_map<const TMacro*, TPlan> plans_;
 
   // Per-run cache for PropertyIndex: getter name to the last method of that
   // name with parameters, for the interface it was built for.

@@ -1,0 +1,162 @@
+// bench_generate: expansion speed of a realistic server template over large
+// generated IDL files (about 1 MB and 20 MB), in MB/s of generated text, and
+// the peak memory of the process. Also a text of unmatched braces, which must
+// stay linear. Usage: bench_generate [IDL megabytes...]
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "reader/idlparse.h"
+#include "templates/macro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvan::TMacroEngine;
+using quorvan::TModule;
+
+const char kTemplate[] =
+    "$macro main_S\n"
+    "unit {ModuleName}Server;\n"
+    "\n"
+    "interface\n"
+    "\n"
+    "uses QuorvanRuntime;\n"
+    "{Intfs}\n"
+    "implementation\n"
+    "\n"
+    "end.\n"
+    "$end\n"
+    "$macro Intfs\n"
+    "$loop Interfaces\n"
+    "type\n"
+    "  T{InterfaceName} = class(T{InterfaceParent}, {InterfaceRawName})\n"
+    "  {GUID}\n"
+    "{Meths}{Props}  end;\n"
+    "\n"
+    "$end\n"
+    "$macro Meths\n"
+    "$loop Methods\n"
+    "$find get_\n"
+    "$replace Get\n"
+    "    {IIF|MethodReturn|void|procedure|function} {MethodName}({Params})"
+    "{IIF|MethodReturn|void||: {PascalType|MethodReturn}};{IIF|IsSecure|Y| // secure|}\n"
+    "$end\n"
+    "$macro Params\n"
+    "$loop Parameters\n"
+    "$nolf\n"
+    "{IIF|{ParameterMdf}||| }{ParameterMdf} {ParameterName}: {PascalType|ParameterType}{Sep};\n"
+    "$end\n"
+    "$macro Sep\n"
+    "$nolf\n"
+    "\n"
+    "$end\n"
+    "$macro Props\n"
+    "$loop Properties\n"
+    "    property {PropertyName}{PropertyIndex}: {PascalType|PropertyReturn} read {PropertyGet}"
+    " write {PropertySet};\n"
+    "$end\n";
+
+const char* const kTypes[] = {"long", "wstring", "boolean", "double", "short", "TAmount", "string"};
+
+// An IDL module of about `bytes` bytes: interfaces of 12 operations with 0 to
+// 3 parameters, getters and setters among them. Lines end in CR LF, as the
+// reader ends a line only at a CR.
+std::string MakeIdl(size_t bytes) {
+  std::string idl = "module Bench {\r\n  #pragma macro Unit BenchIntf\r\n";
+  for (int i = 0; idl.size() < bytes; ++i) {
+    std::string name = "IThing" + std::to_string(i);
+    idl += "  interface " + name + " : " + (i % 5 == 0 ? "IUnknown" : "IThing" + std::to_string(i / 5)) +
+           " {\r\n";
+    for (int m = 0; m < 12; ++m) {
+      const char* type = kTypes[(i + m) % 7];
+      std::string method = m % 4 == 0   ? "get_Value" + std::to_string(m)
+                           : m % 4 == 1 ? "set_Value" + std::to_string(m - 1)
+                                        : "Operation" + std::to_string(m);
+      idl += std::string("    ") + (m % 4 == 1 ? "void" : type) + " " + method + "(";
+      for (int p = 0; p < (i + m) % 4; ++p) {
+        if (p) idl += ", ";
+        idl += std::string(p == 2 ? "out " : "in ") + kTypes[(m + p) % 7] + " Arg" + std::to_string(p);
+      }
+      idl += ");\r\n";
+    }
+    idl += "  };\r\n  #pragma id " + name + " DCE:6f1c2a40-1b2c-4d5e-8f90-" + std::to_string(100000 + i) + ":1\r\n";
+  }
+  return idl + "};\r\n";
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<double> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  if (sizes.empty()) sizes = {1, 20};
+
+  const fs::path dir = fs::temp_directory_path() / ("quorvan_bench_generate_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "quorvan.txt", std::ios::binary) << kTemplate;
+  std::ofstream(dir / "security.txt", std::ios::binary) << "IThing1.Operation2\nIThing3.Update\n";
+
+  int status = 0;
+  for (double megabytes : sizes) {
+    const fs::path idlFile = dir / "bench.idl";
+    std::ofstream(idlFile, std::ios::binary) << MakeIdl(static_cast<size_t>(megabytes * 1e6));
+    std::unique_ptr<TModule> module = quorvan::ParseIdl(idlFile.string());
+    if (!module) {
+      std::fprintf(stderr, "bench_generate: no module read\n");
+      return 1;
+    }
+    TMacroEngine engine;
+    engine.LoadTemplates((dir / "quorvan.txt").string());
+    double best = 1e30;
+    size_t produced = 0;
+    for (int run = 0; run < 3; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      std::string text = engine.RunMacro(*module, "main_S");
+      best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+      produced = text.size();
+    }
+    std::printf("IDL %6.1f MB, %6d interfaces: generated %7.1f MB in %.3f s = %7.1f MB/s, peak RSS %.0f MB\n",
+                static_cast<double>(fs::file_size(idlFile)) / 1e6, module->InterfaceCount(),
+                static_cast<double>(produced) / 1e6, best, static_cast<double>(produced) / 1e6 / best,
+                PeakMegabytes());
+  }
+
+  // Unmatched "{" all through a large body: each "{" is dropped, the rest kept.
+  {
+    std::string body = "$macro main\n$nolf\n";
+    for (int i = 0; i < 200000; ++i) body += "{a {b} ";
+    std::ofstream(dir / "quorvan.txt", std::ios::binary) << body << "\n$end\n";
+    TMacroEngine engine;
+    engine.LoadTemplates((dir / "quorvan.txt").string());
+    TModule module("M");
+    auto start = std::chrono::steady_clock::now();
+    std::string text = engine.RunMacro(module, "main");
+    double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    std::printf("unmatched braces: %.1f MB body in %.3f s = %.1f MB/s\n",
+                static_cast<double>(body.size()) / 1e6, seconds,
+                static_cast<double>(body.size()) / 1e6 / seconds);
+    if (text.size() != 200000u * 4) status = 1;  // each "{a {b} " gives "a b "
+  }
+  fs::remove_all(dir);
+  return status;
+}
