@@ -13,19 +13,15 @@ bool StartsWithName(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-size_t TNameIndex::FoldedHash::operator()(std::string_view s) const noexcept {
+size_t TNameIndex::Hash(std::string_view name) noexcept {
   // FNV-1a over the folded bytes.
   size_t h = 14695981039346656037ull;
-  for (char c : s) {
+  for (char c : name) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 'a' && u <= 'z') u -= 32;
     h = (h ^ u) * 1099511628211ull;
   }
-  return h;
-}
-
-bool TNameIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-  return SameName(a, b);
+  return h ^ (h >> 29);
 }
 
 TMethod::TMethod(std::string_view name, std::string_view typeText)

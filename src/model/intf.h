@@ -15,31 +15,31 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "model/text.h"
 
 namespace quorvan {
 
 // Positions of list items by folded name (a-z as A-Z), first item wins. Short
-// lists are scanned; the map is built once a list is long enough to need it,
-// so finding stays constant-time on 100,000 items without costing the many
-// small lists anything.
+// lists are scanned; longer ones get an open-addressing table of positions,
+// so finding stays constant-time on 100,000 items and costs a few bytes per
+// item (the names themselves are read from the list).
 class TNameIndex {
  public:
   template <class Items, class NameOf>
   int Find(const Items& items, std::string_view name, NameOf nameOf) const;
+  // Call after each append to items.
   template <class Items, class NameOf>
   void Added(const Items& items, NameOf nameOf);
 
  private:
-  struct FoldedHash {
-    size_t operator()(std::string_view s) const noexcept;
-  };
-  struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-  };
+  static size_t Hash(std::string_view name) noexcept;
+  template <class Items, class NameOf>
+  void Insert(const Items& items, uint32_t position, NameOf nameOf);
+
   static constexpr size_t kScanLimit = 16;
-  std::unordered_map<std::string_view, uint32_t, FoldedHash, FoldedEqual> map_;
+  std::vector<uint32_t> slots_;  // 0 = empty, else position + 1; size a power of two
 };
 
 class TParameter {
@@ -203,24 +203,38 @@ class TModule {
 
 template <class Items, class NameOf>
 int TNameIndex::Find(const Items& items, std::string_view name, NameOf nameOf) const {
-  if (items.size() <= kScanLimit) {
+  if (slots_.empty()) {
     for (size_t i = 0; i < items.size(); ++i)
-      if (FoldedEqual{}(nameOf(items[i]), name)) return static_cast<int>(i);
+      if (SameName(nameOf(items[i]), name)) return static_cast<int>(i);
     return -1;
   }
-  auto it = map_.find(name);
-  return it == map_.end() ? -1 : static_cast<int>(it->second);
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = Hash(name) & mask; slots_[slot] != 0; slot = (slot + 1) & mask)
+    if (SameName(nameOf(items[slots_[slot] - 1]), name)) return static_cast<int>(slots_[slot] - 1);
+  return -1;
 }
 
 template <class Items, class NameOf>
 void TNameIndex::Added(const Items& items, NameOf nameOf) {
   if (items.size() <= kScanLimit) return;
-  if (map_.empty()) {
-    for (size_t i = 0; i < items.size(); ++i)
-      map_.try_emplace(nameOf(items[i]), static_cast<uint32_t>(i));
+  if (items.size() * 2 > slots_.size()) {  // keep the load at most one half
+    size_t size = 64;
+    while (size < items.size() * 4) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < items.size(); ++i) Insert(items, static_cast<uint32_t>(i), nameOf);
     return;
   }
-  map_.try_emplace(nameOf(items.back()), static_cast<uint32_t>(items.size() - 1));
+  Insert(items, static_cast<uint32_t>(items.size() - 1), nameOf);
+}
+
+template <class Items, class NameOf>
+void TNameIndex::Insert(const Items& items, uint32_t position, NameOf nameOf) {
+  const std::string_view name = nameOf(items[position]);
+  const size_t mask = slots_.size() - 1;
+  size_t slot = Hash(name) & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask)
+    if (SameName(nameOf(items[slots_[slot] - 1]), name)) return;  // an earlier item keeps the name
+  slots_[slot] = position + 1;
 }
 
 }  // namespace quorvan
