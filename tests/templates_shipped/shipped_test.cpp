@@ -6,6 +6,7 @@
 // Set QUORVAN_UPDATE_GOLDEN=1 to rewrite the golden files from the output.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,12 @@ std::string WithLf(std::string text) {
   for (char& c : text)
     if (c == '\r') c = '\n';
   return text;
+}
+
+// A file in the temporary directory, unique to this process: test runs of
+// several build trees may share the directory.
+fs::path ScratchPath(const std::string& name) {
+  return fs::temp_directory_path() / ("quorvan_shipped_" + std::to_string(::getpid()) + "_" + name);
 }
 
 std::unique_ptr<TModule> Parse(const fs::path& file) {
@@ -224,7 +231,7 @@ TEST(ShippedTemplates, UpdateReadsBackToTheSameModel) {
                                  QUORVAN_EXAMPLES_DIR "/showcase.idl",
                                  QUORVAN_TEST_DATA_DIR "/shipped/odd.idl",
                                  QUORVAN_TEST_DATA_DIR "/shipped/voidprop.idl"};
-  fs::path scratch = fs::temp_directory_path() / "quorvan_shipped_roundtrip.idl";
+  fs::path scratch = ScratchPath("roundtrip.idl");
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     std::unique_ptr<TModule> module = Parse(file);
@@ -342,8 +349,8 @@ class TIdlGenerator {
 };
 
 TEST(ShippedTemplates, UpdateReadsBackGeneratedModules) {
-  fs::path original = fs::temp_directory_path() / "quorvan_shipped_generated.idl";
-  fs::path scratch = fs::temp_directory_path() / "quorvan_shipped_generated_rewrite.idl";
+  fs::path original = ScratchPath("generated.idl");
+  fs::path scratch = ScratchPath("rewrite.idl");
   TIdlGenerator generator(20240611);
   for (int i = 0; i < 300; ++i) {
     std::string idl = generator.Module();
