@@ -25,8 +25,12 @@ QString QtNameFilters(const QString& filter) {
 
 namespace {
 
-QString RunFileDialog(QWidget* parent, const QString& fileName, const QString& filter, bool save) {
+QString RunFileDialog(QWidget* parent, const QString& fileName, const QString& filter, bool save,
+                      QString& lastDirectory) {
   QFileDialog dialog(parent);
+  // A name without a folder (a proposed name) opens where the last dialog ended,
+  // as the platform's own dialogs do.
+  if (!lastDirectory.isEmpty()) dialog.setDirectory(lastDirectory);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(QtNameFilters(filter));
@@ -37,17 +41,19 @@ QString RunFileDialog(QWidget* parent, const QString& fileName, const QString& f
     dialog.selectFile(info.fileName());
   }
   if (dialog.exec() != QDialog::Accepted) return QString();
-  return dialog.selectedFiles().value(0);
+  const QString chosen = dialog.selectedFiles().value(0);
+  lastDirectory = QFileInfo(chosen).absolutePath();
+  return chosen;
 }
 
 }  // namespace
 
 QString TQtDialogs::ChooseOpenFile(QWidget* parent, const QString& fileName, const QString& filter) {
-  return RunFileDialog(parent, fileName, filter, false);
+  return RunFileDialog(parent, fileName, filter, false, lastDirectory_);
 }
 
 QString TQtDialogs::ChooseSaveFile(QWidget* parent, const QString& fileName, const QString& filter) {
-  return RunFileDialog(parent, fileName, filter, true);
+  return RunFileDialog(parent, fileName, filter, true, lastDirectory_);
 }
 
 QString TQtDialogs::AskSearchText(QWidget* parent) { return app::AskSearchText(parent); }

@@ -43,6 +43,7 @@ class TQtDialogs : public TWorkbenchDialogs {
 
  private:
   TAboutBox* aboutBox_ = nullptr;
+  QString lastDirectory_;
 };
 
 }  // namespace quorvan::app
