@@ -48,7 +48,8 @@ TAboutBox::TAboutBox(const QString& programFile, QWidget* parent) : QDialog(pare
   vWWW = NamedLabel("vWWW", "www.dravik.example", Panel1, Qt::AlignCenter);
 
   auto* grid = new QGridLayout(Panel1);
-  grid->addWidget(ProgramIcon, 0, 0, 1, 2, Qt::AlignLeft);
+  grid->setRowMinimumHeight(0, 36);
+  grid->addWidget(ProgramIcon, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
   grid->addWidget(ProductName, 1, 0);
   grid->addWidget(vProductName, 1, 1);
   grid->addWidget(Version, 2, 0);
@@ -65,7 +66,8 @@ TAboutBox::TAboutBox(const QString& programFile, QWidget* parent) : QDialog(pare
   auto* column = new QVBoxLayout(this);
   column->addWidget(Panel1);
   column->addWidget(OKButton, 0, Qt::AlignHCenter);
-  setFixedSize(258, 170);
+  // 258 x 170 fits the box's texts in small fonts; larger desktop fonts get room.
+  setFixedSize(sizeHint().expandedTo(QSize(258, 170)));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
