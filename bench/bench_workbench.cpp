@@ -5,6 +5,7 @@
 // text near the end and Save of the input text, and prints the figures.
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "frmMain.h"
+#include "templates/macro.h"
 #include "workbenchdialogs.h"
 
 using namespace quorvan::app;
@@ -80,7 +82,8 @@ long PeakRssMiB() {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const double megabytes = argc > 1 ? std::atof(argv[1]) : 20.0;
+  const double asked = argc > 1 ? std::atof(argv[1]) : 0.0;
+  const double megabytes = asked > 0 ? asked : 20.0;
   QApplication application(argc, argv);
   QTemporaryDir tmp;
   const QString idl = tmp.filePath("ledger.idl");
@@ -101,6 +104,14 @@ int main(int argc, char** argv) {
   const double generate = Seconds([&] { form.Generate1Click(); });
   const size_t serverLines = static_cast<size_t>(form.meServer->document()->blockCount());
   const size_t clientLines = static_cast<size_t>(form.meClient->document()->blockCount());
+  // The template engine's share of Generate, without the editors.
+  std::string server, client;
+  const double engine = Seconds([&] {
+    quorvan::TMacroEngine macros;
+    macros.LoadTemplates(QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString());
+    server = macros.RunMacro(*form.LoadedModule(), "main_S");
+    client = macros.RunMacro(*form.LoadedModule(), "main_C");
+  });
   const double update = Seconds([&] { form.Update1Click(); });
   form.Open1Click();  // the input text again, for Search and Save
   form.PageControl1->setCurrentIndex(0);
@@ -111,6 +122,8 @@ int main(int argc, char** argv) {
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
   std::printf("%-9s %7.2f s  %6.1f MB/s\n", "Open", open, mb / open);
   std::printf("%-9s %7.2f s  (%zu server lines, %zu client lines)\n", "Generate", generate, serverLines, clientLines);
+  std::printf("%-9s %7.2f s  (template engine alone: %.2f s for %.1f MB of code)\n", "", engine, engine,
+              static_cast<double>(server.size() + client.size()) / 1e6);
   std::printf("%-9s %7.2f s\n", "Update", update);
   std::printf("%-9s %7.3f s  (text near the end)\n", "Search", search);
   std::printf("%-9s %7.3f s\n", "Save", save);

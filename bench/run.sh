@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVAN_BUILD_GUI=OFF -DQUORVAN_BUILD_TESTS=OFF -DQUORVAN_BUILD_BENCH=ON >/dev/null
+  -DQUORVAN_BUILD_GUI=ON -DQUORVAN_BUILD_TESTS=OFF -DQUORVAN_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target bench --parallel 2
+
+# bench_workbench drives the real window: no display needed.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 status=0
 for program in build-bench/bin/bench_*; do
