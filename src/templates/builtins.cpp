@@ -191,11 +191,15 @@ TSysMacro::TSysMacro(std::string name) : TMacro(std::move(name)), Kind(TBuiltin:
 
 void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
   const TGenerationContext& ctx = engine.Context;
-  // An argument is run as a call text: a macro name runs it, other text
-  // gives itself with its calls in braces expanded.
-  auto evaluate = [&engine](std::string_view argument, std::string& into) {
+  // Argument n is run as a call text: a macro name runs it, other text gives
+  // itself with its calls in braces expanded. A planned call has it looked up.
+  auto evaluate = [&engine, &args](size_t n, std::string& into) {
+    if (args.Calls) {
+      engine.RunCall(args.Calls[n], into);
+      return;
+    }
     TMacroArgs inner;
-    const TMacro& macro = engine.FindMacro(argument, inner);
+    const TMacro& macro = engine.FindMacro(args.Arg[n], inner);
     engine.Run(macro, inner, into);
   };
 
@@ -255,14 +259,14 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       break;
     case TBuiltin::IIF: {
       std::string first, second;
-      evaluate(args.Arg[0], first);
-      evaluate(args.Arg[1], second);
-      evaluate(SameName(first, second) ? args.Arg[2] : args.Arg[3], out);
+      evaluate(0, first);
+      evaluate(1, second);
+      evaluate(SameName(first, second) ? 2 : 3, out);
       break;
     }
     case TBuiltin::SubStr: {
       std::string value;
-      evaluate(args.Arg[0], value);
+      evaluate(0, value);
       out.append(SubString(value, StrToInt(args.Arg[1]), StrToInt(args.Arg[2])));
       break;
     }
@@ -346,7 +350,7 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       break;
     case TBuiltin::PascalType: {
       std::string type;
-      evaluate(args.Arg[0], type);
+      evaluate(0, type);
       out.append(TranslateType(kPascalTypes, type));
       break;
     }

@@ -302,14 +302,14 @@ void TMacroEngine::BuildSysMacros() {
 }
 
 void TMacroEngine::RebuildIndex() {
-  plans_.clear();  // they point at the macros being replaced
+  ForgetRunCaches();  // the plans point at the macros being replaced
   index_.Clear();
   for (size_t slot = 1; slot < sysMacros_.size(); ++slot) index_.Add(sysMacros_[slot].get());
   for (const auto& macro : userMacros_) index_.Add(macro.get());
 }
 
 void TMacroEngine::AddUserMacro(std::unique_ptr<TMacro> macro) {
-  plans_.clear();
+  ForgetRunCaches();
   index_.Add(macro.get());
   userMacros_.push_back(std::move(macro));
 }
@@ -358,7 +358,7 @@ const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& arg
 // A text is cut into pieces once, so that a loop expands it per item without
 // scanning it again: the calls found do not depend on the context, and the
 // tables do not change during a run.
-void TMacroEngine::PlanText(std::string_view text, TPlan& plan) const {
+void TMacroEngine::PlanText(std::string_view text, TPlan& plan, bool wholeRun) {
   TBraceMatcher matcher(text);
   size_t copyFrom = 0;
   size_t i = 0;
@@ -375,53 +375,107 @@ void TMacroEngine::PlanText(std::string_view text, TPlan& plan) const {
     piece.text = text.substr(copyFrom, open - copyFrom);
     piece.isCall = true;
     piece.macro = LookupCall(text.substr(open + 1, close - open - 1), piece.args, piece.name);
+    if (wholeRun) PlanCallParts(piece);
     copyFrom = i = close + 1;
   }
   if (copyFrom < text.size()) plan.emplace_back().text = text.substr(copyFrom);
 }
 
+// What a run would otherwise look up on every call: the pieces of a literal
+// name (run as the literal macro's body, which only placeholders would
+// change) and the arguments that IIF, SubStr and PascalType evaluate.
+void TMacroEngine::PlanCallParts(TPlanPiece& piece) {
+  if (!piece.macro) {
+    if (piece.name.find('{') != std::string_view::npos &&
+        piece.name.find('%') == std::string_view::npos) {
+      TPlan& inner = innerPlans_.emplace_back();
+      PlanText(piece.name, inner, true);
+      piece.inner = &inner;
+    }
+    return;
+  }
+  const auto* builtin = dynamic_cast<const TSysMacro*>(piece.macro);
+  if (!builtin || (builtin->Kind != TBuiltin::IIF && builtin->Kind != TBuiltin::SubStr &&
+                   builtin->Kind != TBuiltin::PascalType))
+    return;
+  TPlan& inner = innerPlans_.emplace_back(piece.args.Arg.size());
+  for (size_t n = 0; n < piece.args.Arg.size(); ++n) {
+    TPlanPiece& call = inner[n];
+    call.isCall = true;
+    call.macro = LookupCall(piece.args.Arg[n], call.args, call.name);
+    PlanCallParts(call);
+  }
+  piece.inner = &inner;
+}
+
 void TMacroEngine::RunPlan(const TPlan& plan, std::string& out) {
   for (const TPlanPiece& piece : plan) {
     out.append(piece.text);
-    if (!piece.isCall) continue;
-    if (piece.macro) {
+    if (piece.isCall) RunCall(piece, out);
+  }
+}
+
+void TMacroEngine::RunCall(const TPlanPiece& piece, std::string& out) {
+  if (piece.macro) {
+    if (!piece.inner) {
       Run(*piece.macro, piece.args, out);
     } else {
-      TMacro& literal = LiteralMacro();
-      literal.Body.assign(piece.name);
-      Run(literal, TMacroArgs{}, out);
+      TMacroArgs args = piece.args;
+      args.Calls = piece.inner->data();
+      Run(*piece.macro, args, out);
     }
+    return;
+  }
+  TMacro& literal = LiteralMacro();
+  literal.Body.assign(piece.name);
+  if (!piece.inner) {
+    Run(literal, TMacroArgs{}, out);
+  } else {  // what the literal macro's Execute does with this body
+    TLevel level(*this, literal);
+    RunPlan(*piece.inner, out);
   }
 }
 
 const TPlan& TMacroEngine::PlanOf(const TMacro& macro) {
   auto [found, added] = plans_.try_emplace(&macro);
-  if (added) PlanText(macro.Body, found->second);
-  return found->second;
+  TBodyPlan& entry = found->second;
+  if (added || entry.body != macro.Body) {
+    entry.body = macro.Body;
+    entry.plan.clear();
+    PlanText(entry.body, entry.plan, true);
+  }
+  return entry.plan;
+}
+
+TMacroEngine::TLevel::TLevel(TMacroEngine& engine, const TMacro& macro) : engine_(engine) {
+  if (engine.depth_ >= kMaxDepth) {
+    // The literal macro has no name: its call text stands for it, cut short.
+    constexpr size_t kShownText = 40;
+    const bool literal = &macro == &engine.LiteralMacro();
+    std::string name = literal ? macro.Body.substr(0, kShownText) : macro.Name;
+    if (literal && macro.Body.size() > kShownText) name += "...";
+    throw EMacroError("Macro nesting too deep in '" + name + "'");
+  }
+  ++engine.depth_;
 }
 
 void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string& out) {
-  if (depth_ >= kMaxDepth) {
-    // The literal macro has no name: its call text stands for it, cut short.
-    constexpr size_t kShownText = 40;
-    std::string name = &macro == &LiteralMacro() ? macro.Body.substr(0, kShownText) : macro.Name;
-    if (&macro == &LiteralMacro() && macro.Body.size() > kShownText) name += "...";
-    throw EMacroError("Macro nesting too deep in '" + name + "'");
-  }
-  struct Depth {
-    int& depth;
-    ~Depth() { --depth; }
-  } leave{++depth_};
+  TLevel level(*this, macro);
   macro.Execute(*this, args, out);
+}
+
+void TMacroEngine::ForgetRunCaches() {
+  plans_.clear();
+  innerPlans_.clear();
+  getterIndexFor_ = nullptr;
+  getterIndex_.clear();
 }
 
 void TMacroEngine::RunMacro(const TModule& module, std::string_view macroName, std::string& out) {
   TMacroArgs args;
   const TMacro& macro = FindMacro(macroName, args);
   Context.CurrentModule = &module;
-  getterIndexFor_ = nullptr;  // the model may have changed since the last run
-  getterIndex_.clear();
-  plans_.clear();
+  ForgetRunCaches();  // the model may have changed since the last run
   Run(macro, args, out);
 }
 

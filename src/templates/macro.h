@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,11 +28,15 @@
 namespace quorvan {
 
 class TMacroEngine;
+struct TPlanPiece;
 
 // Arguments 1 to 4 of a call; a missing argument is empty. The views point
 // into the text of the call and are valid while it runs.
 struct TMacroArgs {
   std::array<std::string_view, 4> Arg;
+  // When the call was planned for a whole run: the four arguments already
+  // looked up as call texts, for the built-ins that evaluate them.
+  const TPlanPiece* Calls = nullptr;
 };
 
 // One macro definition of a template file.
@@ -97,6 +102,8 @@ std::vector<std::string> CutTemplateLines(std::string_view text);
 // The same for a file; throws EInOutError "Cannot open file <name>".
 std::vector<std::string> ReadTemplateLines(const std::string& fileName);
 
+using TPlan = std::vector<TPlanPiece>;
+
 // One step of an expansion: text copied as it stands, then, for a call, the
 // macro it names (null: the literal macro, whose Body becomes name). A text is
 // cut into these once and then run once per loop item.
@@ -106,8 +113,12 @@ struct TPlanPiece {
   const TMacro* macro = nullptr;
   std::string_view name;
   TMacroArgs args;
+  // Only in plans kept for a whole run, so that lookups are made once: for
+  // the literal macro, its name cut into pieces when it holds calls (and no
+  // "%"); for IIF, SubStr and PascalType, the four arguments as calls. Held
+  // by the engine, so that pieces stay cheap to make and free.
+  const TPlan* inner = nullptr;
 };
-using TPlan = std::vector<TPlanPiece>;
 
 // Non-owning references to the model items the loops are working on.
 struct TGenerationContext {
@@ -157,9 +168,13 @@ class TMacroEngine {
   // the name, which is then left in name.
   const TMacro* LookupCall(std::string_view callText, TMacroArgs& args, std::string_view& name) const;
   // Cuts a text into plan pieces (appended to plan); RunPlan expands them.
-  void PlanText(std::string_view text, TPlan& plan) const;
+  // A plan for the whole run (wholeRun) also gets the inner plans.
+  void PlanText(std::string_view text, TPlan& plan, bool wholeRun = false);
   void RunPlan(const TPlan& plan, std::string& out);
-  // The plan of a body that no placeholder changes, made once per run.
+  // Runs the call of one piece (its text not included).
+  void RunCall(const TPlanPiece& piece, std::string& out);
+  // The plan of a body that no placeholder changes, made once per run (and
+  // again when the body has changed).
   const TPlan& PlanOf(const TMacro& macro);
   // Execute with the nesting depth checked; every run of a macro goes here.
   void Run(const TMacro& macro, const TMacroArgs& args, std::string& out);
@@ -195,6 +210,21 @@ class TMacroEngine {
     size_t count_ = 0;
   };
 
+  // One level of nesting, counted while the object lives; throws when the
+  // limit is reached, naming macro.
+  class TLevel {
+   public:
+    TLevel(TMacroEngine& engine, const TMacro& macro);
+    ~TLevel() { --engine_.depth_; }
+    TLevel(const TLevel&) = delete;
+    TLevel& operator=(const TLevel&) = delete;
+
+   private:
+    TMacroEngine& engine_;
+  };
+
+  void PlanCallParts(TPlanPiece& piece);
+  void ForgetRunCaches();
   void BuildSysMacros();
   void RebuildIndex();
   void AddUserMacro(std::unique_ptr<TMacro> macro);
@@ -206,9 +236,15 @@ class TMacroEngine {
   std::vector<std::string> secureList_;
   std::unordered_set<std::string> secureKeys_;  // lines folded with AnsiUpper
   int depth_ = 0;
-  // Plans of macro bodies for the current run; the tables and bodies do not
-  // change during a run, so they stay valid until the next one.
-  std::unordered_map<const TMacro*, TPlan> plans_;
+  // Plans of macro bodies, made from a copy of the body so that a body
+  // changed from outside is planned again, not run stale. The tables do not
+  // change during a run; loading templates drops the plans.
+  struct TBodyPlan {
+    std::string body;
+    TPlan plan;
+  };
+  std::unordered_map<const TMacro*, TBodyPlan> plans_;
+  std::deque<TPlan> innerPlans_;  // the inner plans of their pieces
 
   // Per-run cache for PropertyIndex: getter name to the last method of that
   // name with parameters, for the interface it was built for.

@@ -326,6 +326,18 @@ TEST_F(BuiltinTest, IifAndSubStrEvaluateTheirArguments) {
     engine_.Context.CurrentMethod = &method;
     EXPECT_EQ(Call(engine_, c.call), c.value);
   }
+  // The same calls inside a body, whose plan has the arguments looked up.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " in a body: " + std::string(c.call));
+    LoadTemplateText(engine_, dir,
+                     "$macro Five\n$nolf\n5\n$end\n$macro InBody\n$nolf\n<{" + std::string(c.call) +
+                         "}>\n$end\n");
+    TMethod method(c.method, "long");
+    engine_.Context.CurrentMethod = &method;
+    std::string expected = "<";
+    expected.append(c.value).append(">");
+    EXPECT_EQ(engine_.RunMacro(module_, "InBody"), expected);
+  }
 }
 
 TEST_F(BuiltinTest, SubStrRejectsTextsThatAreNoWholeNumber) {

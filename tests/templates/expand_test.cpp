@@ -178,6 +178,35 @@ TEST_F(ExpandTest, SameLoopNestedClearsTheVariableForTheRestOfTheItem) {
   EXPECT_EQ(engine_.RunMacro(*module_, "second"), "Depositget_Balanceget_Itemset_Limit|Add|");
 }
 
+// A body is cut into calls once per run; the calls, and the arguments that
+// IIF, SubStr and PascalType look up, still run afresh for every item.
+TEST_F(ExpandTest, PlannedCallsRunPerItem) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro main\n$loop Interfaces\n$nolf\n{M}\n$end\n"
+                   "$macro M\n$loop Methods\n$nolf\n"
+                   "{IIF|MethodReturn|void|-|{PascalType|MethodReturn}}"
+                   "{IIF|{SubStr|MethodName|1|4}|get_|!|}"
+                   "{IIF|{P}||-|<{P}>}{PascalType|{MethodReturn}} {{MethodName}};\n$end\n"
+                   "$macro P\n$loop Parameters\n$nolf\n{ParameterName}\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "main"),
+            "-<AmountMemo> Deposit;Double!-Double get_Balance;WideString!<IndexFlag>WideString get_Item;"
+            "-<Value> set_Limit;-- Add;");
+}
+
+// Plans are made from the bodies as they are when a run starts: a body
+// changed between runs, or between two calls from outside, is planned again.
+TEST_F(ExpandTest, ChangedBodyIsPlannedAgain) {
+  LoadTemplateText(engine_, dir_, "$macro main\n$nolf\n{B}\n$end\n$macro B\n$nolf\n[{ModuleName}]\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "main"), "[Bank]");
+  TMacro& b = *engine_.UserMacros()[1];
+  b.Body = "({IIF|ModuleName|Bank|yes|no})";
+  EXPECT_EQ(engine_.RunMacro(*module_, "main"), "(yes)");
+  b.Body = "{IIF|ModuleName|bank|{LBrace}|}x";
+  EXPECT_EQ(b.Execute(engine_), "{x");
+  b.Body = "{IIF|ModuleName|other|{LBrace}|}y";
+  EXPECT_EQ(b.Execute(engine_), "y");
+}
+
 // The example of the user documentation, line by line.
 const char kWorkedExample[] =
     "$macro main_S\n"
