@@ -18,6 +18,7 @@
 #include <string>
 
 #include "frmMain.h"
+#include "reader/idlparse.h"
 #include "templates/macro.h"
 #include "workbenchdialogs.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   const double open = Seconds([&] { form.Open1Click(); });
+  const double parse = Seconds([&] { quorvan::ParseIdl(QFile::encodeName(idl).toStdString()); });
   size_t nodes = 0;
   for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
   const double generate = Seconds([&] { form.Generate1Click(); });
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
   const double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
   std::printf("%-9s %7.2f s  %6.1f MB/s\n", "Open", open, mb / open);
+  std::printf("%-9s %7.2f s  (the reader alone)\n", "", parse);
   std::printf("%-9s %7.2f s  (%zu server lines, %zu client lines)\n", "Generate", generate, serverLines, clientLines);
   std::printf("%-9s %7.2f s  (template engine alone: %.2f s for %.1f MB of code)\n", "", engine, engine,
               static_cast<double>(server.size() + client.size()) / 1e6);

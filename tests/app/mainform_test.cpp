@@ -231,6 +231,19 @@ class MainformTest : public QObject {
     QCOMPARE(Remembered("IDL").toString(), path);
   }
 
+  // A remembered value that is no text is passed over: the dialog shows the
+  // name it showed last; a missing value shows none.
+  void rememberedValueOfAnotherTypeIsIgnored() {
+    const QString path = OpenOrder();
+    QSettings(kSettingsOrganization, kSettingsApplication).setValue("IDL", QStringList{"a.idl", "b.idl"});
+    form_->Open1Click();
+    QCOMPARE(dialogs_.FileRequests.last().FileName, path);
+    QSettings(kSettingsOrganization, kSettingsApplication).remove("IDL");
+    form_->Open1Click();
+    QCOMPARE(dialogs_.FileRequests.last().FileName, QString());
+    QVERIFY(dialogs_.Errors.isEmpty());
+  }
+
   void openMissingFileKeepsTheOldDocument() {
     const QString path = OpenOrder();
     const quorvan::TModule* module = form_->LoadedModule();
