@@ -74,10 +74,12 @@ constexpr TTypeName kPascalTypes[] = {
     {"any", "OleVariant"}, {"Object", "IInterface"},
 };
 
+// The lengths are compared first: most rows differ in length, and this runs
+// for every type a template writes.
 template <size_t N>
 std::string_view TranslateType(const TTypeName (&table)[N], std::string_view type) {
   for (const TTypeName& row : table)
-    if (SameName(type, row.Idl)) return row.Pascal;
+    if (row.Idl.size() == type.size() && SameName(type, row.Idl)) return row.Pascal;
   return type;
 }
 
@@ -97,7 +99,7 @@ std::string_view ParameterModifier(const TParameter& parameter) {
   if (parameter.Direction == "out") return "out";
   if (parameter.Direction == "inout") return "in out";
   for (std::string_view plain : {"long", "Double", "Boolean"})
-    if (SameName(parameter.ParamType, plain)) return "";
+    if (plain.size() == parameter.ParamType.size() && SameName(parameter.ParamType, plain)) return "";
   return "const";
 }
 

@@ -3,8 +3,8 @@
 // passed down, so the cost follows what is read and written.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <functional>
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -39,30 +39,51 @@ void ReplacePlaceholders(std::string& text, const TMacroArgs& args) {
   }
 }
 
+// The ANSI upper case of every byte, as a table: the search below folds each
+// byte it looks at.
+const std::array<unsigned char, 256>& AnsiUpperTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[c] = static_cast<unsigned char>(AnsiUpper(static_cast<char>(c)));
+    return t;
+  }();
+  return table;
+}
+
 // Replaces every occurrence of findText in out[start..] by replaceText,
-// ignoring case as the ANSI code page folds it, in one pass.
+// ignoring case as the ANSI code page folds it, in one pass. Horspool search
+// over folded bytes, with its skip table in an array.
 void ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findText,
                          std::string_view replaceText) {
-  struct FoldedHash {
-    size_t operator()(char c) const noexcept { return static_cast<unsigned char>(AnsiUpper(c)); }
+  const std::array<unsigned char, 256>& fold = AnsiUpperTable();
+  auto folded = [&fold](char c) { return fold[static_cast<unsigned char>(c)]; };
+  const size_t length = findText.size();
+  std::array<size_t, 256> skip;
+  skip.fill(length);
+  for (size_t k = 0; k + 1 < length; ++k) skip[folded(findText[k])] = length - 1 - k;
+  // The first occurrence at or after from, or npos.
+  auto next = [&](size_t from) {
+    while (from + length <= out.size()) {
+      size_t k = length;
+      while (k > 0 && folded(out[from + k - 1]) == folded(findText[k - 1])) --k;
+      if (k == 0) return from;
+      from += skip[folded(out[from + length - 1])];
+    }
+    return std::string::npos;
   };
-  struct FoldedEqual {
-    bool operator()(char a, char b) const noexcept { return AnsiUpper(a) == AnsiUpper(b); }
-  };
-  const std::boyer_moore_horspool_searcher searcher(findText.begin(), findText.end(), FoldedHash{},
-                                                    FoldedEqual{});
-  auto begin = out.begin() + static_cast<std::ptrdiff_t>(start);
-  auto hit = std::search(begin, out.end(), searcher);
-  if (hit == out.end()) return;
+  size_t hit = next(start);
+  if (hit == std::string::npos) return;
+  const size_t firstHit = hit;  // the text before it stays in place
   std::string result;
-  result.reserve(out.size() - start);
-  auto from = begin;
-  for (; hit != out.end(); hit = std::search(from, out.end(), searcher)) {
-    result.append(from, hit).append(replaceText);
-    from = hit + static_cast<std::ptrdiff_t>(findText.size());
+  result.reserve(out.size() - firstHit);
+  size_t from = firstHit;
+  for (; hit != std::string::npos; hit = next(from)) {
+    result.append(out, from, hit - from).append(replaceText);
+    from = hit + length;
   }
-  result.append(from, out.end());
-  out.replace(start, std::string::npos, result);
+  result.append(out, from);
+  out.replace(firstHit, std::string::npos, result);
 }
 
 // Finds the "}" that closes the "{" at a position. Matched calls are found by
@@ -108,6 +129,36 @@ class TBraceMatcher {
   std::vector<size_t> table_;
 };
 
+enum class TLoopKind {
+  Once, Constants, Interfaces, TypeDefs, Macros, Methods, Properties, Parameters, Fields, Members,
+  Unknown,
+};
+
+// The kind of a "$loop" name, a-z folded; empty and "Modules" run the body once.
+TLoopKind LoopKindOf(std::string_view loop) {
+  struct TLoopName {
+    std::string_view Name;
+    TLoopKind Kind;
+  };
+  static constexpr TLoopName kLoops[] = {
+      {"Modules", TLoopKind::Once},         {"Constants", TLoopKind::Constants},
+      {"Interfaces", TLoopKind::Interfaces}, {"TypeDefs", TLoopKind::TypeDefs},
+      {"Macros", TLoopKind::Macros},        {"Methods", TLoopKind::Methods},
+      {"Properties", TLoopKind::Properties}, {"Parameters", TLoopKind::Parameters},
+      {"Fields", TLoopKind::Fields},        {"Members", TLoopKind::Members},
+  };
+  // SameName written out, so that it inlines: this runs for every macro run.
+  auto same = [loop](std::string_view name) {
+    return name.size() == loop.size() &&
+           std::equal(name.begin(), name.end(), loop.begin(),
+                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+  };
+  if (loop.empty()) return TLoopKind::Once;
+  for (const TLoopName& row : kLoops)
+    if (same(row.Name)) return row.Kind;
+  return TLoopKind::Unknown;
+}
+
 // Sets a context variable to each item in turn, expanding the plan for each,
 // and clears it after each item and on the way out of an error.
 template <class Item, class GetItem>
@@ -143,8 +194,9 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
   // it is always copied; other bodies only when placeholders change them.
   const bool literal = this == &engine.LiteralMacro();
   const bool hasPlaceholder = Body.find('%') != std::string::npos;
+  const TLoopKind loop = LoopKindOf(Loop);
   if (!hasPlaceholder && Body.find('{') == std::string::npos && FindText.empty() &&
-      (Loop.empty() || SameName(Loop, "Modules"))) {
+      loop == TLoopKind::Once) {
     out.append(Body);  // nothing to expand: the common case of literal texts
     return;
   }
@@ -162,59 +214,70 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
 
   const size_t start = out.size();
   TGenerationContext& ctx = engine.Context;
-  if (Loop.empty() || SameName(Loop, "Modules")) {
-    engine.RunPlan(plan, out);
-  } else if (SameName(Loop, "Constants") || SameName(Loop, "Interfaces") ||
-             SameName(Loop, "TypeDefs") || SameName(Loop, "Macros")) {
-    const TModule* module = ctx.CurrentModule;
-    if (!module) {
-      out += "{GenerateLoop Error, Module=nil}";
-    } else if (SameName(Loop, "Constants")) {
-      ForEachItem(engine, plan, out, ctx.CurrentConst, module->ConstCount(),
-                  [&](int i) -> const TConst& { return module->Const(i); });
-    } else if (SameName(Loop, "Interfaces")) {
-      ForEachItem(engine, plan, out, ctx.CurrentInterface, module->InterfaceCount(),
-                  [&](int i) -> const TInterface& { return module->Interface(i); });
-    } else if (SameName(Loop, "TypeDefs")) {
-      ForEachItem(engine, plan, out, ctx.CurrentTypeDef, module->TypeDefCount(),
-                  [&](int i) -> const TTypeDef& { return module->TypeDef(i); });
-    } else {
-      ForEachItem(engine, plan, out, ctx.CurrentMacro, module->Macros.Count(),
-                  [&](int i) -> const std::string& { return module->Macros.Line(i); });
-    }
-  } else if (SameName(Loop, "Methods") || SameName(Loop, "Properties")) {
-    // Held here: a nested loop of the same kind clears the context variable.
-    const TInterface* intf = ctx.CurrentInterface;
-    if (!intf) {
-      out += "{GenerateLoop Error, Interface=nil}";
-    } else if (SameName(Loop, "Methods")) {
-      ForEachItem(engine, plan, out, ctx.CurrentMethod, intf->MethodCount(),
-                  [&](int i) -> const TMethod& { return intf->Method(i); });
-    } else {
-      ForEachItem(engine, plan, out, ctx.CurrentProperty, intf->PropertyCount(),
-                  [&](int i) -> const TProperty& { return intf->Property(i); });
-    }
-  } else if (SameName(Loop, "Parameters")) {
-    const TMethod* method = ctx.CurrentMethod;
-    if (!method) {
-      out += "{GenerateLoop Error, Method=nil}";
-    } else {
-      ForEachItem(engine, plan, out, ctx.CurrentParameter, method->ParameterCount(),
-                  [&](int i) -> const TParameter& { return method->Parameter(i); });
-    }
-  } else if (SameName(Loop, "Fields") || SameName(Loop, "Members")) {
-    const TTypeDef* typeDef = ctx.CurrentTypeDef;
-    if (!typeDef) {
-      out += "{GenerateLoop Error, TypeDef=nil}";
-    } else if (SameName(Loop, "Fields")) {
-      ForEachItem(engine, plan, out, ctx.CurrentField, typeDef->FieldCount(),
-                  [&](int i) -> const TField& { return typeDef->Field(i); });
-    } else {
-      ForEachItem(engine, plan, out, ctx.CurrentConst, typeDef->MemberCount(),
-                  [&](int i) -> const TConst& { return typeDef->Member(i); });
-    }
-  } else {
-    throw EMacroError("Unknown loop variable '" + Loop + "'!");
+  // Held here, not read from the context per item: a nested loop of the
+  // same kind clears the context variable.
+  const TModule* module = ctx.CurrentModule;
+  const TInterface* intf = ctx.CurrentInterface;
+  const TMethod* method = ctx.CurrentMethod;
+  const TTypeDef* typeDef = ctx.CurrentTypeDef;
+  switch (loop) {
+    case TLoopKind::Once:
+      engine.RunPlan(plan, out);
+      break;
+    case TLoopKind::Constants:
+    case TLoopKind::Interfaces:
+    case TLoopKind::TypeDefs:
+    case TLoopKind::Macros:
+      if (!module) {
+        out += "{GenerateLoop Error, Module=nil}";
+      } else if (loop == TLoopKind::Constants) {
+        ForEachItem(engine, plan, out, ctx.CurrentConst, module->ConstCount(),
+                    [&](int i) -> const TConst& { return module->Const(i); });
+      } else if (loop == TLoopKind::Interfaces) {
+        ForEachItem(engine, plan, out, ctx.CurrentInterface, module->InterfaceCount(),
+                    [&](int i) -> const TInterface& { return module->Interface(i); });
+      } else if (loop == TLoopKind::TypeDefs) {
+        ForEachItem(engine, plan, out, ctx.CurrentTypeDef, module->TypeDefCount(),
+                    [&](int i) -> const TTypeDef& { return module->TypeDef(i); });
+      } else {
+        ForEachItem(engine, plan, out, ctx.CurrentMacro, module->Macros.Count(),
+                    [&](int i) -> const std::string& { return module->Macros.Line(i); });
+      }
+      break;
+    case TLoopKind::Methods:
+    case TLoopKind::Properties:
+      if (!intf) {
+        out += "{GenerateLoop Error, Interface=nil}";
+      } else if (loop == TLoopKind::Methods) {
+        ForEachItem(engine, plan, out, ctx.CurrentMethod, intf->MethodCount(),
+                    [&](int i) -> const TMethod& { return intf->Method(i); });
+      } else {
+        ForEachItem(engine, plan, out, ctx.CurrentProperty, intf->PropertyCount(),
+                    [&](int i) -> const TProperty& { return intf->Property(i); });
+      }
+      break;
+    case TLoopKind::Parameters:
+      if (!method) {
+        out += "{GenerateLoop Error, Method=nil}";
+      } else {
+        ForEachItem(engine, plan, out, ctx.CurrentParameter, method->ParameterCount(),
+                    [&](int i) -> const TParameter& { return method->Parameter(i); });
+      }
+      break;
+    case TLoopKind::Fields:
+    case TLoopKind::Members:
+      if (!typeDef) {
+        out += "{GenerateLoop Error, TypeDef=nil}";
+      } else if (loop == TLoopKind::Fields) {
+        ForEachItem(engine, plan, out, ctx.CurrentField, typeDef->FieldCount(),
+                    [&](int i) -> const TField& { return typeDef->Field(i); });
+      } else {
+        ForEachItem(engine, plan, out, ctx.CurrentConst, typeDef->MemberCount(),
+                    [&](int i) -> const TConst& { return typeDef->Member(i); });
+      }
+      break;
+    case TLoopKind::Unknown:
+      throw EMacroError("Unknown loop variable '" + Loop + "'!");
   }
 
   if (!FindText.empty()) ReplaceIgnoringCase(out, start, FindText, ReplaceText);

@@ -234,7 +234,16 @@ class TMacroEngine {
   std::vector<std::unique_ptr<TMacro>> userMacros_;
   TNameTable index_;  // built-ins first, then user macros
   std::vector<std::string> secureList_;
-  std::unordered_set<std::string> secureKeys_;  // lines folded with AnsiUpper
+  // SecureList, looked up ignoring ANSI case without making a folded copy.
+  struct TAnsiHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept;
+  };
+  struct TAnsiEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+  std::unordered_set<std::string, TAnsiHash, TAnsiEqual> secureKeys_;
   int depth_ = 0;
   // Plans of macro bodies, made from a copy of the body so that a body
   // changed from outside is planned again, not run stale. The tables do not

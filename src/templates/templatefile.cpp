@@ -121,17 +121,21 @@ void TMacroEngine::LoadTemplates(const std::string& fileName) {
 void TMacroEngine::SetSecureList(std::vector<std::string> lines) {
   secureList_ = std::move(lines);
   secureKeys_.clear();
-  for (const std::string& line : secureList_) {
-    std::string key(line);
-    for (char& c : key) c = AnsiUpper(c);
-    secureKeys_.insert(std::move(key));
-  }
+  secureKeys_.insert(secureList_.begin(), secureList_.end());
 }
 
 bool TMacroEngine::InSecureList(std::string_view line) const {
-  std::string key(line);
-  for (char& c : key) c = AnsiUpper(c);
-  return secureKeys_.count(key) != 0;
+  return secureKeys_.find(line) != secureKeys_.end();
+}
+
+size_t TMacroEngine::TAnsiHash::operator()(std::string_view text) const noexcept {
+  size_t h = 14695981039346656037ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(AnsiUpper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool TMacroEngine::TAnsiEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return AnsiSameText(a, b);
 }
 
 }  // namespace quorvan

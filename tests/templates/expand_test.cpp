@@ -29,7 +29,9 @@ const std::string kHelpers =
     "$macro OnlyOutside\n$loop Methods\n$find ERROR\n$replace Oops\n$nolf\nx\n$end\n"
     "$macro XY\n$loop Interfaces\n$find x\n$replace y\n$nolf\nX{InterfaceName}x|\n$end\n"
     "$macro Double\n$find a\n$replace aa\n$nolf\naAa\n$end\n"
-    "$macro Ansi\n$find \xE9t\xE9\n$replace summer\n$nolf\n\xC9T\xC9 \xE9t\xE9 ete\n$end\n";
+    "$macro Ansi\n$find \xE9t\xE9\n$replace summer\n$nolf\n\xC9T\xC9 \xE9t\xE9 ete\n$end\n"
+    "$macro Overlap\n$find aa\n$replace b\n$nolf\naaaAa\n$end\n"
+    "$macro Shifted\n$find abcab\n$replace R\n$nolf\nxabcabcABx abca\n$end\n";
 
 struct ExpandCase {
   std::string body;  // the body of the macro run, read under $nolf
@@ -146,6 +148,8 @@ TEST_F(ExpandTest, LoopsAndTheirContext) {
       {"{XY}", "yAccounty|yObjCollectiony|"},  // x and X of the whole loop output
       {"{Double}", "aaaaaa"},                  // inserted text is not rescanned
       {"{Ansi}", "summer summer ete"},        // ANSI folding: \xC9 is the capital of \xE9
+      {"{Overlap}", "bba"},                   // left to right, without overlap
+      {"{Shifted}", "xRcABx abca"},
   });
 }
 
