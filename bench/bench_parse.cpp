@@ -134,8 +134,8 @@ long StatusKiB(const char* key) {
   return -1;
 }
 
-// In a child: parse `runs` times, print size, best speed and peak memory.
-void Measure(const TCase& c, const fs::path& file, int runs) {
+// In a fresh process: parse `runs` times, print size, best speed and peak memory.
+void Measure(const char* name, const fs::path& file, int runs) {
   const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
   // The peak of the first parse, over the memory in use before it.
   const long before = StatusKiB("VmRSS:");
@@ -155,7 +155,7 @@ void Measure(const TCase& c, const fs::path& file, int runs) {
     interfaces = module ? module->InterfaceCount() : 0;
   }
   const double peakMb = static_cast<double>(peak) * 1024 / 1e6;
-  std::printf("%-28s %8.1f MB %7zu intf %9.1f MB/s %9.1f MB peak %6.2fx file\n", c.name, mb, interfaces,
+  std::printf("%-28s %8.1f MB %7zu intf %9.1f MB/s %9.1f MB peak %6.2fx file\n", name, mb, interfaces,
               mb / best, peakMb, peakMb / mb);
   std::fflush(stdout);
 }
@@ -163,6 +163,15 @@ void Measure(const TCase& c, const fs::path& file, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--measure") {
+    try {
+      Measure(argv[2], argv[3], std::atoi(argv[4]));
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
+      return 1;
+    }
+  }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   const std::vector<TCase> cases = {
       {"mixed 1 MB", [] { return MixedModule(1'000'000); }},
@@ -182,15 +191,15 @@ int main(int argc, char** argv) {
       std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     std::fflush(stdout);
+    // A new program per case: a forked child would inherit this process's
+    // heap, and memory it reused from there would not show in its peak.
+    const std::string runText = std::to_string(runs);
     const pid_t child = fork();
     if (child == 0) {
-      try {
-        Measure(cases[i], file, runs);
-        _exit(0);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", cases[i].name, e.what());
-        _exit(1);
-      }
+      execl("/proc/self/exe", argv[0], "--measure", cases[i].name, file.c_str(), runText.c_str(),
+            static_cast<char*>(nullptr));
+      std::perror("bench_parse: exec");
+      _exit(1);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -32,6 +32,10 @@ TParameter& TMethod::AddParameter(std::string_view name, std::string_view paramT
   return parameters_.emplace_back(name, paramType, direction);
 }
 
+void TMethod::ReserveParameters(int count) {
+  if (count > 0) parameters_.reserve(static_cast<size_t>(count));
+}
+
 TMethod& TInterface::FindOrAddMethod(std::string_view name, std::string_view typeText) {
   auto nameOf = [](const TMethod& m) { return m.Name; };
   if (int found = methodIndex_.Find(methods_, name, nameOf); found >= 0) {
@@ -57,6 +61,14 @@ TProperty& TInterface::FindOrAddProperty(std::string_view name, std::string_view
   properties_.emplace_back(name, typeText);
   propertyIndex_.Added(properties_, nameOf);
   return properties_.back();
+}
+
+void TInterface::ReleaseSpareRoom() {
+  // Lists up to this size are copied to their exact size; a copy of a longer
+  // one at the end of a huge interface would raise the peak, not lower it.
+  constexpr size_t kShortList = 64 * 1024;
+  if (methods_.capacity() * sizeof(TMethod) <= kShortList) methods_.shrink_to_fit();
+  if (properties_.capacity() * sizeof(TProperty) <= kShortList) properties_.shrink_to_fit();
 }
 
 void TTypeDef::AddMember(std::string_view name, std::string_view value) {

@@ -88,6 +88,9 @@ class TMethod {
   const TParameter& Parameter(int i) const { return parameters_[i]; }
   TParameter& Parameter(int i) { return parameters_[i]; }
   TParameter& AddParameter(std::string_view name, std::string_view paramType, std::string_view direction);
+  // Room for count parameters in all, so that adding up to that many
+  // allocates no more (a caller that knows the count saves the spare room).
+  void ReserveParameters(int count);
 
   std::string_view Name;
   std::string_view ReturnType;
@@ -113,6 +116,10 @@ class TInterface {
   TMethod& FindOrAddMethod(std::string_view name, std::string_view typeText);
   // The property with that name, its PropType replaced; else a new one.
   TProperty& FindOrAddProperty(std::string_view name, std::string_view typeText);
+  // Gives back the spare room of short method and property lists (the reader
+  // calls it when an interface's declaration ends). Long lists keep theirs:
+  // copying them would cost more at that moment than it frees.
+  void ReleaseSpareRoom();
 
   std::string_view GUID;
   std::string_view Name;
@@ -217,9 +224,9 @@ int TNameIndex::Find(const Items& items, std::string_view name, NameOf nameOf) c
 template <class Items, class NameOf>
 void TNameIndex::Added(const Items& items, NameOf nameOf) {
   if (items.size() <= kScanLimit) return;
-  if (items.size() * 2 > slots_.size()) {  // keep the load at most one half
+  if (items.size() * 2 > slots_.size()) {  // keep the load between a quarter and a half
     size_t size = 64;
-    while (size < items.size() * 4) size *= 2;
+    while (size < items.size() * 2) size *= 2;
     slots_.assign(size, 0);
     for (size_t i = 0; i < items.size(); ++i) Insert(items, static_cast<uint32_t>(i), nameOf);
     return;

@@ -1,6 +1,7 @@
 #include "reader/idlparse.h"
 
 #include <string_view>
+#include <vector>
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -46,6 +47,7 @@ class TIdlParser {
 
   TWordStream& words_;
   std::string scopeName_;
+  std::vector<TParameter> parameters_;  // of the operation being read, added in one go
 };
 
 // file -> { "module" name body | other word } until ";" outside a module
@@ -104,19 +106,24 @@ TInterface& TIdlParser::ParseInterface(TInterface& intf) {
       ParseParameters(intf.FindOrAddMethod(name, returnType));
     }
   }
+  intf.ReleaseSpareRoom();
   return intf;
 }
 
 // parameters -> { "(" | ")" | "," | direction type name } ";"
 TMethod& TIdlParser::ParseParameters(TMethod& method) {
+  parameters_.clear();
   while (More()) {
     const std::string_view direction = Next();
     if (direction == "(" || direction == ")" || direction == ",") continue;
     if (direction == ";") break;
     const std::string_view type = StripModuleScope(Next());
     const std::string_view name = Next();
-    method.AddParameter(name, type, direction);
+    parameters_.emplace_back(name, type, direction);
   }
+  // Collected first, so the method's list is allocated once at its final size.
+  method.ReserveParameters(method.ParameterCount() + static_cast<int>(parameters_.size()));
+  for (const TParameter& p : parameters_) method.AddParameter(p.Name, p.ParamType, p.Direction);
   return method;
 }
 

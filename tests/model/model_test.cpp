@@ -122,3 +122,39 @@ TEST(MacroLines, SetReplaceDeleteAndLookUp) {
   macros.SetValue("Url", "a=b");
   EXPECT_EQ(macros.Value("URL"), "a=b");  // only the first "=" separates
 }
+
+TEST(Interface, ReleasingSpareRoomKeepsItemsAndLookups) {
+  for (int count : {3, 40, 3000}) {  // scanned, indexed, and a list too long to copy
+    SCOPED_TRACE(count);
+    TInterface intf("I");
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("get_P" + std::to_string(i));
+    for (const auto& n : names) intf.FindOrAddMethod(n, "long").AddParameter("a", "long", "in");
+    intf.ReleaseSpareRoom();
+    ASSERT_EQ(intf.MethodCount(), count);
+    ASSERT_EQ(intf.PropertyCount(), count);
+    EXPECT_EQ(intf.Method(count - 1).Name, names.back());
+    EXPECT_EQ(intf.Method(count - 1).Parameter(0).Name, "a");
+    EXPECT_EQ(intf.Property(count - 1).Getter, names.back());
+    // Found again after the move, and the list still grows.
+    EXPECT_EQ(&intf.FindOrAddMethod("GET_P0", "short"), &intf.Method(0));
+    EXPECT_EQ(intf.Method(0).ReturnType, "short");
+    intf.FindOrAddMethod("set_P0", "long");
+    EXPECT_EQ(intf.MethodCount(), count + 1);
+    EXPECT_EQ(intf.PropertyCount(), count);
+    EXPECT_EQ(intf.Property(0).Setter, "set_P0");
+  }
+}
+
+TEST(Method, ReservedParametersKeepOrder) {
+  TMethod method("f", "long");
+  method.AddParameter("a", "long", "in");
+  method.ReserveParameters(3);
+  method.AddParameter("b", "short", "out");
+  method.AddParameter("c", "string", "inout");
+  method.ReserveParameters(0);  // less than held: nothing changes
+  ASSERT_EQ(method.ParameterCount(), 3);
+  EXPECT_EQ(method.Parameter(0).Name, "a");
+  EXPECT_EQ(method.Parameter(1).ParamType, "short");
+  EXPECT_EQ(method.Parameter(2).Direction, "inout");
+}
