@@ -7,6 +7,20 @@
 #include "cli/commands.h"
 #include "version.h"
 
+namespace {
+
+// Help and version text went to standard output: a failed write is no success.
+int AfterPrinting(int status) {
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::cerr << "quorvanc: Cannot write to standard output\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"quorvanc: reads CORBA IDL and generates Pascal source from templates", "quorvanc"};
   app.set_version_flag("--version", "quorvanc " QUORVAN_VERSION);
@@ -17,11 +31,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return AfterPrinting(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return AfterPrinting(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return AfterPrinting(app.exit(e));
   } catch (const CLI::ParseError& e) {
     std::cerr << "quorvanc: " << e.what() << "\n"
               << "usage: quorvanc (tree|dump|generate|update) FILE [options]; see quorvanc --help\n";

@@ -153,8 +153,8 @@ class TTypeDef {
   std::vector<TField> fields_;
 };
 
-// Lines "name=value", set by #pragma macro. Names compare without regard to
-// case (Windows-1252 folding).
+// Lines "name=value", set by #pragma macro. Names compare as all model names
+// do: a-z folded onto A-Z, every other byte by its code.
 class TMacroLines {
  public:
   int Count() const { return static_cast<int>(lines_.size()); }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,7 +44,8 @@ class ReadCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("quorvan_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("quorvan_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -51,11 +53,13 @@ class ReadCli : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  // Runs quorvanc with the arguments (each quoted for the shell).
-  TRun Run(const std::vector<std::string>& args) {
+  // Runs quorvanc with the arguments (each quoted for the shell), standard
+  // output to a file in the test directory unless outPath names another.
+  TRun Run(const std::vector<std::string>& args, std::string outPath = "") {
+    if (outPath.empty()) outPath = (dir_ / "out").string();
     std::string command = Quoted((fs::path(QUORVAN_BIN_DIR) / "quorvanc").string());
     for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
-    command.append(" >").append(Quoted((dir_ / "out").string()));
+    command.append(" >").append(Quoted(outPath));
     command.append(" 2>").append(Quoted((dir_ / "err").string()));
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir_ / "out"), ReadBytes(dir_ / "err")};
@@ -142,10 +146,30 @@ TEST_F(ReadCli, UsageErrorsExitWithStatus2) {
   }
 }
 
-TEST_F(ReadCli, Version) {
-  const TRun run = Run({"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "quorvanc 1.2.0.0\n");
+TEST_F(ReadCli, VersionAndHelp) {
+  const TRun version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quorvanc 1.2.0.0\n");
+  EXPECT_EQ(version.err, "");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"tree", "--help"}}) {
+    SCOPED_TRACE(args.back());
+    const TRun help = Run(args);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: quorvanc"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+}
+
+TEST_F(ReadCli, OutputThatCannotBeWrittenIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string input = (kExamples / "bank.idl").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--help"}, {"tree", input}, {"dump", input}}) {
+    SCOPED_TRACE(args[0]);
+    const TRun run = Run(args, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvanc: Cannot write to standard output\n");
+  }
 }
 
 }  // namespace

@@ -9,15 +9,19 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace quorvan::testing {
 
-// A file with the given bytes in a fresh directory, removed afterwards.
+// A file with the given bytes in a fresh directory (unique per process, as
+// other test runs may share the temporary directory), removed afterwards.
 class TTempFile {
  public:
   explicit TTempFile(const std::string& bytes, const std::string& name = "input.idl") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("quorvan_" + std::string(info ? info->name() : "test") + "_" + std::to_string(++counter_));
+           ("quorvan_" + std::string(info ? info->name() : "test") + "_" + std::to_string(getpid()) + "_" +
+            std::to_string(++counter_));
     std::filesystem::create_directories(dir_);
     path_ = dir_ / name;
     std::ofstream out(path_, std::ios::binary);
