@@ -40,6 +40,7 @@ void FillSample(TModule& module) {
   intf.FindOrAddMethod("get_Count", "long");
   intf.FindOrAddMethod("Transfer", "long").AddParameter("Note", "string", "out");
   intf.Method(1).AddParameter("Amount", "TAmount", "in");
+  intf.FindOrAddMethod("set_Count", "long");  // a setter's own type is void, the property's its type
   module.FindOrAddInterface("IBare");
 }
 
@@ -53,7 +54,8 @@ TEST(LayoutTree, FillsNodesInListOrderWithCaptions) {
       "    2 Transfer : long",
       "      4 Note : string : out",
       "      4 Amount : TAmount : in",
-      "    3 Count : long get get_Count set ",
+      "    2 set_Count : void",
+      "    3 Count : long get get_Count set set_Count",
       "  1 IBare : IUnknown ['{}']",
       "  5 TColor : enum : tagColor ['{}']",
       "    7 clRed :  : 0",
@@ -71,6 +73,8 @@ TEST(LayoutTree, SortsEverySiblingGroup) {
   module.FindOrAddInterface("b");
   module.FindOrAddInterface("A");
   module.FindOrAddInterface("a_b");
+  module.FindOrAddInterface("Z_B");
+  module.FindOrAddInterface("ZB");
   TLayoutNode root = FillLayoutTree(module);
   SortLayoutTree(root);
   const std::vector<std::string> expected = {
@@ -80,11 +84,14 @@ TEST(LayoutTree, SortsEverySiblingGroup) {
       "  1 b : IUnknown ['{}']",
       "  1 IAccount : IBase ['{aaaa-bbbb}']",
       "    2 get_Count : long",
+      "    2 set_Count : void",
       "    2 Transfer : long",
       "      4 Amount : TAmount : in",
       "      4 Note : string : out",
-      "    3 Count : long get get_Count set ",
+      "    3 Count : long get get_Count set set_Count",
       "  1 IBare : IUnknown ['{}']",
+      "  1 ZB : IUnknown ['{}']",
+      "  1 Z_B : IUnknown ['{}']",
       "  5 TColor : enum : tagColor ['{}']",
       "    7 clRed :  : 0",
       "  5 TPoint : struct : tagPoint ['{}']",
