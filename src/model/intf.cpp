@@ -82,7 +82,7 @@ void TTypeDef::AddField(std::string_view name, std::string_view fieldType) {
 int TMacroLines::Find(std::string_view name) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
     std::string_view line = lines_[i];
-    if (SameName(line.substr(0, line.find('=')), name)) return static_cast<int>(i);
+    if (AnsiSameText(line.substr(0, line.find('=')), name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -153,8 +153,9 @@ class TTypeDef {
   std::vector<TField> fields_;
 };
 
-// Lines "name=value", set by #pragma macro. Names compare as all model names
-// do: a-z folded onto A-Z, every other byte by its code.
+// Lines "name=value", set by #pragma macro. Unlike the other model names,
+// these compare without regard to case as the Windows-1252 code page folds
+// it (accented letters too), as the Macro built-in looks them up.
 class TMacroLines {
  public:
   int Count() const { return static_cast<int>(lines_.size()); }

@@ -121,12 +121,12 @@ TEST(MacroLines, SetReplaceDeleteAndLookUp) {
   EXPECT_EQ(macros.Count(), 1);
   macros.SetValue("Url", "a=b");
   EXPECT_EQ(macros.Value("URL"), "a=b");  // only the first "=" separates
-  // Only a-z fold: A and a with umlaut are two names.
+  // Names fold as the ANSI code page does: A and a with umlaut are one name.
   macros.SetValue("\xC4nd", "1");
   macros.SetValue("\xE4nd", "2");
-  EXPECT_EQ(macros.Count(), 4);
-  EXPECT_EQ(macros.Value("\xC4ND"), "1");
-  EXPECT_EQ(macros.Value("\xE4ND"), "2");
+  EXPECT_EQ(macros.Count(), 3);
+  EXPECT_EQ(macros.Line(2), "\xE4nd=2");
+  EXPECT_EQ(macros.Value("\xC4ND"), "2");
 }
 
 TEST(Interface, ReleasingSpareRoomKeepsItemsAndLookups) {
