@@ -2,7 +2,8 @@
 // window without a display. Writes a generated IDL file of about 20 MB (or the
 // size in MB given as the first argument), then times Open (read, editor,
 // parse, tree), Generate and Update with the shipped templates, Search for a
-// text near the end and Save of the input text, and prints the figures.
+// text near the end and Save of the input text, and prints the time and the
+// peak memory of each.
 
 #include <QApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,19 +66,35 @@ std::string LargeModule(size_t size) {
   return out;
 }
 
-double Seconds(const std::function<void()>& run) {
+long StatusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size())) / 1024;
+  return -1;
+}
+
+// Time and peak memory of one step. The kernel's high-water mark is reset
+// before the step (where /proc/self/clear_refs allows it), so the peak is the
+// step's own; the largest of them is the program's peak.
+struct TMeasure {
+  double Seconds = 0;
+  long PeakMiB = 0;
+};
+long gPeakMiB = 0;
+
+TMeasure Measure(const std::function<void()>& run) {
+  gPeakMiB = std::max(gPeakMiB, StatusMiB("VmHWM"));
+  std::ofstream("/proc/self/clear_refs") << "5";
   const auto start = std::chrono::steady_clock::now();
   run();
   QApplication::processEvents();  // layout and painting that the command left pending
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long PeakRssMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
-  return -1;
+  TMeasure measure;
+  measure.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measure.PeakMiB = StatusMiB("VmHWM");
+  gPeakMiB = std::max(gPeakMiB, measure.PeakMiB);
+  return measure;
 }
 
 }  // namespace
@@ -99,37 +117,52 @@ int main(int argc, char** argv) {
   form.show();
   QApplication::processEvents();
 
-  const double open = Seconds([&] { form.Open1Click(); });
-  const double parse = Seconds([&] { quorvan::ParseIdl(QFile::encodeName(idl).toStdString()); });
+  const TMeasure open = Measure([&] { form.Open1Click(); });
+  const TMeasure parse = Measure([&] { quorvan::ParseIdl(QFile::encodeName(idl).toStdString()); });
   size_t nodes = 0;
   for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
-  const double generate = Seconds([&] { form.Generate1Click(); });
+  const TMeasure generate = Measure([&] { form.Generate1Click(); });
   const size_t serverLines = static_cast<size_t>(form.meServer->document()->blockCount());
   const size_t clientLines = static_cast<size_t>(form.meClient->document()->blockCount());
   // The template engine's share of Generate, without the editors.
   std::string server, client;
-  const double engine = Seconds([&] {
+  const TMeasure engine = Measure([&] {
     quorvan::TMacroEngine macros;
     macros.LoadTemplates(QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString());
     server = macros.RunMacro(*form.LoadedModule(), "main_S");
     client = macros.RunMacro(*form.LoadedModule(), "main_C");
   });
-  const double update = Seconds([&] { form.Update1Click(); });
-  form.Open1Click();  // the input text again, for Search and Save
+  // The editors' share: the same texts put into the two editors again, then shown.
+  const TMeasure fill = Measure([&] {
+    form.FillMemo(form.meServer, server);
+    form.FillMemo(form.meClient, client);
+    form.PageControl1->setCurrentIndex(3);
+    form.PageControl1->setCurrentIndex(2);
+  });
+  const double codeMb = static_cast<double>(server.size() + client.size()) / 1e6;
+  std::string().swap(server);
+  std::string().swap(client);
+  const TMeasure update = Measure([&] { form.Update1Click(); });
+  const TMeasure reopen = Measure([&] { form.Open1Click(); });  // replaces a loaded file
   form.PageControl1->setCurrentIndex(0);
-  const double search = Seconds([&] { form.mnSearchClick(); });
-  const double save = Seconds([&] { form.Save1Click(); });
+  const TMeasure search = Measure([&] { form.mnSearchClick(); });
+  const TMeasure save = Measure([&] { form.Save1Click(); });
 
   const double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
-  std::printf("%-9s %7.2f s  %6.1f MB/s\n", "Open", open, mb / open);
-  std::printf("%-9s %7.2f s  (the reader alone)\n", "", parse);
-  std::printf("%-9s %7.2f s  (%zu server lines, %zu client lines)\n", "Generate", generate, serverLines, clientLines);
-  std::printf("%-9s %7.2f s  (template engine alone: %.2f s for %.1f MB of code)\n", "", engine, engine,
-              static_cast<double>(server.size() + client.size()) / 1e6);
-  std::printf("%-9s %7.2f s\n", "Update", update);
-  std::printf("%-9s %7.3f s  (text near the end)\n", "Search", search);
-  std::printf("%-9s %7.3f s\n", "Save", save);
-  std::printf("peak memory %ld MiB\n", PeakRssMiB());
+  std::printf("%-9s %7s   %s\n", "", "time", "peak memory during the step");
+  std::printf("%-9s %7.2f s %5ld MiB  %.1f MB/s\n", "Open", open.Seconds, open.PeakMiB, mb / open.Seconds);
+  std::printf("%-9s %7.2f s %5ld MiB  (the reader alone)\n", "", parse.Seconds, parse.PeakMiB);
+  std::printf("%-9s %7.2f s %5ld MiB  (a second Open, replacing the first)\n", "", reopen.Seconds, reopen.PeakMiB);
+  std::printf("%-9s %7.2f s %5ld MiB  (%zu server lines, %zu client lines)\n", "Generate", generate.Seconds,
+              generate.PeakMiB, serverLines, clientLines);
+  std::printf("%-9s %7.2f s %5ld MiB  (template engine alone, %.1f MB of code)\n", "", engine.Seconds,
+              engine.PeakMiB, codeMb);
+  std::printf("%-9s %7.2f s %5ld MiB  (filling and showing the two editors alone)\n", "", fill.Seconds,
+              fill.PeakMiB);
+  std::printf("%-9s %7.2f s %5ld MiB\n", "Update", update.Seconds, update.PeakMiB);
+  std::printf("%-9s %7.3f s %5ld MiB  (text near the end)\n", "Search", search.Seconds, search.PeakMiB);
+  std::printf("%-9s %7.3f s %5ld MiB\n", "Save", save.Seconds, save.PeakMiB);
+  std::printf("peak memory %ld MiB\n", gPeakMiB);
   return 0;
 }

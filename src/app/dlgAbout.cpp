@@ -32,8 +32,9 @@ TAboutBox::TAboutBox(const QString& programFile, QWidget* parent) : QDialog(pare
   setWindowTitle("About");
 
   Panel1 = new QFrame(this);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setLineWidth(2);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);  // sunk outside, raised inside
+  Panel1->setLineWidth(1);
   ProgramIcon = NamedLabel("ProgramIcon", QString(), Panel1);
   ProgramIcon->setPixmap(ProgramPixmap(32));
   ProgramIcon->setFixedSize(32, 32);

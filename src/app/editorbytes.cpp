@@ -1,6 +1,7 @@
 #include "editorbytes.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace quorvan::app {
 
@@ -38,6 +39,20 @@ QString EditorTextOfLines(const std::vector<std::string>& lines) {
     out.append(u'\n');
   }
   return out;
+}
+
+QString GeneratedEditorText(std::string_view text) {
+  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* to = out.data();
+  for (const char c : text)
+    *to++ = c == '\r' ? QChar(u'\n') : c == '\n' ? QChar(kLineFeedInLine) : QChar(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::size_t PieceEnd(std::string_view bytes, std::size_t start, std::size_t size) {
+  std::size_t end = std::min(bytes.size(), start + std::max<std::size_t>(size, 1));
+  if (end < bytes.size() && bytes[end - 1] == '\r' && bytes[end] == '\n') ++end;
+  return end;
 }
 
 std::string EditorBytes(const QString& rawText) {

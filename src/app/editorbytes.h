@@ -7,6 +7,7 @@
 // as U+240A so that it stays in its line and comes back as the same byte.
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,17 @@ QString EditorTextOfFile(std::string_view bytes);
 // Editor text of a list of lines, each followed by its line end (so the text
 // saves back with a line end after the last line).
 QString EditorTextOfLines(const std::vector<std::string>& lines);
+
+// Editor text of a generated text cut into lines at every CR, without the
+// line end that follows the last line: GeneratedEditorText(t) + '\n' is
+// EditorTextOfLines(FillMemo(t)), made without the copy per line. Works on any
+// piece of a text, as each byte stands for itself.
+QString GeneratedEditorText(std::string_view text);
+
+// Where a piece of about `size` bytes that starts at `start` ends: never
+// between a CR and the LF after it, so that pieces of a file's bytes convert
+// one by one as the whole would.
+std::size_t PieceEnd(std::string_view bytes, std::size_t start, std::size_t size);
 
 // The bytes of an editor's raw text (QTextDocument::toRawText: blocks joined
 // by U+2029): blocks joined by CR LF. A character above FF becomes '?'.

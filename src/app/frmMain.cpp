@@ -15,7 +15,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "editorbytes.h"
 #include "model/errors.h"
@@ -29,6 +32,8 @@
 namespace quorvan::app {
 
 namespace {
+
+constexpr QSize kOuterSize(721, 618);
 
 // The busy cursor for the length of a command, whichever way it ends.
 class TBusyCursor {
@@ -57,10 +62,37 @@ QPlainTextEdit* MakeEditor(const char* name) {
   return editor;
 }
 
+// A tree item that shows a node of the layout tree: its caption, and the
+// picture and kind of the node's kind, read from the node when the view asks.
+// Keeps nothing of its own, so a tree of a million nodes stays small.
+class TLayoutItem : public QTreeWidgetItem {
+ public:
+  TLayoutItem(const TLayoutNode& node, const std::vector<QIcon>& images)
+      : QTreeWidgetItem(UserType), node_(node), images_(images) {}
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+          return QString::fromLatin1(node_.Caption);
+        case Qt::DecorationRole:
+          if (node_.Kind >= 0 && node_.Kind < static_cast<int>(images_.size())) return images_[node_.Kind];
+          return QVariant();
+        case Qt::UserRole:
+          return node_.Kind;
+      }
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  const TLayoutNode& node_;
+  const std::vector<QIcon>& images_;
+};
+
 QTreeWidgetItem* MakeTreeItem(const TLayoutNode& node, const std::vector<QIcon>& images) {
-  auto* item = new QTreeWidgetItem(QStringList(QString::fromLatin1(node.Caption)));
-  if (node.Kind >= 0 && node.Kind < static_cast<int>(images.size())) item->setIcon(0, images[node.Kind]);
-  item->setData(0, Qt::UserRole, node.Kind);
+  auto* item = new TLayoutItem(node, images);
   if (!node.Children.empty()) {
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(node.Children.size()));
@@ -82,12 +114,24 @@ Tmainform::Tmainform(TWorkbenchDialogs& dialogs, const QString& templateDir, QWi
   setWindowIcon(ProgramIcon());
   CreateControls();
   CreateActions();
-  resize(721, 618);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  resize(kOuterSize);
 }
 
-Tmainform::~Tmainform() = default;
+Tmainform::~Tmainform() { TreeView1->clear(); }  // before the nodes its items show
+
+void Tmainform::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // The outer size, frame included, is 721 x 618, centred on the desktop.
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  resize(kOuterSize.shrunkBy(frame));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect outer(QPoint(), kOuterSize);
+    outer.moveCenter(screen->availableGeometry().center());
+    move(outer.topLeft());
+  }
+}
 
 void Tmainform::CreateControls() {
   PageControl1 = new QTabWidget(this);
@@ -210,7 +254,7 @@ void Tmainform::LoadFile(const QString& fileName) {
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) FileError("Cannot read file", fileName, file.errorString());
   file.close();
-  meIDL->setPlainText(EditorTextOfFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+  FillEditor(meIDL, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), EditorTextOfFile, false);
 
   LoadedModule_ = ParseIdl(FileNameBytes(fileName));
   FillLayoutTree();
@@ -221,18 +265,52 @@ void Tmainform::LoadFile(const QString& fileName) {
 
 void Tmainform::FillLayoutTree() {
   // Filled with sorting off and sorted once, on the node tree, before any item exists.
+  // The items show the nodes of layoutTree_, so they go first.
   TreeView1->setSortingEnabled(false);
   TreeView1->clear();
+  layoutTree_.reset();
   if (!LoadedModule_) return;
-  TLayoutNode root = quorvan::FillLayoutTree(*LoadedModule_);
-  SortLayoutTree(root);
-  QTreeWidgetItem* moduleItem = MakeTreeItem(root, ImageList1);
+  layoutTree_ = std::make_unique<TLayoutNode>(quorvan::FillLayoutTree(*LoadedModule_));
+  SortLayoutTree(*layoutTree_);
+  QTreeWidgetItem* moduleItem = MakeTreeItem(*layoutTree_, ImageList1);
   TreeView1->addTopLevelItem(moduleItem);
   moduleItem->setExpanded(true);
 }
 
+void Tmainform::FillEditor(QPlainTextEdit* editor, std::string_view bytes, QString (*convert)(std::string_view),
+                           bool finalLineEnd) {
+  constexpr std::size_t kPieceSize = 1 << 20;
+  editor->clear();
+  // A page behind gets its size when it comes to the front, and an editor that
+  // changes its width lays out every line anew, keeping a QTextLayout per line.
+  // Bring the page to the front for a moment while its editor is empty.
+  const int page = PageControl1->indexOf(editor), current = PageControl1->currentIndex();
+  if (page != current && isVisible()) {
+    PageControl1->setCurrentIndex(page);
+    PageControl1->setCurrentIndex(current);
+  }
+  // The text goes into the document piece by piece: besides the document, no
+  // copy of the whole text is made, and there is no undo record of it. As with
+  // setPlainText, the caret ends at the start with nothing to undo.
+  QTextDocument* document = editor->document();
+  const bool undo = document->isUndoRedoEnabled();
+  document->setUndoRedoEnabled(false);
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = PieceEnd(bytes, start, kPieceSize);
+    cursor.insertText(convert(bytes.substr(start, end - start)));
+    start = end;
+  }
+  if (finalLineEnd) cursor.insertText(QString(u'\n'));
+  cursor.endEditBlock();
+  document->setUndoRedoEnabled(undo);
+  document->setModified(false);
+  editor->moveCursor(QTextCursor::Start);
+}
+
 void Tmainform::FillMemo(QPlainTextEdit* editor, std::string_view text) {
-  editor->setPlainText(EditorTextOfLines(quorvan::FillMemo(text)));
+  FillEditor(editor, text, GeneratedEditorText, true);
 }
 
 std::string Tmainform::EditorBytesOf(const QPlainTextEdit* editor) {

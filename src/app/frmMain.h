@@ -97,6 +97,7 @@ class Tmainform : public QMainWindow {
  protected:
   // Lets the menu's shortcuts win over the keys an editor or the tree would take.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
@@ -107,6 +108,9 @@ class Tmainform : public QMainWindow {
   void RunCommand(Command command);
   std::string TemplatePath(const char* fileName) const;
   void FillLayoutTree();
+  // Replaces the editor's text by the bytes, as convert turns them into lines.
+  void FillEditor(QPlainTextEdit* editor, std::string_view bytes, QString (*convert)(std::string_view),
+                  bool finalLineEnd);
   QPlainTextEdit* SearchEditor() const;
   void SelectHit(QPlainTextEdit* editor, std::size_t offset, std::size_t line, std::size_t length);
 
@@ -119,6 +123,8 @@ class Tmainform : public QMainWindow {
   QString SaveDialog1FileName_;
   QLabel* statusText_;
   std::vector<QIcon> ImageList1;
+  std::unique_ptr<TLayoutNode> layoutTree_;  // what TreeView1's items show
+  bool shown_ = false;
 };
 
 }  // namespace quorvan::app

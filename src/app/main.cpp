@@ -6,7 +6,6 @@
 
 #include "dlgAbout.h"
 #include "frmMain.h"
-#include "nodeicons.h"
 #include "version.h"
 #include "versionnote.h"
 #include "workbenchdialogs.h"
@@ -15,9 +14,7 @@ QUORVAN_VERSION_NOTE(QUORVAN_VERSION_MAJOR, QUORVAN_VERSION_MINOR, QUORVAN_VERSI
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationDisplayName("QUORVAN");
-  QApplication::setWindowIcon(quorvan::app::ProgramIcon());
-  QApplication::setDesktopFileName("quorvan");
+  quorvan::app::SetUpApplication();
 
   quorvan::app::TQtDialogs dialogs;
   quorvan::app::Tmainform mainform(dialogs);

@@ -8,8 +8,14 @@
 
 #include "dlgAbout.h"
 #include "frmSearch.h"
+#include "nodeicons.h"
 
 namespace quorvan::app {
+
+void SetUpApplication() {
+  QApplication::setWindowIcon(ProgramIcon());
+  QApplication::setDesktopFileName("quorvan");
+}
 
 QString QtNameFilters(const QString& filter) {
   const QStringList parts = filter.split(u'|');
@@ -59,7 +65,7 @@ QString TQtDialogs::ChooseSaveFile(QWidget* parent, const QString& fileName, con
 QString TQtDialogs::AskSearchText(QWidget* parent) { return app::AskSearchText(parent); }
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& message) {
-  QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+  QMessageBox::critical(parent, kProgramTitle, message);
 }
 
 void TQtDialogs::ShowAbout(QWidget*) {

@@ -25,6 +25,13 @@ class TWorkbenchDialogs {
   virtual void ShowAbout(QWidget* parent) = 0;
 };
 
+// The caption of the error box.
+inline constexpr char kProgramTitle[] = "QUORVAN";
+
+// The program's icon and desktop entry for every window. No display name is
+// set: the platform would append it to every dialog's caption.
+void SetUpApplication();
+
 // "Pascal files|*.pas|All files|*.*" as Qt name filters:
 // "Pascal files (*.pas);;All files (*)". "*.*" means every file.
 QString QtNameFilters(const QString& filter);

@@ -108,6 +108,13 @@ class DialogsTest : public QObject {
     QCOMPARE(box.Copyright->text(), QString("Copyright"));
     QCOMPARE(box.vProductName->text(), QString("QUORVAN"));
     QVERIFY(box.vVersion->alignment() & Qt::AlignRight);
+    QVERIFY(box.vProductName->alignment() & Qt::AlignRight);
+    QCOMPARE(box.vCopyright->text(), QString("\u00A9 1999-2025 Dravik"));
+    QVERIFY(box.vCopyright->alignment() & Qt::AlignRight);
+    QCOMPARE(box.vWWW->text(), QString("www.dravik.example"));
+    QVERIFY(box.vWWW->alignment() & Qt::AlignHCenter);
+    QCOMPARE(box.Panel1->frameShape(), QFrame::Box);  // a bevel sunk outside, raised inside
+    QCOMPARE(box.Panel1->frameShadow(), QFrame::Sunken);
     QVERIFY(!box.ProgramIcon->pixmap().isNull());
     QVERIFY(box.width() >= 258 && box.height() >= 170);
     QCOMPARE(box.minimumSize(), box.maximumSize());
@@ -121,29 +128,35 @@ class DialogsTest : public QObject {
     QVERIFY2(box.vVersion->text().startsWith("GetVersionOfFile exception: "), qPrintable(box.vVersion->text()));
   }
 
-  // The one box made at start-up is shown each time and closes with OK or Enter.
+  // The one box made at start-up is shown each time and closes with OK, Enter
+  // or its close box. The version is read when the box is made, never again.
   void aboutBoxShownBySeam_data() {
-    QTest::addColumn<bool>("byEnter");
-    QTest::newRow("OK button") << false;
-    QTest::newRow("Enter") << true;
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("OK button") << "ok";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("close box") << "close";
   }
   void aboutBoxShownBySeam() {
-    QFETCH(bool, byEnter);
-    TAboutBox box(QApplication::applicationFilePath());
+    QFETCH(QString, closeBy);
+    QTemporaryDir tmp;
+    const QString program = tmp.filePath("program");
+    QVERIFY(QFile::copy(QApplication::applicationFilePath(), program));
+    TAboutBox box(program);
+    QVERIFY(QFile::remove(program));
     TQtDialogs dialogs;
     dialogs.SetAboutBox(&box);
     for (int run = 0; run < 2; ++run) {
       QWidget* shown = nullptr;
       WhenModal([&](QWidget* dialog) {
         shown = dialog;
-        if (byEnter)
-          QTest::keyClick(dialog, Qt::Key_Return);
-        else
-          box.OKButton->click();
+        if (closeBy == "enter") QTest::keyClick(dialog, Qt::Key_Return);
+        if (closeBy == "ok") box.OKButton->click();
+        if (closeBy == "close") dialog->close();
       });
       dialogs.ShowAbout(nullptr);
       QCOMPARE(shown, &box);
-      QCOMPARE(box.result(), int(QDialog::Accepted));
+      QVERIFY(!box.isVisible());
+      QCOMPARE(box.vVersion->text(), QString("10.0.65535.7"));
     }
   }
 
@@ -151,16 +164,27 @@ class DialogsTest : public QObject {
     TQtDialogs dialogs;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
     WhenModal([&](QWidget* widget) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       QVERIFY(box);
       text = box->text();
       icon = box->icon();
+      title = box->windowTitle();
       box->accept();
     });
     dialogs.ShowError(nullptr, "Unknown loop variable 'X'!");
     QCOMPARE(text, QString("Unknown loop variable 'X'!"));
     QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(title, QString("QUORVAN"));
+  }
+
+  // With a display name set, the platform appends it to every dialog's
+  // caption ("Search for string \u2014 QUORVAN"): none may be set.
+  void dialogCaptionsStayAsSet() {
+    SetUpApplication();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QVERIFY(!QApplication::windowIcon().isNull());
   }
 
   void fileDialogs_data() {

@@ -123,6 +123,10 @@ class MainformTest : public QObject {
 
   void startUpState() {
     QCOMPARE(form_->windowTitle(), QString("QUORVAN"));
+    // 721 x 618 with the frame, centred on the desktop.
+    QCOMPARE(form_->frameGeometry().size(), QSize(721, 618));
+    const QPoint offCentre = form_->frameGeometry().center() - form_->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QStringList captions;
     for (int i = 0; i < form_->PageControl1->count(); ++i) {
       captions << form_->PageControl1->tabText(i);
@@ -340,6 +344,10 @@ class MainformTest : public QObject {
     QCOMPARE(form_->meServer->document()->blockCount(), 5);  // four lines and the final line end
     QCOMPARE(form_->meServer->document()->findBlockByNumber(1).text(), QString(QChar(kLineFeedInLine)) + "end.");
     QCOMPARE(Bytes(form_->meServer), QByteArray("unit A;\r\n\nend.\r\n\n\r\n\r\n"));
+    // As after setPlainText: the caret at the start, nothing to undo.
+    QCOMPARE(form_->meServer->textCursor().position(), 0);
+    QVERIFY(!form_->meServer->document()->isUndoAvailable());
+    QVERIFY(form_->meServer->document()->isUndoRedoEnabled());
     dialogs_.SearchAnswers << "END";
     form_->PageControl1->setCurrentIndex(2);
     form_->mnSearchClick();
@@ -516,6 +524,14 @@ class MainformTest : public QObject {
     QTest::newRow("mixed line ends") << QByteArray("a\rb\nc\r\nd") << QByteArray("a\r\nb\r\nc\r\nd");
     QTest::newRow("line end at the end") << QByteArray("a\n\n") << QByteArray("a\r\n\r\n");
     QTest::newRow("bytes around line ends") << all + "\n" + all + "\r" << all + "\r\n" + all + "\r\n";
+    // A large file goes into the editor in pieces of 1 MiB: a CR LF across the
+    // first border, a lone CR at the second.
+    QByteArray large = QByteArray(1 << 20, 'a');
+    large[(1 << 20) - 1] = '\r';
+    large += "\nb" + QByteArray((1 << 20) - 2, 'c') + "\rd";
+    QByteArray largeSaved = large;
+    largeSaved.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n");
+    QTest::newRow("large file") << large << largeSaved;
   }
   void openThenSaveKeepsEveryByte() {
     QFETCH(QByteArray, file);

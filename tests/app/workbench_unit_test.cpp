@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editorbytes.h"
+#include "templates/editortext.h"
 #include "textsearch.h"
 #include "uWinProc.h"
 #include "version.h"
@@ -64,6 +65,52 @@ TEST(EditorBytes, GeneratedLinesEachEndWithALineEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.size());
     EXPECT_EQ(EditorTextOfLines(c.lines), c.text);
+  }
+}
+
+TEST(EditorBytes, GeneratedTextIsTheEditorTextOfItsLines) {
+  const std::vector<std::string> cases = {
+      "", "\r", "unit A;\rend.\r", "a\r\nb\r\n", "\n\r\n", "x\xA0\xE9\xFF"s, "nul\0in\r"s, "no line end",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(GeneratedEditorText(text) + u'\n', EditorTextOfLines(FillMemo(text)));
+    // Any cut gives the same text piece by piece.
+    for (size_t cut = 0; cut <= text.size(); ++cut)
+      EXPECT_EQ(GeneratedEditorText(text.substr(0, cut)) + GeneratedEditorText(text.substr(cut)),
+                GeneratedEditorText(text));
+  }
+}
+
+TEST(EditorBytes, PiecesOfAFileNeverCutACrLf) {
+  struct Case {
+    std::string bytes;
+    size_t start, size, end;
+  };
+  const std::vector<Case> cases = {
+      {"abcdef", 0, 4, 4},
+      {"abc\r\ndef", 0, 4, 5},    // the LF joins its CR
+      {"abc\rdef", 0, 4, 4},       // a lone CR ends the piece
+      {"abc\r\r\ndef", 0, 4, 4},  // CR, then CR LF
+      {"abc\r\n", 0, 4, 5},
+      {"abc", 1, 10, 3},           // the rest of the text
+      {"abc", 0, 0, 1},            // never an empty piece
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(PieceEnd(c.bytes, c.start, c.size), c.end);
+  }
+  // Converted piece by piece, a file gives the text of the whole.
+  const std::string file = "a\r\nb\rc\nd\r\n\r\ne\r";
+  for (size_t size = 1; size <= file.size(); ++size) {
+    SCOPED_TRACE(size);
+    QString pieces;
+    for (size_t start = 0; start < file.size();) {
+      const size_t end = PieceEnd(file, start, size);
+      pieces += EditorTextOfFile(std::string_view(file).substr(start, end - start));
+      start = end;
+    }
+    EXPECT_EQ(pieces, EditorTextOfFile(file));
   }
 }
 
