@@ -1,7 +1,9 @@
-// bench_generate: expansion speed of a realistic server template over large
-// generated IDL files (about 1 MB and 20 MB), in MB/s of generated text, and
-// the peak memory of the process. Also a text of unmatched braces, which must
-// stay linear. Usage: bench_generate [IDL megabytes...]
+// bench_generate: expansion speed of a realistic server template, and of the
+// shipped templates (quorvan.txt beside this program, main_S and main_C),
+// over large generated IDL files (about 1 MB and 20 MB), in MB/s of
+// generated text, and the peak memory of the process. Also a text of
+// unmatched braces, which must stay linear.
+// Usage: bench_generate [IDL megabytes...]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,6 +91,13 @@ std::string MakeIdl(size_t bytes) {
       }
       idl += ");\r\n";
     }
+    if (i % 50 == 0) {  // typedefs of every kind, for the shipped templates' type section
+      std::string n = std::to_string(i);
+      idl += "  typedef struct TRec" + n + " { long Count; wstring Text; sequence<long> Items; } TRec" +
+             n + ";\r\n  typedef enum TKind" + n + " { kFirst" + n + ", kSecond" + n +
+             " } TKind" + n + ";\r\n  typedef sequence<TRec" + n + "> TRecs" + n +
+             ";\r\n  const long Max" + n + " = " + n + ";\r\n";
+    }
     idl += "  };\r\n  #pragma id " + name + " DCE:6f1c2a40-1b2c-4d5e-8f90-" + std::to_string(100000 + i) + ":1\r\n";
   }
   return idl + "};\r\n";
@@ -104,6 +113,21 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Runs macroName three times and prints the best rate.
+void Measure(TMacroEngine& engine, const TModule& module, const char* what) {
+  double best = 1e30;
+  size_t produced = 0;
+  for (int run = 0; run < 3; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    std::string text = engine.RunMacro(module, what);
+    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+    produced = text.size();
+  }
+  std::printf("  %-7s generated %7.1f MB in %.3f s = %7.1f MB/s, peak RSS %.0f MB\n", what,
+              static_cast<double>(produced) / 1e6, best, static_cast<double>(produced) / 1e6 / best,
+              PeakMegabytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +140,9 @@ int main(int argc, char** argv) {
   std::ofstream(dir / "quorvan.txt", std::ios::binary) << kTemplate;
   std::ofstream(dir / "security.txt", std::ios::binary) << "IThing1.Operation2\nIThing3.Update\n";
 
+  // The build copies data/ beside the programs.
+  const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "quorvan.txt";
+
   int status = 0;
   for (double megabytes : sizes) {
     const fs::path idlFile = dir / "bench.idl";
@@ -125,20 +152,24 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_generate: no module read\n");
       return 1;
     }
-    TMacroEngine engine;
-    engine.LoadTemplates((dir / "quorvan.txt").string());
-    double best = 1e30;
-    size_t produced = 0;
-    for (int run = 0; run < 3; ++run) {
-      auto start = std::chrono::steady_clock::now();
-      std::string text = engine.RunMacro(*module, "main_S");
-      best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-      produced = text.size();
+    std::printf("IDL %6.1f MB, %6d interfaces\n", static_cast<double>(fs::file_size(idlFile)) / 1e6,
+                module->InterfaceCount());
+    {
+      TMacroEngine engine;
+      engine.LoadTemplates((dir / "quorvan.txt").string());
+      std::printf(" bench template:\n");
+      Measure(engine, *module, "main_S");
     }
-    std::printf("IDL %6.1f MB, %6d interfaces: generated %7.1f MB in %.3f s = %7.1f MB/s, peak RSS %.0f MB\n",
-                static_cast<double>(fs::file_size(idlFile)) / 1e6, module->InterfaceCount(),
-                static_cast<double>(produced) / 1e6, best, static_cast<double>(produced) / 1e6 / best,
-                PeakMegabytes());
+    if (fs::exists(shipped)) {
+      TMacroEngine engine;
+      engine.LoadTemplates(shipped.string());
+      std::printf(" shipped %s:\n", shipped.string().c_str());
+      Measure(engine, *module, "main_S");
+      Measure(engine, *module, "main_C");
+    } else {
+      std::fprintf(stderr, "bench_generate: %s not found\n", shipped.string().c_str());
+      status = 1;
+    }
   }
 
   // Unmatched "{" all through a large body: each "{" is dropped, the rest kept.

@@ -197,7 +197,7 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
   // itself with its calls in braces expanded. A planned call has it looked up.
   auto evaluate = [&engine, &args](size_t n, std::string& into) {
     if (args.Calls) {
-      engine.RunCall(args.Calls[n], into);
+      engine.EvaluateCall(args.Calls[n], args.Arg[n], into);
       return;
     }
     TMacroArgs inner;

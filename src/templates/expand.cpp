@@ -159,6 +159,17 @@ TLoopKind LoopKindOf(std::string_view loop) {
   return TLoopKind::Unknown;
 }
 
+// Whether an argument is a call of a template macro, by its name (X) or as
+// the one call it holds ({X|...}): the values worth keeping. Built-ins are
+// cheap, and other texts are rarely repeated.
+bool RunsTemplateMacro(const TPlanPiece& call) {
+  const TPlanPiece* target = &call;
+  if (!call.macro && call.inner && call.inner->size() == 1 && call.inner->front().isCall &&
+      call.inner->front().text.empty())
+    target = &call.inner->front();
+  return target->macro && !dynamic_cast<const TSysMacro*>(target->macro);
+}
+
 // Sets a context variable to each item in turn, expanding the plan for each,
 // and clears it after each item and on the way out of an error.
 template <class Item, class GetItem>
@@ -202,13 +213,23 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
   }
   std::string work;
   TPlan localPlan;
-  const TPlan* planned = &localPlan;
-  if (hasPlaceholder || literal) {
+  const TPlan* planned = nullptr;
+  if (literal) {
     work = Body;
     if (hasPlaceholder) ReplacePlaceholders(work, args);
-    engine.PlanText(work, localPlan);
+    planned = engine.PlanOfText(work);
+  } else if (hasPlaceholder) {
+    planned = engine.PlanWithArgs(*this, args);
   } else {
     planned = &engine.PlanOf(*this);
+  }
+  if (!planned) {  // the text cache is full: a plan for this run only
+    if (!literal) {
+      work = Body;
+      ReplacePlaceholders(work, args);
+    }
+    engine.PlanText(work, localPlan);
+    planned = &localPlan;
   }
   const TPlan& plan = *planned;
 
@@ -462,11 +483,13 @@ void TMacroEngine::PlanCallParts(TPlanPiece& piece) {
                    builtin->Kind != TBuiltin::PascalType))
     return;
   TPlan& inner = innerPlans_.emplace_back(piece.args.Arg.size());
+  piece.args.Calls = inner.data();
   for (size_t n = 0; n < piece.args.Arg.size(); ++n) {
     TPlanPiece& call = inner[n];
     call.isCall = true;
     call.macro = LookupCall(piece.args.Arg[n], call.args, call.name);
     PlanCallParts(call);
+    call.keepResult = RunsTemplateMacro(call);
   }
   piece.inner = &inner;
 }
@@ -480,13 +503,7 @@ void TMacroEngine::RunPlan(const TPlan& plan, std::string& out) {
 
 void TMacroEngine::RunCall(const TPlanPiece& piece, std::string& out) {
   if (piece.macro) {
-    if (!piece.inner) {
-      Run(*piece.macro, piece.args, out);
-    } else {
-      TMacroArgs args = piece.args;
-      args.Calls = piece.inner->data();
-      Run(*piece.macro, args, out);
-    }
+    Run(*piece.macro, piece.args, out);
     return;
   }
   TMacro& literal = LiteralMacro();
@@ -497,6 +514,35 @@ void TMacroEngine::RunCall(const TPlanPiece& piece, std::string& out) {
     TLevel level(*this, literal);
     RunPlan(*piece.inner, out);
   }
+}
+
+void TMacroEngine::RunKeptCall(const TPlanPiece& call, std::string_view callText,
+                               std::string& out) {
+  for (const TKeptValue& kept : keptValues_)
+    if (kept.valid && kept.callText.size() == callText.size() && kept.context == Context &&
+        kept.callText == callText && depth_ + kept.depthUsed <= kMaxDepth) {
+      out.append(kept.value);
+      Context = kept.contextAfter;
+      return;
+    }
+  // Measure the depth this call takes; the enclosing measure gets the larger.
+  struct TPeak {
+    int& peak;
+    int saved;
+    ~TPeak() { peak = std::max(peak, saved); }
+  } peak{peakDepth_, peakDepth_};
+  peakDepth_ = depth_;
+  const TGenerationContext before = Context;
+  const size_t start = out.size();
+  RunCall(call, out);
+  TKeptValue& kept = keptValues_[nextKept_];
+  nextKept_ = (nextKept_ + 1) % kKeptValues;
+  kept.callText.assign(callText);
+  kept.context = before;
+  kept.contextAfter = Context;
+  kept.depthUsed = peakDepth_ - depth_;
+  kept.value.assign(out, start);
+  kept.valid = true;
 }
 
 const TPlan& TMacroEngine::PlanOf(const TMacro& macro) {
@@ -510,6 +556,38 @@ const TPlan& TMacroEngine::PlanOf(const TMacro& macro) {
   return entry.plan;
 }
 
+const TPlan* TMacroEngine::PlanWithArgs(const TMacro& macro, const TMacroArgs& args) {
+  TArgsPlans& plans = argsPlans_[&macro];
+  for (const TArgsPlan& entry : plans.recent)
+    if (entry.plan && entry.body == macro.Body &&
+        std::equal(entry.args.begin(), entry.args.end(), args.Arg.begin()))
+      return entry.plan;
+  std::string text = macro.Body;
+  ReplacePlaceholders(text, args);
+  const TPlan* plan = PlanOfText(text);
+  if (plan) {
+    TArgsPlan& last = plans.recent[plans.next];
+    plans.next = (plans.next + 1) % kArgsPlansPerMacro;
+    last.body = macro.Body;
+    for (size_t n = 0; n < args.Arg.size(); ++n) last.args[n].assign(args.Arg[n]);
+    last.plan = plan;
+  }
+  return plan;
+}
+
+const TPlan* TMacroEngine::PlanOfText(std::string_view text) {
+  if (auto found = textPlans_.find(text); found != textPlans_.end()) return &found->second;
+  if (textPlanBytes_ + text.size() > kMaxTextPlanBytes) return nullptr;
+  // The node keeps its key in place, so the views into it stay valid.
+  auto [entry, added] = textPlans_.try_emplace(std::string(text));
+  const size_t innerBefore = innerPlans_.size();
+  PlanText(entry->first, entry->second, true);
+  size_t pieces = entry->second.size();
+  for (size_t i = innerBefore; i < innerPlans_.size(); ++i) pieces += innerPlans_[i].size();
+  textPlanBytes_ += entry->first.size() + pieces * sizeof(TPlanPiece);
+  return &entry->second;
+}
+
 TMacroEngine::TLevel::TLevel(TMacroEngine& engine, const TMacro& macro) : engine_(engine) {
   if (engine.depth_ >= kMaxDepth) {
     // The literal macro has no name: its call text stands for it, cut short.
@@ -519,16 +597,35 @@ TMacroEngine::TLevel::TLevel(TMacroEngine& engine, const TMacro& macro) : engine
     if (literal && macro.Body.size() > kShownText) name += "...";
     throw EMacroError("Macro nesting too deep in '" + name + "'");
   }
-  ++engine.depth_;
+  if (++engine.depth_ > engine.peakDepth_) engine.peakDepth_ = engine.depth_;
 }
 
 void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string& out) {
+  if (depth_ == 0) {
+    RunOutermost(macro, args, out);
+    return;
+  }
+  TLevel level(*this, macro);
+  macro.Execute(*this, args, out);
+}
+
+// An expansion started from outside: the values it keeps are its own.
+void TMacroEngine::RunOutermost(const TMacro& macro, const TMacroArgs& args, std::string& out) {
+  struct TForget {
+    std::array<TKeptValue, kKeptValues>& kept;
+    ~TForget() {
+      for (TKeptValue& value : kept) value = TKeptValue();
+    }
+  } forget{keptValues_};
   TLevel level(*this, macro);
   macro.Execute(*this, args, out);
 }
 
 void TMacroEngine::ForgetRunCaches() {
   plans_.clear();
+  argsPlans_.clear();
+  textPlans_.clear();
+  textPlanBytes_ = 0;
   innerPlans_.clear();
   getterIndexFor_ = nullptr;
   getterIndex_.clear();

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,9 @@ struct TPlanPiece {
   // "%"); for IIF, SubStr and PascalType, the four arguments as calls. Held
   // by the engine, so that pieces stay cheap to make and free.
   const TPlan* inner = nullptr;
+  // For an argument that a built-in evaluates: whether it runs a template
+  // macro, so that its value is worth keeping.
+  bool keepResult = false;
 };
 
 // Non-owning references to the model items the loops are working on.
@@ -131,6 +135,8 @@ struct TGenerationContext {
   const TTypeDef* CurrentTypeDef = nullptr;
   const TField* CurrentField = nullptr;
   const std::string* CurrentMacro = nullptr;  // one "name=value" line of module.Macros
+
+  bool operator==(const TGenerationContext&) const = default;
 };
 
 class TMacroEngine {
@@ -173,9 +179,26 @@ class TMacroEngine {
   void RunPlan(const TPlan& plan, std::string& out);
   // Runs the call of one piece (its text not included).
   void RunCall(const TPlanPiece& piece, std::string& out);
+  // Runs the planned call of an argument that a built-in evaluates: through
+  // the kept values when call.keepResult says so. callText is the argument
+  // as written.
+  void EvaluateCall(const TPlanPiece& call, std::string_view callText, std::string& out) {
+    if (call.keepResult) {
+      RunKeptCall(call, callText, out);
+    } else {
+      RunCall(call, out);
+    }
+  }
+  void RunKeptCall(const TPlanPiece& call, std::string_view callText, std::string& out);
   // The plan of a body that no placeholder changes, made once per run (and
   // again when the body has changed).
   const TPlan& PlanOf(const TMacro& macro);
+  // The plan of a body with its placeholders replaced by args. Null when the
+  // text cache is full; the caller then plans the text itself.
+  const TPlan* PlanWithArgs(const TMacro& macro, const TMacroArgs& args);
+  // The plan of a text, kept for the run by the text itself: the cache owns a
+  // copy that the plan's views point into. Null when the cache is full.
+  const TPlan* PlanOfText(std::string_view text);
   // Execute with the nesting depth checked; every run of a macro goes here.
   void Run(const TMacro& macro, const TMacroArgs& args, std::string& out);
 
@@ -223,6 +246,7 @@ class TMacroEngine {
     TMacroEngine& engine_;
   };
 
+  void RunOutermost(const TMacro& macro, const TMacroArgs& args, std::string& out);
   void PlanCallParts(TPlanPiece& piece);
   void ForgetRunCaches();
   void BuildSysMacros();
@@ -245,6 +269,29 @@ class TMacroEngine {
   };
   std::unordered_set<std::string, TAnsiHash, TAnsiEqual> secureKeys_;
   int depth_ = 0;
+  int peakDepth_ = 0;  // the deepest level reached since EvaluateCall last reset it
+
+  // The last values of evaluated arguments that run macros, by call text and
+  // context: templates test a result and then write it, as in
+  // {IIF|{X}|||...{X}...}, which would expand X twice. A value depends on
+  // nothing else during one expansion; the values are dropped when the
+  // expansion that kept them (the one started from outside, at depth 0)
+  // ends, so a model or body changed between two expansions is never seen
+  // stale. depthUsed keeps the nesting
+  // depth the value took, so that a call kept at a shallow level still fails
+  // when repeated too deep. A loop in the call clears its context variable
+  // on the way out, so the context after the call is kept as well.
+  struct TKeptValue {
+    std::string callText;
+    TGenerationContext context;
+    TGenerationContext contextAfter;
+    int depthUsed = 0;
+    std::string value;
+    bool valid = false;
+  };
+  static constexpr size_t kKeptValues = 8;
+  std::array<TKeptValue, kKeptValues> keptValues_;
+  size_t nextKept_ = 0;
   // Plans of macro bodies, made from a copy of the body so that a body
   // changed from outside is planned again, not run stale. The tables do not
   // change during a run; loading templates drops the plans.
@@ -254,6 +301,33 @@ class TMacroEngine {
   };
   std::unordered_map<const TMacro*, TBodyPlan> plans_;
   std::deque<TPlan> innerPlans_;  // the inner plans of their pieces
+  // Plans of the texts that placeholders give, by text: bodies with "%1".."%4"
+  // would otherwise be cut into calls again on every run of the macro. The
+  // plans hold macro pointers, so they are dropped with the tables and at the
+  // start of every run; past kMaxTextPlanBytes texts are planned per call.
+  struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  static constexpr size_t kMaxTextPlanBytes = 32u << 20;
+  std::unordered_map<std::string, TPlan, TTextHash, std::equal_to<>> textPlans_;
+  size_t textPlanBytes_ = 0;
+  // Per macro with placeholders: the bodies and arguments of its last few
+  // runs and the plans they gave, so that a repeated call is not substituted
+  // again. A macro is called from a few places, each with its own arguments.
+  struct TArgsPlan {
+    std::string body;
+    std::array<std::string, 4> args;
+    const TPlan* plan = nullptr;
+  };
+  static constexpr size_t kArgsPlansPerMacro = 8;
+  struct TArgsPlans {
+    std::array<TArgsPlan, kArgsPlansPerMacro> recent;
+    size_t next = 0;  // the entry to replace next
+  };
+  std::unordered_map<const TMacro*, TArgsPlans> argsPlans_;
 
   // Per-run cache for PropertyIndex: getter name to the last method of that
   // name with parameters, for the interface it was built for.

@@ -211,6 +211,89 @@ TEST_F(ExpandTest, ChangedBodyIsPlannedAgain) {
   EXPECT_EQ(b.Execute(engine_), "y");
 }
 
+// Bodies with placeholders are planned once per text their arguments give,
+// and the last arguments of each macro are remembered: a changed body, other
+// arguments, or a reload with other macros behind the same text must never
+// run an old plan.
+TEST_F(ExpandTest, PlaceholderPlansFollowBodiesArgumentsAndReloads) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro P\n$nolf\n{Q|%1}\n$end\n$macro Q\n$nolf\n1%1\n$end\n");
+  TMacro& p = *engine_.UserMacros()[0];
+  EXPECT_EQ(p.Execute(engine_, "x"), "1x");
+  EXPECT_EQ(p.Execute(engine_, "x"), "1x");
+  p.Body = "<{Q|%1}>";
+  EXPECT_EQ(p.Execute(engine_, "x"), "<1x>");
+  // More argument sets than a macro remembers, in turns.
+  for (int round = 0; round < 3; ++round)
+    for (int n = 0; n < 12; ++n) {
+      const std::string arg(static_cast<size_t>(n + 1), 'a');
+      EXPECT_EQ(p.Execute(engine_, arg), std::string("<1").append(arg).append(">"));
+    }
+  // The same text after a reload names the new file's Q.
+  LoadTemplateText(engine_, dir_,
+                   "$macro P\n$nolf\n<{Q|%1}>\n$end\n$macro Q\n$nolf\n2%1\n$end\n");
+  EXPECT_EQ(engine_.UserMacros()[0]->Execute(engine_, "x"), "<2x>");
+  EXPECT_EQ(engine_.RunMacro(*module_, "P|x"), "<2x>");
+}
+
+// A built-in's argument that runs a template macro is expanded once per
+// context: the same text is reused only while nothing it depends on changed.
+TEST_F(ExpandTest, ArgumentValuesAreReusedOnlyInTheirContext) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro main\n$loop Interfaces\n$nolf\n{M}|\n$end\n"
+                   "$macro M\n$loop Methods\n$nolf\n{IIF|{X}|get_Balance|-|{X}},\n$end\n"
+                   "$macro X\n$nolf\n{MethodName}\n$end\n"
+                   // a loop inside the argument clears the method for the rest of the item
+                   "$macro clear\n$loop Interfaces\n$nolf\n{C}|\n$end\n"
+                   "$macro C\n$loop Methods\n$nolf\n{IIF|{Ms}|||-}{IIF|{Ms}|||-}{MethodName};\n$end\n"
+                   "$macro Ms\n$loop Methods\n$nolf\n\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "main"),
+            "Deposit,-,get_Item,set_Limit,|Add,|");
+  EXPECT_EQ(engine_.RunMacro(*module_, "clear"),
+            "{MethodName Error, Method=nil};{MethodName Error, Method=nil};"
+            "{MethodName Error, Method=nil};{MethodName Error, Method=nil};|"
+            "{MethodName Error, Method=nil};|");
+
+  // Values do not outlive the expansion that made them.
+  TMacro& x = *engine_.UserMacros()[2];
+  TMacro t("t", "", "{IIF|{X}||empty|{X}}", "", "");
+  x.Body = "1";
+  EXPECT_EQ(t.Execute(engine_), "1");
+  x.Body = "2";
+  EXPECT_EQ(t.Execute(engine_), "2");
+  TModule other("Other");
+  x.Body = "{ModuleName}";
+  EXPECT_EQ(engine_.RunMacro(*module_, "{IIF|{X}||empty|{X}}"), "Bank");
+  EXPECT_EQ(engine_.RunMacro(other, "{IIF|{X}||empty|{X}}"), "Other");
+}
+
+// A value made near the surface is not reused where expanding it again
+// would nest too deep: the error comes as without reuse.
+TEST(NestingDepth, ReusedValueStillFailsTooDeep) {
+  std::string chain;  // L1 .. L990 call each other, the last one evaluates {X}
+  for (int i = 1; i < 990; ++i)
+    chain += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
+  chain += "$macro L990\n$nolf\n{IIF|{X}|||}\n$end\n";
+  for (int i = 0; i < 20; ++i)  // X takes 20 levels
+    chain += "$macro X" + (i ? std::to_string(i) : std::string()) + "\n$nolf\n{X" +
+             std::to_string(i + 1) + "}\n$end\n";
+  chain += "$macro X20\n$nolf\nx\n$end\n";
+  std::unique_ptr<TModule> module = MakeBankModule();
+  TScratchDir dir;
+  TMacroEngine engine;
+  LoadTemplateText(engine, dir, chain);
+  EXPECT_EQ(engine.RunMacro(*module, "{IIF|{X}|x|ok|no}"), "ok");
+  for (const char* call : {"{L1}", "{IIF|{X}|||}{L1}"}) {
+    SCOPED_TRACE(call);
+    try {
+      engine.RunMacro(*module, call);
+      ADD_FAILURE() << "no error";
+    } catch (const EMacroError& e) {
+      EXPECT_STREQ(e.what(), "Macro nesting too deep in 'X7'");
+    }
+  }
+}
+
 // The example of the user documentation, line by line.
 const char kWorkedExample[] =
     "$macro main_S\n"
