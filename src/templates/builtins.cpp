@@ -269,7 +269,10 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
     case TBuiltin::SubStr: {
       std::string value;
       evaluate(0, value);
-      out.append(SubString(value, StrToInt(args.Arg[1]), StrToInt(args.Arg[2])));
+      // In this order, so that the start position's error comes first.
+      const int start = StrToInt(args.Arg[1]);
+      const int length = StrToInt(args.Arg[2]);
+      out.append(SubString(value, start, length));
       break;
     }
     case TBuiltin::GUID:

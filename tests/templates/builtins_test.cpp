@@ -349,6 +349,9 @@ TEST_F(BuiltinTest, SubStrRejectsTextsThatAreNoWholeNumber) {
       {"SubStr|abcdef|x|3", "'x' is not a valid integer value"},
       {"SubStr|abcdef|{Five}|3", "'{Five}' is not a valid integer value"},  // not evaluated
       {"SubStr|abcdef|1|4294967296", "'4294967296' is not a valid integer value"},
+      // argument 1 is evaluated first, then the start position is converted, then the length
+      {"SubStr|abcdef|x|y", "'x' is not a valid integer value"},
+      {"SubStr|{SubStr|a|q|1}|x|y", "'q' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
