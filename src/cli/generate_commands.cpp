@@ -108,8 +108,10 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
-  gen->callback([generate] {
-    if (generate->macroName.empty()) {
+  // An empty --macro "" still asks for one expansion (the empty call gives
+  // nothing), not for the batch that writes files.
+  gen->callback([generate, macro] {
+    if (macro->count() == 0) {
       GenerateBoth(*generate);
     } else {
       ExpandOne(*generate, "quorvan.txt", generate->macroName);

@@ -92,6 +92,7 @@ TEST_F(GenerateCli, OneMacroToStandardOutputOrAFile) {
       {{"generate", idl_, "--macro", "Proc|function", "--raw", "--template", template_},
        "{GenerateLoop Error, Interface=nil}"},
       {{"generate", idl_, "--macro", "none", "--template", template_}, "none\r\n"},
+      {{"generate", idl_, "--macro", "", "--raw", "--template", template_}, ""},
       {{"update", idl_, "--template", template_}, "module Bank\r\n\r\n"},
       {{"update", idl_, "--raw", "--template", template_}, "module Bank\r"},
   };
