@@ -1,33 +1,11 @@
 // quorvanc generate / update, run as a program: exit status, stdout bytes,
 // the error line, and the files written or left alone.
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
+#include "cli_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct TRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using namespace quorvan::clitest;
 
 const char kIdl[] =
     "module Bank {\n"
@@ -44,39 +22,16 @@ const char kWorkedExample[] =
     "$macro main_C\nunit {ModuleName}Client;\ninterface\n$end\n"
     "$macro main\nmodule {ModuleName}\n$end\n";
 
-class GenerateCli : public testing::Test {
+class GenerateCli : public TCliTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quorvan_gen_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    TCliTest::SetUp();
     fs::create_directories(dir_ / "out");
     idl_ = Write("bank.idl", kIdl);
     template_ = Write("t.txt", kWorkedExample);
     Write("security.txt", "");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
 
-  TRun Run(const std::vector<std::string>& args) {
-    std::string command;
-    for (const std::string& arg : args) command.append(" '").append(arg).append("'");
-    command.insert(0, "'" + (fs::path(QUORVAN_BIN_DIR) / "quorvanc").string().append("'"));
-    command += " >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir_ / "stdout"),
-            ReadBytes(dir_ / "stderr")};
-  }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  fs::path dir_;
   std::string idl_, template_;
 };
 

@@ -1,77 +1,13 @@
 // quorvanc tree / dump / --version, run as a program: exit status, stdout
 // bytes and the one stderr line.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
+#include "cli_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace quorvan::clitest;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Quoted(const std::string& arg) {
-  std::string quoted;
-  quoted.append("'").append(arg).append("'");
-  return quoted;
-}
-
-struct TRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-class ReadCli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quorvan_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  // Runs quorvanc with the arguments (each quoted for the shell), standard
-  // output to a file in the test directory unless outPath names another.
-  TRun Run(const std::vector<std::string>& args, std::string outPath = "") {
-    if (outPath.empty()) outPath = (dir_ / "out").string();
-    std::string command = Quoted((fs::path(QUORVAN_BIN_DIR) / "quorvanc").string());
-    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
-    command.append(" >").append(Quoted(outPath));
-    command.append(" 2>").append(Quoted((dir_ / "err").string()));
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir_ / "out"), ReadBytes(dir_ / "err")};
-  }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    WriteBytes(dir_ / name, bytes);
-    return (dir_ / name).string();
-  }
-
-  fs::path dir_;
-};
+using ReadCli = TCliTest;
 
 const fs::path kExamples = QUORVAN_EXAMPLES_DIR;
 const fs::path kGolden = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "examples";
