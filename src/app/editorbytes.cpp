@@ -71,6 +71,20 @@ std::string EditorBytes(const QString& rawText) {
   return out;
 }
 
+std::optional<TWideChar> FirstWideChar(const QString& rawText) {
+  std::size_t line = 1;
+  for (qsizetype i = 0; i < rawText.size(); ++i) {
+    const char16_t u = rawText[i].unicode();
+    if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator) {
+      ++line;
+    } else if (u > 0xFF && u != kLineFeedInLine) {
+      const qsizetype length = rawText[i].isHighSurrogate() && i + 1 < rawText.size() ? 2 : 1;
+      return TWideChar{line, rawText.mid(i, length)};
+    }
+  }
+  return std::nullopt;
+}
+
 QString MessageText(std::string_view bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));

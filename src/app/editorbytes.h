@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,15 @@ std::size_t PieceEnd(std::string_view bytes, std::size_t start, std::size_t size
 // The bytes of an editor's raw text (QTextDocument::toRawText: blocks joined
 // by U+2029): blocks joined by CR LF. A character above FF becomes '?'.
 std::string EditorBytes(const QString& rawText);
+
+// A character of an editor's raw text that no byte stands for (one typed or
+// pasted beyond FF), and the number of its line, counted from 1.
+struct TWideChar {
+  std::size_t Line;
+  QString Character;
+};
+// The first such character; none when the text saves back byte for byte.
+std::optional<TWideChar> FirstWideChar(const QString& rawText);
 
 // A message from the core or from Qt as a QString: UTF-8 when it is valid
 // UTF-8 (paths), else one character per byte.

@@ -318,7 +318,13 @@ std::string Tmainform::EditorBytesOf(const QPlainTextEdit* editor) {
 }
 
 void Tmainform::SaveEditor(const QPlainTextEdit* editor, const QString& fileName) {
-  const std::string bytes = EditorBytesOf(editor);
+  // A file holds one byte per character: a character beyond FF would turn into
+  // another one on the way, so nothing is written.
+  const QString text = editor->document()->toRawText();
+  if (const auto wide = FirstWideChar(text))
+    FileError("Cannot write file", fileName,
+              QString("line %1 holds \"%2\", which is no 8-bit character").arg(wide->Line).arg(wide->Character));
+  const std::string bytes = EditorBytes(text);
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) FileError("Cannot create file", fileName, file.errorString());
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||

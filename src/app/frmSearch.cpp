@@ -29,7 +29,9 @@ TSearchDlg::TSearchDlg(QWidget* parent) : QDialog(parent) {
   row->addStretch();
   row->addWidget(btOk);
   row->addWidget(btCancel);
-  setFixedSize(416, 51);
+  // 416 x 51 inside the frame, wider where the platform's font and buttons
+  // need more, so that the buttons never cover the text field.
+  setFixedSize(QSize(416, 51).expandedTo(row->sizeHint()));
   Edit1->setFocus();
 
   connect(btOk, &QPushButton::clicked, this, &TSearchDlg::btOkClick);

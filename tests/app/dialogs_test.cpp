@@ -60,8 +60,39 @@ class DialogsTest : public QObject {
     QCOMPARE(dialog.btCancel->text(), QString("&Cancel"));
     QVERIFY(dialog.btOk->isDefault());
     QCOMPARE(dialog.Edit1->width(), 185);
-    QCOMPARE(dialog.size(), QSize(416, 51));
+    QCOMPARE(dialog.size().expandedTo(QSize(416, 51)), dialog.size());  // 416 x 51, more where needed
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+  }
+
+  // With the platform's own font, the buttons stand beside the text field, not
+  // on it, and every control lies inside the dialog, at the normal font size
+  // and at a large one.
+  void searchDialogControlsDoNotOverlap_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("normal font") << 0;
+    QTest::newRow("large font") << 16;
+  }
+  void searchDialogControlsDoNotOverlap() {
+    QFETCH(int, pointSize);
+    const QFont normal = QApplication::font();
+    if (pointSize > 0) {
+      QFont large = normal;
+      large.setPointSize(pointSize);
+      QApplication::setFont(large);
+    }
+    {
+      TSearchDlg dialog;
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      const QList<QWidget*> row = {dialog.Label1, dialog.Edit1, dialog.btOk, dialog.btCancel};
+      for (qsizetype i = 0; i < row.size(); ++i) {
+        QVERIFY2(dialog.rect().contains(row[i]->geometry()), qPrintable(row[i]->objectName()));
+        if (i > 0)
+          QVERIFY2(row[i - 1]->geometry().right() < row[i]->geometry().left(), qPrintable(row[i]->objectName()));
+      }
+      QCOMPARE(dialog.Edit1->width(), 185);
+    }
+    QApplication::setFont(normal);
   }
 
   void askSearchText_data() {

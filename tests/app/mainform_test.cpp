@@ -514,6 +514,28 @@ class MainformTest : public QObject {
     QCOMPARE(ReadBytes(TempPath("Bank.pas")), QByteArray("unit Bank;"));
   }
 
+  // A character that was typed or pasted beyond FF has no byte: Save says
+  // where it is and leaves the old file whole instead of writing another one.
+  void saveRefusesCharactersWithoutAByte() {
+    WriteBytes(TempPath("Bank.idl"), "old file");
+    form_->meIDL->setPlainText(QString::fromUtf16(u"module Bank {\n  // costs 5 \u20AC\n};"));
+    form_->PageControl1->setCurrentIndex(0);
+    dialogs_.FileAnswers << TempPath("Bank.idl");
+    form_->Save1Click();
+    QCOMPARE(dialogs_.Errors,
+             QStringList(QString::fromUtf16(u"Cannot write file ") + TempPath("Bank.idl") +
+                         QString::fromUtf16(u" (line 2 holds \"\u20AC\", which is no 8-bit character)")));
+    QCOMPARE(ReadBytes(TempPath("Bank.idl")), QByteArray("old file"));
+    QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files), QStringList("Bank.idl"));
+
+    // Once the character is gone, the same text saves.
+    form_->meIDL->setPlainText(QString::fromUtf16(u"module Bank {\n  // costs 5 \u00A4\n};"));
+    dialogs_.FileAnswers << TempPath("Bank.idl");
+    form_->Save1Click();
+    QCOMPARE(dialogs_.Errors.size(), 1);
+    QCOMPARE(ReadBytes(TempPath("Bank.idl")), QByteArray("module Bank {\r\n  // costs 5 \xA4\r\n};"));
+  }
+
   void openThenSaveKeepsEveryByte_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");

@@ -134,6 +134,30 @@ TEST(EditorBytes, RawEditorTextBecomesBytesWithCrLf) {
   }
 }
 
+TEST(EditorBytes, FirstWideCharNamesItsLine) {
+  const QString ps(QChar::ParagraphSeparator);
+  struct Case {
+    QString raw;
+    std::size_t line;  // 0: none
+    QString character;
+  };
+  const std::vector<Case> cases = {
+      {u""_s, 0, {}},
+      {Q(u"a\u00FF") + ps + Q(u"\u240Ab"), 0, {}},  // every byte, and a line feed in its line
+      {Q(u"\u20AC"), 1, Q(u"\u20AC")},
+      {u"a"_s + ps + u"b"_s + ps + Q(u"c\u0100d\u20AC"), 3, Q(u"\u0100")},
+      {u"a"_s + QChar(QChar::LineSeparator) + Q(u"\U0001F600"), 2, Q(u"\U0001F600")},  // both halves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw.toStdString());
+    const auto wide = FirstWideChar(c.raw);
+    ASSERT_EQ(wide.has_value(), c.line != 0);
+    if (!wide) continue;
+    EXPECT_EQ(wide->Line, c.line);
+    EXPECT_EQ(wide->Character, c.character);
+  }
+}
+
 TEST(EditorBytes, MessageTextIsUtf8WhenValidElseOneCharPerByte) {
   EXPECT_EQ(MessageText("File not found"), u"File not found"_s);
   EXPECT_EQ(MessageText("Cannot open file /tmp/\xC3\xA9.idl"), Q(u"Cannot open file /tmp/\u00E9.idl"));
