@@ -260,7 +260,8 @@ void Tmainform::LoadFile(const QString& fileName) {
   FillLayoutTree();
   PageControl1->setCurrentIndex(1);
   TreeView1->setFocus();
-  statusText_->setText(" " + fileName);
+  // A file without a module leaves nothing to generate from; say so where the file is named.
+  statusText_->setText(" " + fileName + (LoadedModule_ ? QString() : QString(" (no module declaration)")));
 }
 
 void Tmainform::FillLayoutTree() {

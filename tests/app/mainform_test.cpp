@@ -282,7 +282,7 @@ class MainformTest : public QObject {
     QCOMPARE(form_->LoadedModule(), nullptr);
     QCOMPARE(form_->TreeView1->topLevelItemCount(), 0);
     QCOMPARE(Bytes(form_->meIDL), ReadBytes(path));
-    QCOMPARE(form_->StatusText(), " " + path);
+    QCOMPARE(form_->StatusText(), " " + path + " (no module declaration)");
     // Generate and Update have nothing to work on; the old code stays.
     form_->PageControl1->setCurrentIndex(3);
     form_->Generate1Click();
