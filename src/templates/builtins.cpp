@@ -369,11 +369,12 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
 }
 
 // The last method of the interface named getterName exactly that takes at
-// least one parameter. Long interfaces get an index, built once per run.
+// least one parameter. Long interfaces get an index, built once per run
+// (unless caching is off).
 const TMethod* TMacroEngine::FindGetter(const TInterface* intf, std::string_view getterName) {
   if (!intf) return nullptr;
   constexpr int kScanLimit = 16;
-  if (intf->MethodCount() <= kScanLimit) {
+  if (intf->MethodCount() <= kScanLimit || !caching_) {
     const TMethod* found = nullptr;
     for (int i = 0; i < intf->MethodCount(); ++i) {
       const TMethod& method = intf->Method(i);

@@ -170,18 +170,17 @@ bool RunsTemplateMacro(const TPlanPiece& call) {
   return target->macro && !dynamic_cast<const TSysMacro*>(target->macro);
 }
 
-// Sets a context variable to each item in turn, expanding the plan for each,
+// Sets a context variable to each item in turn, expanding the body for each,
 // and clears it after each item and on the way out of an error.
-template <class Item, class GetItem>
-void ForEachItem(TMacroEngine& engine, const TPlan& plan, std::string& out,
-                 const Item*& current, int count, GetItem getItem) {
+template <class Item, class GetItem, class Expand>
+void ForEachItem(const Item*& current, int count, GetItem getItem, Expand expand) {
   struct Clear {
     const Item*& current;
     ~Clear() { current = nullptr; }
   } clear{current};
   for (int i = 0; i < count; ++i) {
     current = &getItem(i);
-    engine.RunPlan(plan, out);
+    expand();
     current = nullptr;
   }
 }
@@ -211,19 +210,21 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
     out.append(Body);  // nothing to expand: the common case of literal texts
     return;
   }
+  // Without caching (or past the text cache's limit) the working copy is
+  // walked as it stands; the plans hold the same calls, cut once.
   std::string work;
   TPlan localPlan;
   const TPlan* planned = nullptr;
-  if (literal) {
+  if (!engine.Caching() || literal) {
     work = Body;
     if (hasPlaceholder) ReplacePlaceholders(work, args);
-    planned = engine.PlanOfText(work);
+    if (engine.Caching()) planned = engine.PlanOfText(work);
   } else if (hasPlaceholder) {
     planned = engine.PlanWithArgs(*this, args);
   } else {
     planned = &engine.PlanOf(*this);
   }
-  if (!planned) {  // the text cache is full: a plan for this run only
+  if (!planned && engine.Caching()) {  // the text cache is full: a plan for this run only
     if (!literal) {
       work = Body;
       ReplacePlaceholders(work, args);
@@ -231,7 +232,13 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
     engine.PlanText(work, localPlan);
     planned = &localPlan;
   }
-  const TPlan& plan = *planned;
+  auto expand = [&engine, planned, &work, &out] {
+    if (planned) {
+      engine.RunPlan(*planned, out);
+    } else {
+      engine.ExpandWalking(work, out);
+    }
+  };
 
   const size_t start = out.size();
   TGenerationContext& ctx = engine.Context;
@@ -243,7 +250,7 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
   const TTypeDef* typeDef = ctx.CurrentTypeDef;
   switch (loop) {
     case TLoopKind::Once:
-      engine.RunPlan(plan, out);
+      expand();
       break;
     case TLoopKind::Constants:
     case TLoopKind::Interfaces:
@@ -252,17 +259,17 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
       if (!module) {
         out += "{GenerateLoop Error, Module=nil}";
       } else if (loop == TLoopKind::Constants) {
-        ForEachItem(engine, plan, out, ctx.CurrentConst, module->ConstCount(),
-                    [&](int i) -> const TConst& { return module->Const(i); });
+        ForEachItem(ctx.CurrentConst, module->ConstCount(),
+                    [&](int i) -> const TConst& { return module->Const(i); }, expand);
       } else if (loop == TLoopKind::Interfaces) {
-        ForEachItem(engine, plan, out, ctx.CurrentInterface, module->InterfaceCount(),
-                    [&](int i) -> const TInterface& { return module->Interface(i); });
+        ForEachItem(ctx.CurrentInterface, module->InterfaceCount(),
+                    [&](int i) -> const TInterface& { return module->Interface(i); }, expand);
       } else if (loop == TLoopKind::TypeDefs) {
-        ForEachItem(engine, plan, out, ctx.CurrentTypeDef, module->TypeDefCount(),
-                    [&](int i) -> const TTypeDef& { return module->TypeDef(i); });
+        ForEachItem(ctx.CurrentTypeDef, module->TypeDefCount(),
+                    [&](int i) -> const TTypeDef& { return module->TypeDef(i); }, expand);
       } else {
-        ForEachItem(engine, plan, out, ctx.CurrentMacro, module->Macros.Count(),
-                    [&](int i) -> const std::string& { return module->Macros.Line(i); });
+        ForEachItem(ctx.CurrentMacro, module->Macros.Count(),
+                    [&](int i) -> const std::string& { return module->Macros.Line(i); }, expand);
       }
       break;
     case TLoopKind::Methods:
@@ -270,19 +277,19 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
       if (!intf) {
         out += "{GenerateLoop Error, Interface=nil}";
       } else if (loop == TLoopKind::Methods) {
-        ForEachItem(engine, plan, out, ctx.CurrentMethod, intf->MethodCount(),
-                    [&](int i) -> const TMethod& { return intf->Method(i); });
+        ForEachItem(ctx.CurrentMethod, intf->MethodCount(),
+                    [&](int i) -> const TMethod& { return intf->Method(i); }, expand);
       } else {
-        ForEachItem(engine, plan, out, ctx.CurrentProperty, intf->PropertyCount(),
-                    [&](int i) -> const TProperty& { return intf->Property(i); });
+        ForEachItem(ctx.CurrentProperty, intf->PropertyCount(),
+                    [&](int i) -> const TProperty& { return intf->Property(i); }, expand);
       }
       break;
     case TLoopKind::Parameters:
       if (!method) {
         out += "{GenerateLoop Error, Method=nil}";
       } else {
-        ForEachItem(engine, plan, out, ctx.CurrentParameter, method->ParameterCount(),
-                    [&](int i) -> const TParameter& { return method->Parameter(i); });
+        ForEachItem(ctx.CurrentParameter, method->ParameterCount(),
+                    [&](int i) -> const TParameter& { return method->Parameter(i); }, expand);
       }
       break;
     case TLoopKind::Fields:
@@ -290,11 +297,11 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
       if (!typeDef) {
         out += "{GenerateLoop Error, TypeDef=nil}";
       } else if (loop == TLoopKind::Fields) {
-        ForEachItem(engine, plan, out, ctx.CurrentField, typeDef->FieldCount(),
-                    [&](int i) -> const TField& { return typeDef->Field(i); });
+        ForEachItem(ctx.CurrentField, typeDef->FieldCount(),
+                    [&](int i) -> const TField& { return typeDef->Field(i); }, expand);
       } else {
-        ForEachItem(engine, plan, out, ctx.CurrentConst, typeDef->MemberCount(),
-                    [&](int i) -> const TConst& { return typeDef->Member(i); });
+        ForEachItem(ctx.CurrentConst, typeDef->MemberCount(),
+                    [&](int i) -> const TConst& { return typeDef->Member(i); }, expand);
       }
       break;
     case TLoopKind::Unknown:
@@ -305,6 +312,10 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
 }
 
 void TMacro::ExpandText(TMacroEngine& engine, std::string_view text, std::string& out) const {
+  if (!engine.Caching()) {
+    engine.ExpandWalking(text, out);
+    return;
+  }
   TPlan plan;
   engine.PlanText(text, plan);
   engine.RunPlan(plan, out);
@@ -434,6 +445,11 @@ const TMacro* TMacroEngine::LookupCall(std::string_view callText, TMacroArgs& ar
 const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& args) {
   std::string_view name;
   if (const TMacro* macro = LookupCall(callText, args, name)) return *macro;
+  return SetLiteralBody(name);
+}
+
+TMacro& TMacroEngine::SetLiteralBody(std::string_view name) {
+  ++literalSets_;
   TMacro& literal = LiteralMacro();
   literal.Body.assign(name);
   return literal;
@@ -494,6 +510,27 @@ void TMacroEngine::PlanCallParts(TPlanPiece& piece) {
   piece.inner = &inner;
 }
 
+void TMacroEngine::ExpandWalking(std::string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '{') {
+      out += text[i];
+      continue;
+    }
+    size_t close = i + 1;
+    for (int depth = 1; close < text.size(); ++close)
+      if (text[close] == '{') {
+        ++depth;
+      } else if (text[close] == '}' && --depth == 0) {
+        break;
+      }
+    if (close == text.size()) continue;  // no match: the "{" is dropped
+    TMacroArgs args;
+    const TMacro& macro = FindMacro(text.substr(i + 1, close - i - 1), args);
+    Run(macro, args, out);
+    i = close;
+  }
+}
+
 void TMacroEngine::RunPlan(const TPlan& plan, std::string& out) {
   for (const TPlanPiece& piece : plan) {
     out.append(piece.text);
@@ -506,8 +543,7 @@ void TMacroEngine::RunCall(const TPlanPiece& piece, std::string& out) {
     Run(*piece.macro, piece.args, out);
     return;
   }
-  TMacro& literal = LiteralMacro();
-  literal.Body.assign(piece.name);
+  TMacro& literal = SetLiteralBody(piece.name);
   if (!piece.inner) {
     Run(literal, TMacroArgs{}, out);
   } else {  // what the literal macro's Execute does with this body
@@ -523,6 +559,9 @@ void TMacroEngine::RunKeptCall(const TPlanPiece& call, std::string_view callText
         kept.callText == callText && depth_ + kept.depthUsed <= kMaxDepth) {
       out.append(kept.value);
       Context = kept.contextAfter;
+      // As deep as making the value went, for a value being made around it.
+      peakDepth_ = std::max(peakDepth_, depth_ + kept.depthUsed);
+      if (kept.setsLiteral) SetLiteralBody(kept.literalAfter);
       return;
     }
   // Measure the depth this call takes; the enclosing measure gets the larger.
@@ -533,6 +572,7 @@ void TMacroEngine::RunKeptCall(const TPlanPiece& call, std::string_view callText
   } peak{peakDepth_, peakDepth_};
   peakDepth_ = depth_;
   const TGenerationContext before = Context;
+  const uint64_t literalSetsBefore = literalSets_;
   const size_t start = out.size();
   RunCall(call, out);
   TKeptValue& kept = keptValues_[nextKept_];
@@ -540,6 +580,8 @@ void TMacroEngine::RunKeptCall(const TPlanPiece& call, std::string_view callText
   kept.callText.assign(callText);
   kept.context = before;
   kept.contextAfter = Context;
+  kept.setsLiteral = literalSets_ != literalSetsBefore;
+  if (kept.setsLiteral) kept.literalAfter = LiteralMacro().Body;
   kept.depthUsed = peakDepth_ - depth_;
   kept.value.assign(out, start);
   kept.valid = true;
@@ -619,6 +661,11 @@ void TMacroEngine::RunOutermost(const TMacro& macro, const TMacroArgs& args, std
   } forget{keptValues_};
   TLevel level(*this, macro);
   macro.Execute(*this, args, out);
+}
+
+void TMacroEngine::SetCaching(bool on) {
+  caching_ = on;
+  ForgetRunCaches();
 }
 
 void TMacroEngine::ForgetRunCaches() {

@@ -161,6 +161,14 @@ class TMacroEngine {
   // end line. Throws on a nested header or a missing end line.
   static std::unique_ptr<TMacro> ReadMacro(const std::vector<std::string>& lines, size_t& index);
 
+  // Caching on (the default): bodies are cut into calls once and kept, and
+  // some values of built-in arguments are reused within an expansion. Off:
+  // every text is walked and every call looked up and run as it is met, with
+  // nothing kept. The output is the same; the switch exists so that tests can
+  // compare the two and so that a wrong result can be traced to a cache.
+  void SetCaching(bool on);
+  bool Caching() const { return caching_; }
+
   // Expands the named macro (read like a call text) over the module.
   std::string RunMacro(const TModule& module, std::string_view macroName);
   void RunMacro(const TModule& module, std::string_view macroName, std::string& out);
@@ -249,6 +257,12 @@ class TMacroEngine {
   void RunOutermost(const TMacro& macro, const TMacroArgs& args, std::string& out);
   void PlanCallParts(TPlanPiece& piece);
   void ForgetRunCaches();
+  // Every write of the literal macro's body goes here, and is counted.
+  TMacro& SetLiteralBody(std::string_view name);
+  // ExpandText without plans: walks the text, looking up and running each
+  // call as it is met.
+  void ExpandWalking(std::string_view text, std::string& out);
+  friend class TMacro;
   void BuildSysMacros();
   void RebuildIndex();
   void AddUserMacro(std::unique_ptr<TMacro> macro);
@@ -268,6 +282,8 @@ class TMacroEngine {
     bool operator()(std::string_view a, std::string_view b) const noexcept;
   };
   std::unordered_set<std::string, TAnsiHash, TAnsiEqual> secureKeys_;
+  bool caching_ = true;
+  uint64_t literalSets_ = 0;
   int depth_ = 0;
   int peakDepth_ = 0;  // the deepest level reached since EvaluateCall last reset it
 
@@ -280,11 +296,14 @@ class TMacroEngine {
   // stale. depthUsed keeps the nesting
   // depth the value took, so that a call kept at a shallow level still fails
   // when repeated too deep. A loop in the call clears its context variable
-  // on the way out, so the context after the call is kept as well.
+  // on the way out, so the context after the call is kept as well; so is the
+  // literal macro's body when a lookup in the call set it.
   struct TKeptValue {
     std::string callText;
     TGenerationContext context;
     TGenerationContext contextAfter;
+    bool setsLiteral = false;
+    std::string literalAfter;
     int depthUsed = 0;
     std::string value;
     bool valid = false;

@@ -267,17 +267,39 @@ TEST_F(ExpandTest, ArgumentValuesAreReusedOnlyInTheirContext) {
   EXPECT_EQ(engine_.RunMacro(other, "{IIF|{X}||empty|{X}}"), "Other");
 }
 
+// A reused value leaves the literal macro's body as making it did: the last
+// name that no macro bears, here the one inside X, not the {abc} before it.
+TEST_F(ExpandTest, ReusedValueSetsTheLiteralBodyAsItsExpansionDid) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro X\n$nolf\n{nomacro}\n$end\n$macro Y\n$nolf\ny\n$end\n");
+  for (bool caching : {true, false}) {
+    SCOPED_TRACE(caching ? "caching" : "no caching");
+    engine_.SetCaching(caching);
+    EXPECT_EQ(engine_.RunMacro(*module_, "{IIF|X|X|X|}{abc}{IIF|X|X|X|}"), "nomacroabcnomacro");
+    EXPECT_EQ(engine_.LiteralMacro().Body, "nomacro");
+    // A value whose expansion looked up no unknown name leaves the body alone.
+    EXPECT_EQ(engine_.RunMacro(*module_, "{IIF|Y|Y|Y|}{abc}{IIF|Y|Y|Y|}"), "yabcy");
+    EXPECT_EQ(engine_.LiteralMacro().Body, "abc");
+  }
+}
+
+// Macros L1 .. L990 that call each other, the last one with the given body,
+// and X, which takes 20 levels: X calls X1, ... X20 gives "x".
+std::string DeepChain(const std::string& lastBody) {
+  std::string chain;
+  for (int i = 1; i < 990; ++i)
+    chain += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
+  chain += "$macro L990\n$nolf\n" + lastBody + "\n$end\n";
+  for (int i = 0; i < 20; ++i)
+    chain += "$macro X" + (i ? std::to_string(i) : std::string()) + "\n$nolf\n{X" +
+             std::to_string(i + 1) + "}\n$end\n";
+  return chain + "$macro X20\n$nolf\nx\n$end\n";
+}
+
 // A value made near the surface is not reused where expanding it again
 // would nest too deep: the error comes as without reuse.
 TEST(NestingDepth, ReusedValueStillFailsTooDeep) {
-  std::string chain;  // L1 .. L990 call each other, the last one evaluates {X}
-  for (int i = 1; i < 990; ++i)
-    chain += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
-  chain += "$macro L990\n$nolf\n{IIF|{X}|||}\n$end\n";
-  for (int i = 0; i < 20; ++i)  // X takes 20 levels
-    chain += "$macro X" + (i ? std::to_string(i) : std::string()) + "\n$nolf\n{X" +
-             std::to_string(i + 1) + "}\n$end\n";
-  chain += "$macro X20\n$nolf\nx\n$end\n";
+  const std::string chain = DeepChain("{IIF|{X}|||}");
   std::unique_ptr<TModule> module = MakeBankModule();
   TScratchDir dir;
   TMacroEngine engine;
@@ -290,6 +312,27 @@ TEST(NestingDepth, ReusedValueStillFailsTooDeep) {
       ADD_FAILURE() << "no error";
     } catch (const EMacroError& e) {
       EXPECT_STREQ(e.what(), "Macro nesting too deep in 'X7'");
+    }
+  }
+}
+
+// A value reused inside another kept value counts the depth it took when it
+// was made: otherwise the outer value looks shallow and is reused where
+// expanding it again would nest too deep.
+TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
+  const std::string chain = DeepChain("{IIF|{Y}|||}") + "$macro Y\n$nolf\n{IIF|{X}|||}\n$end\n";
+  std::unique_ptr<TModule> module = MakeBankModule();
+  TScratchDir dir;
+  for (bool caching : {true, false}) {
+    SCOPED_TRACE(caching ? "caching" : "no caching");
+    TMacroEngine engine;
+    engine.SetCaching(caching);
+    LoadTemplateText(engine, dir, chain);
+    try {
+      engine.RunMacro(*module, "{IIF|{X}|||}{IIF|{Y}|||}{L1}");
+      ADD_FAILURE() << "no error";
+    } catch (const EMacroError& e) {
+      EXPECT_STREQ(e.what(), "Macro nesting too deep in 'X4'");
     }
   }
 }
