@@ -145,7 +145,7 @@ class TGenerator {
     return text;
   }
 
-  // Lines of one definition; also used for a body set from outside.
+  // The lines of one definition: directives, then body lines.
   std::string Definition(const std::string& name) {
     static constexpr std::string_view kLoops[] = {
         "Interfaces", "Methods",  "Properties", "Parameters", "Constants", "TypeDefs", "Macros",

@@ -439,6 +439,9 @@ TEST(NestingDepth, RecursionEndsInAnError) { RunDepthCases(); }
 // The limit must leave room on the stack of a thread much smaller than the
 // 8 MB main thread the programs run on.
 TEST(NestingDepth, FitsInAFourMegabyteStack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-sanitized frames are several times the size of plain ones";
+#endif
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 4u << 20);
