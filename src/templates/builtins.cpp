@@ -369,7 +369,7 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
 }
 
 // The last method of the interface named getterName exactly that takes at
-// least one parameter. Long interfaces get an index, built once per run
+// least one parameter. Long interfaces get an index, built once per expansion
 // (unless caching is off).
 const TMethod* TMacroEngine::FindGetter(const TInterface* intf, std::string_view getterName) {
   if (!intf) return nullptr;

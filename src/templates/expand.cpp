@@ -651,7 +651,8 @@ void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string&
   macro.Execute(*this, args, out);
 }
 
-// An expansion started from outside: the values it keeps are its own.
+// An expansion started from outside: the values and the getter index it
+// keeps are its own.
 void TMacroEngine::RunOutermost(const TMacro& macro, const TMacroArgs& args, std::string& out) {
   struct TForget {
     std::array<TKeptValue, kKeptValues>& kept;
@@ -659,6 +660,7 @@ void TMacroEngine::RunOutermost(const TMacro& macro, const TMacroArgs& args, std
       for (TKeptValue& value : kept) value = TKeptValue();
     }
   } forget{keptValues_};
+  getterIndexFor_ = nullptr;  // the model may have grown since the last expansion
   TLevel level(*this, macro);
   macro.Execute(*this, args, out);
 }

@@ -348,8 +348,8 @@ class TMacroEngine {
   };
   std::unordered_map<const TMacro*, TArgsPlans> argsPlans_;
 
-  // Per-run cache for PropertyIndex: getter name to the last method of that
-  // name with parameters, for the interface it was built for.
+  // Per-expansion cache for PropertyIndex: getter name to the last method of
+  // that name with parameters, for the interface it was built for.
   const TInterface* getterIndexFor_ = nullptr;
   std::unordered_map<std::string_view, const TMethod*> getterIndex_;
 };

@@ -296,6 +296,23 @@ std::string DeepChain(const std::string& lastBody) {
   return chain + "$macro X20\n$nolf\nx\n$end\n";
 }
 
+// The getter index of a long interface lasts one expansion: methods added
+// between two expansions started from outside (which may move the list) are
+// seen by the next one.
+TEST_F(ExpandTest, GetterIndexDoesNotOutliveTheExpansion) {
+  LoadTemplateText(engine_, dir_,
+                   "$macro main\n$loop Interfaces\n$nolf\n{P}\n$end\n"
+                   "$macro P\n$loop Properties\n$nolf\n{PropertyName}{PropertyIndex};\n$end\n");
+  TModule module("Long");
+  TInterface& intf = module.FindOrAddInterface("ILong");
+  for (int i = 0; i < 20; ++i) intf.FindOrAddMethod(module.Keep("M" + std::to_string(i)), "void");
+  intf.FindOrAddMethod("get_Item", "long");  // no parameters yet: no index clause
+  EXPECT_EQ(engine_.RunMacro(module, "main"), "Item;");
+  for (int i = 20; i < 200; ++i) intf.FindOrAddMethod(module.Keep("M" + std::to_string(i)), "void");
+  intf.FindOrAddMethod("get_Item", "long").AddParameter("Index", "long", "in");
+  EXPECT_EQ(engine_.UserMacros()[0]->Execute(engine_), "Item[Index: Integer];");
+}
+
 // A value made near the surface is not reused where expanding it again
 // would nest too deep: the error comes as without reuse.
 TEST(NestingDepth, ReusedValueStillFailsTooDeep) {
