@@ -8,11 +8,14 @@
 // QUORVAN_DIFF_CASES=<n> sets the number of cases (default 2000) and
 // QUORVAN_DIFF_SEED=<s> the seed of the first; case i uses seed s + i. A
 // mismatch prints the seed, both template files, the security list and the
-// modules, so that QUORVAN_DIFF_SEED=<seed> QUORVAN_DIFF_CASES=1 repeats it.
+// modules, so that QUORVAN_DIFF_SEED=<seed> QUORVAN_DIFF_CASES=1 repeats it;
+// QUORVAN_DIFF_TRACE=1 prints each seed to standard error before its case,
+// QUORVAN_DIFF_TRACE=2 the whole case as well.
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -176,6 +179,8 @@ class TGenerator {
     std::string line;
     const size_t parts = 1 + Below(3);
     for (size_t i = 0; i < parts; ++i) line += Fragment(2);
+    // A macro without a name is called by any "{|".
+    if (FirstOfName("") <= current_ && line.find('|') != std::string::npos) mayRecur_ = true;
     if (mayRecur_) std::replace(line.begin(), line.end(), '%', 'p');
     if (!line.empty() && line[0] == '$') line.insert(0, " x");
     return line;
@@ -274,7 +279,9 @@ class TGenerator {
   }
 
   std::string Fragment(int depth) {
-    static constexpr std::string_view kTexts[] = {"a", "x", "get", "Set_", "Add", " ", "|", "}",
+    // No text here names a user macro: calls of those are made by Call and
+    // Callee, which note when one may lead back.
+    static constexpr std::string_view kTexts[] = {"q", "z", "get", "Set_", "Add", " ", "|", "}",
                                                   "{", "%", "%5", "%10", "50%1", "=", ",", "void",
                                                   "long", "I", "Error", "ab"};
     if (depth <= 0) return std::string(Pick(kTexts));
@@ -447,6 +454,21 @@ std::vector<std::string> RunSteps(const TCase& c, bool caching, const TScratchDi
   return outcomes;
 }
 
+std::string Describe(const TCase& c) {
+  std::ostringstream text;
+  text << "calls:\n";
+  for (const std::string& call : c.calls) text << "  [" << Escaped(call) << "]\n";
+  text << "changed body: [" << Escaped(c.changedBody) << "]\n"
+       << "direct arguments: [" << Escaped(c.directArgs[0]) << "] [" << Escaped(c.directArgs[1])
+       << "]\n"
+       << "--- first template file\n" << c.firstTemplate
+       << "--- second template file\n" << c.secondTemplate
+       << "--- security.txt\n" << c.security
+       << "--- first module\n" << Dump(*c.first)
+       << "--- second module\n" << Dump(*c.second);
+  return text.str();
+}
+
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
@@ -455,10 +477,16 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 TEST(CachingDifferential, CachesNeverChangeWhatAnExpansionGives) {
   const uint64_t cases = EnvNumber("QUORVAN_DIFF_CASES", 2000);
   const uint64_t firstSeed = EnvNumber("QUORVAN_DIFF_SEED", 1);
+  // Names each case before it runs, for a case that crashes or never ends.
+  const uint64_t trace = EnvNumber("QUORVAN_DIFF_TRACE", 0);
   TScratchDir dir;
   int failures = 0;
   for (uint64_t seed = firstSeed; seed < firstSeed + cases && failures < 3; ++seed) {
     const TCase c = MakeCase(seed);
+    if (trace) {
+      std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
+      if (trace > 1) std::fprintf(stderr, "%s", Describe(c).c_str());
+    }
     dir.Write("first.txt", c.firstTemplate);
     dir.Write("second.txt", c.secondTemplate);
     dir.Write("security.txt", c.security);
@@ -468,21 +496,11 @@ TEST(CachingDifferential, CachesNeverChangeWhatAnExpansionGives) {
     for (size_t step = 0; step < cached.size(); ++step) {
       if (cached[step] == plain[step]) continue;
       ++failures;
-      std::ostringstream calls;
-      for (const std::string& call : c.calls) calls << "  [" << Escaped(call) << "]\n";
       ADD_FAILURE() << "seed " << seed << ", step " << step << "\n"
                     << "with caching:    " << cached[step] << "\n"
                     << "without caching: " << plain[step] << "\n"
-                    << "calls:\n" << calls.str()
-                    << "changed body: [" << Escaped(c.changedBody) << "]\n"
-                    << "direct arguments: [" << Escaped(c.directArgs[0]) << "] ["
-                    << Escaped(c.directArgs[1]) << "]\n"
-                    << "--- first template file\n" << c.firstTemplate
-                    << "--- second template file\n" << c.secondTemplate
-                    << "--- security.txt\n" << c.security
-                    << "--- first module\n" << Dump(*c.first)
-                    << "--- second module\n" << Dump(*c.second)
-                    << "repeat: QUORVAN_DIFF_SEED=" << seed << " QUORVAN_DIFF_CASES=1";
+                    << Describe(c) << "repeat: QUORVAN_DIFF_SEED=" << seed
+                    << " QUORVAN_DIFF_CASES=1";
       break;
     }
   }
