@@ -163,6 +163,7 @@ class TGenerator {
     }
     if (Chance(60)) text += "$nolf\n";
     std::string body;
+    mayRecur_ = false;
     const size_t lines = Below(4);
     for (size_t i = 0; i < lines; ++i) {
       if (Chance(10)) body += Chance(50) ? "$lf\n" : "$nolf\n";
@@ -171,11 +172,11 @@ class TGenerator {
     return text + body + "$end\n";
   }
 
-  // Body text; without placeholders when it may call a macro that leads back
-  // to it: arguments that grow on every round of a recursion would make a
-  // case take seconds before it reaches the depth limit.
+  // Body text; without placeholders from the first call on that may lead
+  // back to the macro (a "{" left open there takes the later lines into its
+  // arguments): arguments that grow on every round of a recursion would make
+  // a case take seconds, or all memory, before it reaches the depth limit.
   std::string Line() {
-    mayRecur_ = false;
     std::string line;
     const size_t parts = 1 + Below(3);
     for (size_t i = 0; i < parts; ++i) line += Fragment(2);
@@ -405,7 +406,8 @@ TCase MakeCase(uint64_t seed) {
   c.firstTemplate = gen.TemplateFile();  // the names of the first file drive the calls
   const size_t calls = 2 + gen.Below(2);
   for (size_t i = 0; i < calls; ++i) c.calls.push_back(gen.CallText());
-  c.changedBody = gen.Line() + "\r" + gen.Line();
+  c.changedBody = gen.Line();  // a body set from outside may call any macro
+  c.changedBody += "\r" + gen.Line();
   c.directArgs = {gen.Argument(1), gen.Argument(1)};
   return c;
 }
