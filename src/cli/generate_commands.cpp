@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "platform/files.h"
 #include "model/errors.h"
 #include "templates/editortext.h"
 #include "templates/macro.h"
@@ -44,14 +45,14 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
                std::string_view macroName) {
   std::unique_ptr<TModule> module = ReadModule(options.fileName);
   TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? ExecutableDir() + std::string(defaultTemplate)
+  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + std::string(defaultTemplate)
                                                     : options.templateName);
   std::string text = engine.RunMacro(*module, macroName);
   if (!options.raw) text = EditorForm(text);
   if (options.outputName.empty()) {
     WriteOut(text);
   } else {
-    WriteFileWhole(options.outputName, text, true);
+    platform::WriteWholeFile(options.outputName, text, true);
   }
 }
 
@@ -59,7 +60,7 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
 void GenerateBoth(const TGenerateOptions& options) {
   std::unique_ptr<TModule> module = ReadModule(options.fileName);
   TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? ExecutableDir() + "quorvan.txt"
+  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + "quorvan.txt"
                                                     : options.templateName);
   struct TOutput {
     std::string path;
@@ -84,7 +85,7 @@ void GenerateBoth(const TGenerateOptions& options) {
       if (std::filesystem::exists(output.path))
         throw EInOutError(output.path + " exists; use --force to replace it");
   for (const TOutput& output : outputs) {
-    WriteFileWhole(output.path, output.text, options.force);
+    platform::WriteWholeFile(output.path, output.text, options.force);
     WriteOut(output.path + "\n");
   }
 }

@@ -222,10 +222,7 @@ std::string_view TIdlParser::StripModuleScope(std::string_view word) {
   return Next();
 }
 
-}  // namespace
-
-std::unique_ptr<TModule> ParseIdl(const std::string& fileName) {
-  TWordStream words(fileName);
+std::unique_ptr<TModule> ParseWords(TWordStream& words) {
   std::unique_ptr<TModule> module = TIdlParser(words).ParseFile();
   if (module) {
     // The module's texts are views into the file's bytes: it keeps them.
@@ -234,6 +231,18 @@ std::unique_ptr<TModule> ParseIdl(const std::string& fileName) {
     if (kept.data() != before) throw EQuorvanError("The text of the file moved while it was kept");
   }
   return module;
+}
+
+}  // namespace
+
+std::unique_ptr<TModule> ParseIdl(const std::string& fileName) {
+  TWordStream words(fileName);
+  return ParseWords(words);
+}
+
+std::unique_ptr<TModule> ParseIdlText(std::string bytes) {
+  TWordStream words = TWordStream::OverText(std::move(bytes));
+  return ParseWords(words);
 }
 
 }  // namespace quorvan

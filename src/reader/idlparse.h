@@ -15,4 +15,7 @@ namespace quorvan {
 // Throws EInOutError (message: the system's reason; "File not found" for a missing file).
 std::unique_ptr<TModule> ParseIdl(const std::string& fileName);
 
+// The same over bytes already in memory, read as a file of these bytes.
+std::unique_ptr<TModule> ParseIdlText(std::string bytes);
+
 }  // namespace quorvan
