@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -19,8 +18,9 @@
 #include <functional>
 #include <string>
 
+#include "codeeditor.h"
 #include "frmMain.h"
-#include "reader/idlparse.h"
+#include "reader/reader.h"
 #include "templates/macro.h"
 #include "workbenchdialogs.h"
 
@@ -40,6 +40,8 @@ class TScriptedDialogs : public TWorkbenchDialogs {
     std::exit(1);
   }
   void ShowAbout(QWidget*) override {}
+  TSaveAnswer AskSaveChanges(QWidget*, const QString&) override { return TSaveAnswer::Discard; }
+  std::optional<QStringList> AskIncludeDirs(QWidget*, const QStringList&) override { return std::nullopt; }
 };
 
 // Interfaces of ten operations each (two of them a property pair), a struct,
@@ -118,12 +120,13 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   const TMeasure open = Measure([&] { form.Open1Click(); });
-  const TMeasure parse = Measure([&] { quorvan::ParseIdl(QFile::encodeName(idl).toStdString()); });
+  const TMeasure parse =
+      Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
   size_t nodes = 0;
   for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
   const TMeasure generate = Measure([&] { form.Generate1Click(); });
-  const size_t serverLines = static_cast<size_t>(form.meServer->document()->blockCount());
-  const size_t clientLines = static_cast<size_t>(form.meClient->document()->blockCount());
+  const size_t serverLines = static_cast<size_t>(form.meServer->lines());
+  const size_t clientLines = static_cast<size_t>(form.meClient->lines());
   // The template engine's share of Generate, without the editors.
   std::string server, client;
   const TMeasure engine = Measure([&] {

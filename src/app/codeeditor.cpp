@@ -1,0 +1,191 @@
+#include "codeeditor.h"
+
+#include <Qsci/qscilexeridl.h>
+#include <Qsci/qscilexerpascal.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+
+
+namespace quorvan::app {
+
+namespace {
+
+constexpr int kLineNumberMargin = 0;
+
+// Lexer colours made for a light background, turned for a dark one: the hue
+// stays, the lightness is mirrored so that text stays readable.
+QColor ForBackground(const QColor& colour, bool dark) {
+  if (!dark || colour.lightness() >= 128) return colour;
+  return QColor::fromHsl(colour.hslHue(), colour.hslSaturation(), std::max(150, 255 - colour.lightness()));
+}
+
+}  // namespace
+
+QFont EditorFont() {
+  QFont font("Courier New", 9);
+  font.setStyleHint(QFont::TypeWriter);
+  if (!QFontInfo(font).exactMatch() || !QFontInfo(font).fixedPitch()) {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(9);
+  }
+  return font;
+}
+
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return QString();
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return QString();
+}
+
+TCodeEditor::TCodeEditor(const char* name, TLanguage language, QWidget* parent) : QsciScintilla(parent) {
+  setObjectName(name);
+  // Bytes, not UTF-8: every byte is one character, shown as Latin-1.
+  setUtf8(false);
+  setEolMode(EolWindows);  // Enter types CR LF, pasted line ends become CR LF
+  setWrapMode(WrapNone);
+  setMarginType(kLineNumberMargin, NumberMargin);
+  setMarginLineNumbers(kLineNumberMargin, true);
+  setCaretLineVisible(true);
+  SendScintilla(SCI_SETHSCROLLBAR, 1);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+  if (language == TLanguage::Idl)
+    lexer_ = new QsciLexerIDL(this);
+  else
+    lexer_ = new QsciLexerPascal(this);
+  setLexer(lexer_);
+  ApplyPalette();
+  connect(this, &QsciScintilla::textChanged, this, [this] { ++changeCount_; });
+  connect(this, &QsciScintilla::modificationChanged, this, [this](bool modified) {
+    emit UnsavedChanged(modified || unsavedFill_);
+  });
+  connect(this, &QsciScintilla::linesChanged, this, &TCodeEditor::UpdateLineNumberWidth);
+  UpdateLineNumberWidth();
+}
+
+void TCodeEditor::ApplyPalette() {
+  const QPalette colours = palette();
+  const QColor base = colours.color(QPalette::Base), text = colours.color(QPalette::Text);
+  const bool dark = base.lightness() < 128;
+  const QFont font = EditorFont();
+  lexer_->setDefaultFont(font);
+  lexer_->setFont(font);  // every style: one size, so columns line up
+  lexer_->setDefaultPaper(base);
+  lexer_->setPaper(base);
+  lexer_->setDefaultColor(text);
+  for (int style = 0; style < 128; ++style) {
+    if (lexer_->description(style).isEmpty()) continue;
+    const QColor colour = lexer_->defaultColor(style);
+    // The lexer's black is the desktop's text colour.
+    lexer_->setColor(colour == Qt::black ? text : ForBackground(colour, dark), style);
+  }
+  setMarginsFont(font);
+  setMarginsBackgroundColor(colours.color(QPalette::Window));
+  setMarginsForegroundColor(colours.color(QPalette::PlaceholderText));
+  setCaretForegroundColor(text);
+  setCaretLineBackgroundColor(dark ? base.lighter(130) : base.darker(106));
+  setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+  setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+  lineNumberDigits_ = 0;
+  UpdateLineNumberWidth();
+}
+
+void TCodeEditor::changeEvent(QEvent* event) {
+  QsciScintilla::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) ApplyPalette();
+}
+
+void TCodeEditor::UpdateLineNumberWidth() {
+  int digits = 1;
+  for (int count = std::max(lines(), 1); count >= 10; count /= 10) ++digits;
+  digits = std::max(digits, 3);
+  if (digits == lineNumberDigits_) return;
+  lineNumberDigits_ = digits;
+  setMarginWidth(kLineNumberMargin, QString(digits + 1, u'9'));
+}
+
+void TCodeEditor::FillBytes(std::string_view bytes) {
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+  SendScintilla(SCI_CLEARALL);
+  // In one piece: every insertion costs time in proportion to the text
+  // already there, and the room is taken at once instead of by doubling.
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+  if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+  SendScintilla(SCI_GOTOPOS, 0L);
+  setModified(false);
+  SetUnsavedFill(false);
+  UpdateLineNumberWidth();
+}
+
+std::string_view TCodeEditor::Bytes() const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (length <= 0) return {};
+  const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  return std::string_view(data, static_cast<std::size_t>(length));
+}
+
+std::string TCodeEditor::FirstLineBytes() const {
+  const std::string_view text = Bytes();
+  return std::string(text.substr(0, text.find("\r\n")));
+}
+
+long TCodeEditor::SelectionStart() const { return SendScintilla(SCI_GETSELECTIONSTART); }
+
+long TCodeEditor::SelectionLength() const { return SendScintilla(SCI_GETSELECTIONEND) - SelectionStart(); }
+
+void TCodeEditor::SelectBytes(long offset, long length) {
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(offset), offset + length);
+}
+
+void TCodeEditor::GoToLineColumn(int line, int column) {
+  const long lineIndex = std::clamp(line - 1, 0, std::max(lines() - 1, 0));
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lineIndex));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lineIndex));
+  const long position = std::clamp(start + std::max(column - 1, 0), start, end);
+  SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(position));
+  SendScintilla(SCI_SCROLLCARET);
+}
+
+void TCodeEditor::MarkUnsaved() { SetUnsavedFill(true); }
+
+void TCodeEditor::MarkSaved() {
+  setModified(false);
+  SetUnsavedFill(false);
+}
+
+void TCodeEditor::SetUnsavedFill(bool unsaved) {
+  const bool before = HasUnsavedChanges();
+  unsavedFill_ = unsaved;
+  if (HasUnsavedChanges() != before) emit UnsavedChanged(HasUnsavedChanges());
+}
+
+void TCodeEditor::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    QsciScintilla::dragEnterEvent(event);
+}
+
+void TCodeEditor::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    QsciScintilla::dragMoveEvent(event);
+}
+
+void TCodeEditor::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return QsciScintilla::dropEvent(event);
+  event->acceptProposedAction();
+  emit FileDropped(file);
+}
+
+}  // namespace quorvan::app
