@@ -11,12 +11,15 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "editorbytes.h"
+
 
 namespace quorvan::app {
 
 namespace {
 
 constexpr int kLineNumberMargin = 0;
+constexpr std::size_t kPieceSize = std::size_t(16) << 20;
 
 // Lexer colours made for a light background, turned for a dark one: the hue
 // stays, the lightness is mirrored so that text stays readable.
@@ -110,13 +113,25 @@ void TCodeEditor::UpdateLineNumberWidth() {
   setMarginWidth(kLineNumberMargin, QString(digits + 1, u'9'));
 }
 
-void TCodeEditor::FillBytes(std::string_view bytes) {
+void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
-  // In one piece: every insertion costs time in proportion to the text
-  // already there, and the room is taken at once instead of by doubling.
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
-  if (!bytes.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+  // The room at once, a line end per 16 bytes to spare, instead of by doubling.
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + bytes.size() / 16 + tail.size() + 1));
+  auto append = [this](std::string_view piece) {
+    if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+  };
+  // Few pieces: each insertion costs time in proportion to the text already there.
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = convert ? PieceEnd(bytes, start, kPieceSize) : bytes.size();
+    const std::string_view piece = bytes.substr(start, end - start);
+    if (convert)
+      append(convert(piece));
+    else
+      append(piece);
+    start = end;
+  }
+  append(tail);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1);
   SendScintilla(SCI_GOTOPOS, 0L);

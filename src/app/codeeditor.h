@@ -23,10 +23,12 @@ class TCodeEditor : public QsciScintilla {
 
   explicit TCodeEditor(const char* name, TLanguage language, QWidget* parent = nullptr);
 
-  // Replaces the whole text by the bytes (in editor form: lines ended by CR
-  // LF). No undo record; the caret goes to the start and the text counts as
-  // saved.
-  void FillBytes(std::string_view bytes);
+  // Replaces the whole text by convert(bytes) (the bytes themselves without
+  // convert) followed by tail: editor bytes, lines ended by CR LF. Converted
+  // in large pieces, so that no second copy of a large text is made. No undo
+  // record; the caret goes to the start and the text counts as saved.
+  void FillBytes(std::string_view bytes, std::string (*convert)(std::string_view) = nullptr,
+                 std::string_view tail = {});
   // The editor's bytes, valid until its text changes.
   std::string_view Bytes() const;
   // The bytes of the first line, without its line end.

@@ -23,12 +23,18 @@ std::string FileEditorBytes(std::string_view bytes) {
 std::string GeneratedEditorBytes(std::string_view text) {
   const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
   std::string out;
-  out.reserve(text.size() + lineEnds + 2);
+  out.reserve(text.size() + lineEnds);
   for (const char c : text) {
     out += c;
     if (c == '\r') out += '\n';
   }
-  return out += "\r\n";
+  return out;
+}
+
+std::size_t PieceEnd(std::string_view bytes, std::size_t start, std::size_t size) {
+  std::size_t end = std::min(bytes.size(), start + std::max<std::size_t>(size, 1));
+  if (end < bytes.size() && bytes[end - 1] == '\r' && bytes[end] == '\n') ++end;
+  return end;
 }
 
 QString MessageText(std::string_view bytes) {

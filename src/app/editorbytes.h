@@ -17,9 +17,14 @@ namespace quorvan::app {
 std::string FileEditorBytes(std::string_view bytes);
 
 // A generated text as editor bytes: cut into lines at every CR (FillMemo), so
-// each CR becomes CR LF, and a CR LF follows the last line; a line feed stays
-// in its line as itself.
+// each CR becomes CR LF; a line feed stays in its line as itself. Works on any
+// piece of a text; the line end after the last line is the caller's to add.
 std::string GeneratedEditorBytes(std::string_view text);
+
+// Where a piece of about `size` bytes that starts at `start` ends: never
+// between a CR and the LF after it, so that pieces of a file's bytes convert
+// one by one as the whole would.
+std::size_t PieceEnd(std::string_view bytes, std::size_t start, std::size_t size);
 
 // A message from the core or from Qt as a QString: UTF-8 when it is valid
 // UTF-8 (paths), else one character per byte.

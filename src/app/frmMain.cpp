@@ -95,15 +95,23 @@ class TLayoutItem : public QTreeWidgetItem {
   const std::vector<QIcon>& images_;
 };
 
+// An item for the node; the items of its children are made when it is first
+// expanded (AddChildItems), so that a tree of a million nodes costs items
+// only for what was opened.
 QTreeWidgetItem* MakeTreeItem(const TLayoutNode& node, const std::vector<QIcon>& images) {
   auto* item = new TLayoutItem(node, images);
-  if (!node.Children.empty()) {
-    QList<QTreeWidgetItem*> children;
-    children.reserve(static_cast<qsizetype>(node.Children.size()));
-    for (const TLayoutNode& child : node.Children) children.append(MakeTreeItem(child, images));
-    item->addChildren(children);
-  }
+  if (!node.Children.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   return item;
+}
+
+void AddChildItems(QTreeWidgetItem* item, const std::vector<QIcon>& images) {
+  if (item->type() != QTreeWidgetItem::UserType || item->childCount() > 0) return;
+  const TLayoutNode& node = static_cast<TLayoutItem*>(item)->Node();
+  QList<QTreeWidgetItem*> children;
+  children.reserve(static_cast<qsizetype>(node.Children.size()));
+  for (const TLayoutNode& child : node.Children) children.append(MakeTreeItem(child, images));
+  item->addChildren(children);
+  item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 // Where an editor is scrolled to, so that a new text can be shown in the same place.
@@ -248,6 +256,7 @@ void Tmainform::CreateControls() {
     if (page == 1) RunCommand([this] { RefreshModel(); });  // the tree follows the input text
   });
   connect(TreeView1, &QTreeWidget::itemActivated, this, &Tmainform::TreeView1Activate);
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { AddChildItems(item, ImageList1); });
   connect(Problems, &QListWidget::itemActivated, this, &Tmainform::ProblemsActivate);
 
   for (QWidget* control : {static_cast<QWidget*>(meIDL), static_cast<QWidget*>(TreeView1),
@@ -389,7 +398,7 @@ void Tmainform::LoadFile(const QString& fileName) {
   TBusyCursor busy;
   // Read once: the editor shows the very bytes that the reader reads.
   std::string bytes = platform::ReadWholeFile(FileNameBytes(fileName), "IDL file");
-  meIDL->FillBytes(FileEditorBytes(bytes));
+  meIDL->FillBytes(bytes, FileEditorBytes);
   fileName_ = fileName;
   idlChangedOnDisk_ = false;
   ReadModel(std::move(bytes), fileName);
@@ -432,6 +441,7 @@ void Tmainform::FillLayoutTree() {
   SortLayoutTree(*layoutTree_);
   QTreeWidgetItem* moduleItem = MakeTreeItem(*layoutTree_, ImageList1);
   TreeView1->addTopLevelItem(moduleItem);
+  AddChildItems(moduleItem, ImageList1);
   moduleItem->setExpanded(true);
 }
 
@@ -448,7 +458,7 @@ void Tmainform::ShowDiagnostics(TDiagnostics diagnostics) {
 }
 
 void Tmainform::FillMemo(TCodeEditor* editor, std::string_view text) {
-  editor->FillBytes(GeneratedEditorBytes(text));
+  editor->FillBytes(text, GeneratedEditorBytes, "\r\n");  // lines cut at each CR, a line end after the last
 }
 
 std::string Tmainform::EditorBytesOf(const TCodeEditor* editor) { return std::string(editor->Bytes()); }
@@ -576,7 +586,7 @@ void Tmainform::AutoGenerate() {
       idlChangedOnDisk_ = false;
       const TScrollPlace place = ScrollPlaceOf(meIDL);
       std::string bytes = platform::ReadWholeFile(FileNameBytes(fileName_), "IDL file");
-      meIDL->FillBytes(FileEditorBytes(bytes));
+      meIDL->FillBytes(bytes, FileEditorBytes);
       RestoreScrollPlace(meIDL, place);
       ReadModel(std::move(bytes), fileName_);
       ShowStatus();

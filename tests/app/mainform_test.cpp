@@ -84,8 +84,18 @@ void DropFile(QWidget* target, const QString& path) {
   QVERIFY(drop.isAccepted());
 }
 
+// Expands and collapses every item once, so that the items of all nodes
+// exist (they are made when first expanded); what is expanded stays so.
+void MakeAllItems(QTreeWidgetItem* item) {
+  const bool expanded = item->isExpanded();
+  item->setExpanded(true);
+  item->setExpanded(expanded);
+  for (int i = 0; i < item->childCount(); ++i) MakeAllItems(item->child(i));
+}
+
 // The tree as "kind caption" lines, two blanks of indent per level.
-void DumpItem(const QTreeWidgetItem* item, int depth, QString& out) {
+void DumpItem(QTreeWidgetItem* item, int depth, QString& out) {
+  MakeAllItems(item);
   out += QString(depth * 2, u' ') + QString::number(item->data(0, Qt::UserRole).toInt()) + u' ' + item->text(0) + u'\n';
   for (int i = 0; i < item->childCount(); ++i) DumpItem(item->child(i), depth + 1, out);
 }
@@ -961,6 +971,7 @@ class MainformTest : public QObject {
     QFETCH(int, column);
     OpenOrder();
     QTreeWidgetItem* item = form_->TreeView1->topLevelItem(0);
+    MakeAllItems(item);
     for (const QString& caption : path) {
       QTreeWidgetItem* child = nullptr;
       for (int i = 0; i < item->childCount(); ++i)

@@ -60,9 +60,27 @@ TEST(EditorBytes, GeneratedTextBecomesItsLinesWithCrLf) {
     SCOPED_TRACE(text);
     std::string joined;
     for (const std::string& line : FillMemo(text)) joined += line + "\r\n";
-    EXPECT_EQ(GeneratedEditorBytes(text), joined);
+    EXPECT_EQ(GeneratedEditorBytes(text) + "\r\n", joined);
+    for (size_t cut = 0; cut <= text.size(); ++cut)  // piece by piece as the whole
+      EXPECT_EQ(GeneratedEditorBytes(text.substr(0, cut)) + GeneratedEditorBytes(text.substr(cut)),
+                GeneratedEditorBytes(text));
   }
-  EXPECT_EQ(GeneratedEditorBytes("a\rb\nc\r"), "a\r\nb\nc\r\n\r\n");  // the LF stays in its line
+  EXPECT_EQ(GeneratedEditorBytes("a\rb\nc\r"), "a\r\nb\nc\r\n");  // the LF stays in its line
+}
+
+TEST(EditorBytes, PiecesOfAFileNeverCutACrLf) {
+  const std::string file = "ab\r\ncd\re\n\r\n\r\rf";
+  for (size_t size = 1; size <= file.size(); ++size) {
+    SCOPED_TRACE(size);
+    std::string pieces;
+    for (size_t start = 0; start < file.size();) {
+      const size_t end = PieceEnd(file, start, size);
+      EXPECT_GT(end, start);
+      pieces += FileEditorBytes(std::string_view(file).substr(start, end - start));
+      start = end;
+    }
+    EXPECT_EQ(pieces, FileEditorBytes(file));
+  }
 }
 
 TEST(EditorBytes, MessageTextIsUtf8WhenValidElseOneCharPerByte) {
