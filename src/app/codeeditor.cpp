@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kLineNumberMargin = 0;
 constexpr std::size_t kPieceSize = std::size_t(16) << 20;
+// Texts above this size are shown without highlighting: the editor then keeps
+// no style byte per character (a 60 MB unit would take 60 MB more), and
+// nothing has to be lexed from the top to show its end.
+constexpr std::size_t kHighlightLimit = std::size_t(16) << 20;
 
 // Lexer colours made for a light background, turned for a dark one: the hue
 // stays, the lightness is mirrored so that text stays readable.
@@ -113,7 +117,24 @@ void TCodeEditor::UpdateLineNumberWidth() {
   setMarginWidth(kLineNumberMargin, QString(digits + 1, u'9'));
 }
 
+void TCodeEditor::UseHighlighting(bool on) {
+  const bool styled = (SendScintilla(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+  if (styled == on) return;
+  // Whether a document keeps style bytes is fixed when it is made: a new one.
+  const long document =
+      SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(on ? SC_DOCUMENTOPTION_DEFAULT : SC_DOCUMENTOPTION_STYLES_NONE));
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void*>(document));
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void*>(document));  // the editor holds it now
+  // Code page, line ends and lexer belong to the document.
+  setUtf8(false);
+  setEolMode(EolWindows);
+  setLexer(nullptr);
+  setLexer(lexer_);
+  ApplyPalette();
+}
+
 void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
+  UseHighlighting(bytes.size() + tail.size() <= kHighlightLimit);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
   // The room at once, a line end per 16 bytes to spare, instead of by doubling.

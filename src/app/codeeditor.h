@@ -26,7 +26,8 @@ class TCodeEditor : public QsciScintilla {
   // Replaces the whole text by convert(bytes) (the bytes themselves without
   // convert) followed by tail: editor bytes, lines ended by CR LF. Converted
   // in large pieces, so that no second copy of a large text is made. No undo
-  // record; the caret goes to the start and the text counts as saved.
+  // record; the caret goes to the start and the text counts as saved. A text
+  // above 16 MiB is shown without highlighting.
   void FillBytes(std::string_view bytes, std::string (*convert)(std::string_view) = nullptr,
                  std::string_view tail = {});
   // The editor's bytes, valid until its text changes.
@@ -65,6 +66,8 @@ class TCodeEditor : public QsciScintilla {
 
  private:
   void UpdateLineNumberWidth();
+  // Switches to a new, empty document with or without style bytes.
+  void UseHighlighting(bool on);
   void SetUnsavedFill(bool unsaved);
 
   QsciLexer* lexer_;

@@ -23,6 +23,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <new>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "codeeditor.h"
 #include "editorbytes.h"
@@ -112,6 +115,15 @@ void AddChildItems(QTreeWidgetItem* item, const std::vector<QIcon>& images) {
   for (const TLayoutNode& child : node.Children) children.append(MakeTreeItem(child, images));
   item->addChildren(children);
   item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+// The engine's many small scratch blocks of a large run stay with the
+// allocator once freed; hand the free pages back to the system before the
+// next large text is put into an editor.
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 // Where an editor is scrolled to, so that a new text can be shown in the same place.
@@ -603,8 +615,10 @@ void Tmainform::GenerateCode(bool switchPage) {
   if (switchPage) PageControl1->setCurrentIndex(1);
   const TScrollPlace server = ScrollPlaceOf(meServer), client = ScrollPlaceOf(meClient);
   FillMemo(meServer, engine_.RunMacro(*LoadedModule_, "main_S"));
+  ReturnFreeMemory();
   if (!switchPage) RestoreScrollPlace(meServer, server);
   FillMemo(meClient, engine_.RunMacro(*LoadedModule_, "main_C"));
+  ReturnFreeMemory();
   if (!switchPage) RestoreScrollPlace(meClient, client);
   if (switchPage) {
     PageControl1->setCurrentIndex(2);

@@ -1031,6 +1031,29 @@ class MainformTest : public QObject {
     const int narrow = form_->meServer->marginWidth(0);
     form_->FillMemo(form_->meServer, std::string(123456, '\r'));
     QVERIFY(form_->meServer->marginWidth(0) > narrow);
+
+    // A text above 16 MiB is shown plain, with every byte; a smaller one highlighted again.
+    const auto styled = [&] {
+      return (form_->meServer->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+              QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+    };
+    QVERIFY(styled());
+    std::string large(17 << 20, 'x');
+    large[100] = '\r';
+    large[200] = '\0';
+    large[300] = '\xE9';
+    form_->FillMemo(form_->meServer, large);
+    QVERIFY(!styled());
+    const std::string expected = GeneratedEditorBytes(large) + "\r\n";
+    QVERIFY(form_->meServer->Bytes() == expected);
+    QVERIFY(!form_->meServer->isUtf8());
+    Type(form_->meServer, "unit A;\n");
+    QCOMPARE(Bytes(form_->meServer), QByteArray("unit A;\r\n"));  // Enter still types CR LF
+    form_->FillMemo(form_->meServer, "unit B;\r");
+    QVERIFY(styled());
+    QVERIFY(qobject_cast<QsciLexerPascal*>(form_->meServer->lexer()));
+    QCOMPARE(Bytes(form_->meServer), QByteArray("unit B;\r\n\r\n"));
+    QVERIFY(!form_->meServer->HasUnsavedChanges());
   }
 
   void optionsAreRemembered() {
