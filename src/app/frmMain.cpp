@@ -194,6 +194,12 @@ void Tmainform::FitOnScreen() {
   if (!screen) screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
+  if (isVisible() && !isMaximized() && (outer.width() > area.width() || outer.height() > area.height())) {
+    // Larger than the screen (a remembered size at a larger scale, a small
+    // screen): the window manager fits a maximised window, title bar included.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
   const QSize size = outer.size().boundedTo(area.size());
   if (size != outer.size()) resize(size - (outer.size() - this->size()));
   QRect fitted(outer.topLeft(), size);
@@ -202,6 +208,16 @@ void Tmainform::FitOnScreen() {
   if (fitted.left() < area.left()) fitted.moveLeft(area.left());
   if (fitted.top() < area.top()) fitted.moveTop(area.top());
   if (fitted.topLeft() != outer.topLeft()) move(fitted.topLeft());
+}
+
+bool Tmainform::event(QEvent* event) {
+  // The window manager tells the frame's size once the window is mapped: fit
+  // the frame, title bar included, when the window first becomes active.
+  if (event->type() == QEvent::WindowActivate && !fittedWithFrame_) {
+    fittedWithFrame_ = true;
+    FitOnScreen();
+  }
+  return QMainWindow::event(event);
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {

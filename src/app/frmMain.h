@@ -134,6 +134,7 @@ class Tmainform : public QMainWindow {
   // Lets the menu's shortcuts win over the keys an editor or the tree would take.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   // Asks about unsaved changes; remembers the window's place.
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -196,6 +197,7 @@ class Tmainform : public QMainWindow {
   QTimer autoGenerateTimer_;
   bool idlChangedOnDisk_ = false;
   bool shown_ = false;
+  bool fittedWithFrame_ = false;
 };
 
 }  // namespace quorvan::app
