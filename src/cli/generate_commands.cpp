@@ -25,6 +25,7 @@ struct TGenerateOptions {
   std::string dirName = ".";
   bool raw = false;
   bool force = false;
+  TReadFlags read;
 };
 
 // The text as the workbench saves an editor that Generate filled: the lines
@@ -43,7 +44,7 @@ std::string FirstLine(std::string_view generated) {
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
   TMacroEngine engine;
   engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + std::string(defaultTemplate)
                                                     : options.templateName);
@@ -58,7 +59,7 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
 
 // The batch Generate: main_S and main_C, each into the file Save would propose.
 void GenerateBoth(const TGenerateOptions& options) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
   TMacroEngine engine;
   engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + "quorvan.txt"
                                                     : options.templateName);
@@ -109,6 +110,7 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  AddReadFlags(*gen, generate->read);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
@@ -127,6 +129,7 @@ void AddGenerateCommands(CLI::App& app) {
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
+  AddReadFlags(*upd, update->read);
   upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
 }
 
