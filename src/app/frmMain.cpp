@@ -33,6 +33,7 @@
 #include "model/layouttree.h"
 #include "nodeicons.h"
 #include "platform/files.h"
+#include "templates/commands.h"
 #include "templates/editortext.h"
 #include "textsearch.h"
 #include "workbenchdialogs.h"
@@ -592,7 +593,8 @@ void Tmainform::WatchFiles() {
   if (!mnAutoGenerate->isChecked()) return;
   QStringList paths;
   if (!fileName_.isEmpty()) paths << fileName_;
-  for (const char* name : {"quorvan.txt", "security.txt"}) paths << QDir(templateDir_).filePath(name);
+  for (const std::string_view name : {kGenerateTemplate, std::string_view("security.txt")})
+    paths << QDir(templateDir_).filePath(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
   for (const QString& path : paths)
     if (QFileInfo::exists(path)) watcher_.addPath(path);
 }
@@ -627,13 +629,13 @@ void Tmainform::GenerateCode(bool switchPage) {
   RefreshModel();
   if (!LoadedModule_) return;
   TBusyCursor busy;
-  engine_.LoadTemplates(TemplatePath("quorvan.txt"));
+  const auto templates = LoadTemplates(TemplatePath(kGenerateTemplate.data()));
   if (switchPage) PageControl1->setCurrentIndex(1);
   const TScrollPlace server = ScrollPlaceOf(meServer), client = ScrollPlaceOf(meClient);
-  FillMemo(meServer, engine_.RunMacro(*LoadedModule_, "main_S"));
+  FillMemo(meServer, RunMacro(*templates, *LoadedModule_, kServerMacro));
   ReturnFreeMemory();
   if (!switchPage) RestoreScrollPlace(meServer, server);
-  FillMemo(meClient, engine_.RunMacro(*LoadedModule_, "main_C"));
+  FillMemo(meClient, RunMacro(*templates, *LoadedModule_, kClientMacro));
   ReturnFreeMemory();
   if (!switchPage) RestoreScrollPlace(meClient, client);
   if (switchPage) {
@@ -659,8 +661,7 @@ void Tmainform::Update1Click() {
     RefreshModel();
     if (!LoadedModule_) return;
     TBusyCursor busy;
-    engine_.LoadTemplates(TemplatePath("idl.ini"));
-    FillMemo(meIDL, engine_.RunMacro(*LoadedModule_, "main"));
+    FillMemo(meIDL, Update(*LoadedModule_, TemplatePath(kUpdateTemplate.data())));
     meIDL->MarkUnsaved();  // a text that no file holds yet
     PageControl1->setCurrentIndex(0);
     meIDL->setFocus();

@@ -21,7 +21,6 @@
 #include "model/diagnostic.h"
 #include "model/intf.h"
 #include "reader/reader.h"
-#include "templates/macro.h"
 
 class QAction;
 class QLabel;
@@ -185,7 +184,6 @@ class Tmainform : public QMainWindow {
   TDiagnostics diagnostics_;
   std::uint64_t modelChangeCount_ = 0;  // meIDL's ChangeCount when the model was read
   QString fileName_;                    // the IDL file opened last
-  TMacroEngine engine_;
   std::string SearchText_;
   QString OpenDialog1FileName_;
   QString SaveDialog1FileName_;

@@ -323,7 +323,10 @@ class MainformTest : public QObject {
     QCOMPARE(form_->StatusText(), QString());
   }
 
+  // The classic reader finds no module where the text declares none (the full
+  // one names a module after the file).
   void openFileWithoutModule() {
+    form_->mnClassicReader->trigger();
     OpenOrder();
     form_->Generate1Click();
     const QByteArray server = Bytes(form_->meServer);
