@@ -190,6 +190,13 @@ void TCodeEditor::GoToLineColumn(int line, int column) {
   SendScintilla(SCI_SCROLLCARET);
 }
 
+void TCodeEditor::ShowCaretLineNearTop() {
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+  const long onScreen = SendScintilla(SCI_LINESONSCREEN);
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, line - onScreen / 3)));
+}
+
 void TCodeEditor::MarkUnsaved() { SetUnsavedFill(true); }
 
 void TCodeEditor::MarkSaved() {

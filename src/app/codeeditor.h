@@ -41,6 +41,9 @@ class TCodeEditor : public QsciScintilla {
   void SelectBytes(long offset, long length);
   // The caret on line and column, both counted from 1, scrolled into view.
   void GoToLineColumn(int line, int column);
+  // Scrolls the caret's line to a third of the way down, where a jump's
+  // target is easy to find.
+  void ShowCaretLineNearTop();
 
   // Unsaved changes: typed since the last fill or save, or a filled text that
   // no file holds (MarkUnsaved).

@@ -714,6 +714,7 @@ void Tmainform::TreeView1Activate(QTreeWidgetItem* item) {
   const auto place = FindDeclaration(meIDL->Bytes(), words);
   PageControl1->setCurrentIndex(0);
   if (place) meIDL->SelectBytes(static_cast<long>(*place), 0);
+  meIDL->ShowCaretLineNearTop();
   meIDL->setFocus();
   ShowCaret();
 }
@@ -727,6 +728,7 @@ void Tmainform::ProblemsActivate(QListWidgetItem* item) {
   }
   PageControl1->setCurrentIndex(0);
   meIDL->GoToLineColumn(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+  meIDL->ShowCaretLineNearTop();
   meIDL->setFocus();
   ShowCaret();
 }
