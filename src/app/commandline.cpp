@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <algorithm>
+
 #include "version.h"
 
 namespace quorvan::app {
@@ -36,12 +38,31 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
   return result;
 }
 
+namespace {
+
+// The options QApplication takes out of the command line itself.
+bool IsQtOption(QString argument) {
+  static const QStringList kQtOptions = {
+      "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+      "qwindowtitle", "reverse", "session", "display", "geometry", "style", "stylesheet", "widgetcount",
+      "qmljsdebugger", "nograb", "dograb", "sync", "name", "title", "visual", "ncols", "cmap", "im",
+      "inputstyle", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button", "testability"};
+  if (!argument.startsWith(u'-')) return false;
+  argument.remove(0, argument.startsWith("--") ? 2 : 1);
+  return kQtOptions.contains(argument.section(u'=', 0, 0));
+}
+
+}  // namespace
+
 bool AsksForTextOnly(const QStringList& arguments) {
   for (const QString& argument : arguments) {
-    if (argument == "--") return false;
+    if (argument == "--") break;
     if (argument == "--help" || argument == "-h" || argument == "--version") return true;
   }
-  return false;
+  // A usage error, unless it may be one of Qt's own options, which only the
+  // application object takes out.
+  if (ParseCommandLine(arguments).Action != TCommandLine::TAction::Error) return false;
+  return std::none_of(arguments.begin(), arguments.end(), IsQtOption);
 }
 
 }  // namespace quorvan::app

@@ -18,8 +18,9 @@ struct TCommandLine {
 // (QApplication removes them).
 TCommandLine ParseCommandLine(const QStringList& arguments);
 
-// Whether the arguments ask only for text (--help, --version), which needs no
-// display: checked before the application object exists.
+// Whether the arguments ask only for text (--help, --version, or a usage
+// error that none of Qt's own options explains), which needs no display:
+// checked before the application object exists.
 bool AsksForTextOnly(const QStringList& arguments);
 
 }  // namespace quorvan::app

@@ -217,6 +217,9 @@ TEST(CommandLine, FileHelpVersionAndErrors) {
   EXPECT_TRUE(AsksForTextOnly({"x.idl", "--version"}));
   EXPECT_FALSE(AsksForTextOnly({"x.idl"}));
   EXPECT_FALSE(AsksForTextOnly({"--", "--help"}));
+  EXPECT_TRUE(AsksForTextOnly({"--frobnicate"}));            // the usage error, without a display
+  EXPECT_FALSE(AsksForTextOnly({"-platform", "offscreen"}));  // Qt's: left to QApplication
+  EXPECT_FALSE(AsksForTextOnly({"--style=fusion", "x.idl"}));
 }
 
 TEST(FileDialogs, FiltersBecomeQtNameFilters) {
