@@ -150,7 +150,9 @@ class TExpander {
   void RunCallText(std::string_view callText, std::string& out) {
     if (options_.Trace && !traceOut_) traceOut_ = &out;
     const TPiece call = ResolveCall(set_, callText, nullptr);
+    running_ = call.Name;
     Call(call, out);
+    CheckSize(out);
     if (&out == traceOut_) FinishTrace(out);
   }
 
@@ -379,6 +381,8 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   if (macro.IsPlainText) {
     Record(out, macro.Body().data());
     out.append(macro.Body());
+    if (out.size() > options_.MaxOutput) running_ = macro.Name();
+    CheckSize(out);
     return;
   }
   struct TRestore {
