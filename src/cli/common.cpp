@@ -8,9 +8,11 @@
 
 namespace quorvan::cli {
 
-std::unique_ptr<TModule> ReadModule(const std::string& fileName) {
+std::unique_ptr<TModule> ReadModule(const std::string& fileName, std::vector<std::string>* filesRead) {
   std::unique_ptr<TModule> module = ParseIdl(fileName);
   if (!module) throw EQuorvanError("No module declaration in " + fileName);
+  // The classic reader includes nothing: the file is all it read.
+  if (filesRead) filesRead->push_back(fileName);
   return module;
 }
 

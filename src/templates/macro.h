@@ -102,6 +102,9 @@ int StrToInt(std::string_view text);
 std::vector<std::string> CutTemplateLines(std::string_view text);
 // The same for a file; throws EInOutError "Cannot open file <name>".
 std::vector<std::string> ReadTemplateLines(const std::string& fileName);
+// The security list that LoadTemplates reads for a template file: "security.txt"
+// in the template file's directory.
+std::string SecurityListPath(const std::string& templateFileName);
 
 using TPlan = std::vector<TPlanPiece>;
 

@@ -115,7 +115,11 @@ void TMacroEngine::LoadTemplates(const std::string& fileName) {
   BuildSysMacros();
   LoadUserMacros(fileName);
   SetSecureList({});
-  SetSecureList(ReadTemplateLines(DirectoryOf(fileName) + "security.txt"));
+  SetSecureList(ReadTemplateLines(SecurityListPath(fileName)));
+}
+
+std::string SecurityListPath(const std::string& templateFileName) {
+  return DirectoryOf(templateFileName) + "security.txt";
 }
 
 void TMacroEngine::SetSecureList(std::vector<std::string> lines) {
