@@ -10,6 +10,10 @@ packages=(
   nlohmann-json3-dev      # quorvanc dump
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
   fp-compiler             # compile check of the generated Pascal
+  make                    # the Makefile fragment's test
+  dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the libraries of the ELF files
+  lintian                 # the package's check
+  qt6-qpa-plugins         # the workbench's platform plugin, a run-time need of the package
 )
 
 missing=()
