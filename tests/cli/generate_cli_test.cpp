@@ -322,3 +322,56 @@ TEST_F(GenerateBatchCli, DepfileNamesTheFilesWrittenAndEveryFileRead) {
     EXPECT_FALSE(fs::exists(Path("y.d")));
   }
 }
+
+namespace {
+
+// A path in a build.ninja: "$", blank and ":" after a "$".
+std::string NinjaPath(const std::string& path) {
+  std::string escaped;
+  for (char c : path) escaped += c == '$' || c == ' ' || c == ':' ? std::string("$") + c : std::string(1, c);
+  return escaped;
+}
+
+void SetAge(const std::string& path, int seconds) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
+}  // namespace
+
+// Make and Ninja themselves read the depfile: the units are up to date until
+// the template in a folder named with a blank, "$" and "#" is newer.
+TEST_F(GenerateBatchCli, MakeAndNinjaReadTheDepfileAsMeant) {
+  fs::create_directories(dir_ / "my out");
+  fs::create_directories(dir_ / "tpl $dir#1");
+  const std::string templateFile = Write("tpl $dir#1/t.txt", kWorkedExample);
+  const std::string securityList = Write("tpl $dir#1/security.txt", "");
+  const std::string a = Module("a b.idl", "Alpha");
+  TRun run = Run({"generate", a, "--template", templateFile, "--dir", Path("my out"), "--depfile", Path("gen.d")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string server = Path("my out/Alpha.pas"), client = Path("my out/AlphaClient.pas");
+
+  // Make remakes an older target only when it has a recipe.
+  Write("Makefile", "include gen.d\n%.pas:\n\ttouch '$@'\n");
+  Write("build.ninja", "rule gen\n  command = touch $out\n  depfile = gen.d\n  generator = 1\n"
+                       "build " + NinjaPath(server) + " " + NinjaPath(client) + ": gen\n");
+  auto upToDate = [&] {
+    // make -q: 0 when the target is up to date, 1 when it is not, 2 on an error
+    // (such as a misread prerequisite that does not exist).
+    const std::string make = "make -q -C " + Quoted(dir_.string()) + " " + Quoted(server) + " >/dev/null 2>&1";
+    const int makeStatus = WEXITSTATUS(std::system(make.c_str()));
+    EXPECT_NE(makeStatus, 2) << "make could not read the depfile";
+    const std::string ninja = "ninja -n -C " + Quoted(dir_.string()) + " >" + Quoted(Path("ninja.log")) + " 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(ninja.c_str())), 0) << ReadBytes(Path("ninja.log"));
+    const bool ninjaUpToDate = ReadBytes(Path("ninja.log")).find("no work to do") != std::string::npos;
+    EXPECT_EQ(makeStatus == 0, ninjaUpToDate) << ReadBytes(Path("ninja.log"));
+    return makeStatus == 0 && ninjaUpToDate;
+  };
+  for (const std::string& input : {a, templateFile, securityList}) SetAge(input, 20);
+  for (const std::string& output : {server, client}) SetAge(output, 10);
+  EXPECT_TRUE(upToDate());
+  SetAge(templateFile, 5);
+  EXPECT_FALSE(upToDate());
+  SetAge(templateFile, 20);
+  SetAge(securityList, 5);
+  EXPECT_FALSE(upToDate());
+}
