@@ -28,6 +28,7 @@ struct TGenerateOptions {
   bool raw = false;
   bool force = false;
   bool dryRun = false;
+  TReadFlags read;
 };
 
 // The template given, or the default one beside the program.
@@ -65,7 +66,7 @@ std::string FirstLine(std::string_view generated) {
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
   std::vector<std::string> filesRead;
-  std::unique_ptr<TModule> module = ReadModule(options.fileNames.front(), &filesRead);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileNames.front(), options.read, &filesRead);
   const std::string templateFile = TemplateFile(options, defaultTemplate);
   TMacroEngine engine;
   engine.LoadTemplates(templateFile);
@@ -94,7 +95,7 @@ void GenerateAll(const TGenerateOptions& options) {
   std::vector<std::string> filesRead;
   TMacroEngine engine;
   for (const std::string& fileName : options.fileNames) {
-    std::unique_ptr<TModule> module = ReadModule(fileName, &filesRead);
+    std::unique_ptr<TModule> module = ReadModuleOrFail(fileName, options.read, &filesRead);
     // The template is read anew for each module, as each Generate does.
     engine.LoadTemplates(templateFile);
     for (std::string_view macroName : {"main_S", "main_C"}) {
@@ -154,6 +155,7 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--depfile", generate->depfileName,
                   "write a Make-style dependency file: the files written, and every file read")
       ->excludes(dryRun);
+  AddReadFlags(*gen, generate->read);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
@@ -176,6 +178,7 @@ void AddGenerateCommands(CLI::App& app) {
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
+  AddReadFlags(*upd, update->read);
   upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
 }
 

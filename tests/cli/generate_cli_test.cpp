@@ -134,7 +134,7 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
        "Macro nesting too deep in 'main_S'"},
       {"missing security list", "$macro main_S\n$end\n", "nosec/t.txt", kIdl, "main_S",
        "Cannot open file " + Path("nosec/") + "security.txt"},
-      {"no module", "$macro main_S\n$end\n", "t2.txt", "interface IA {};\n", "main_S",
+      {"no module", "$macro main_S\n$end\n", "t2.txt", "// nothing declared\n", "main_S",
        "No module declaration in " + Path("input.idl")},
   };
   for (const Case& c : cases) {
@@ -238,7 +238,7 @@ TEST_F(GenerateBatchCli, SeveralFilesAreGeneratedInOneCallOrNotAtAll) {
     std::vector<std::string> files;
     std::string message;
   } failures[] = {
-      {"the last file has no module", {a, b, Write("c.idl", "interface IA {};\n")},
+      {"the last file has no module", {a, b, Write("c.idl", "// nothing declared\n")},
        "No module declaration in " + Path("c.idl")},
       {"two files propose one name", {a, b, Module("a2.idl", "Alpha")},
        "main_S of " + a + " and main_S of " + Path("a2.idl") + " both propose the file " +
@@ -274,7 +274,11 @@ TEST_F(GenerateBatchCli, DepfileNamesTheFilesWrittenAndEveryFileRead) {
   fs::create_directories(dir_ / "tpl $dir#1");
   const std::string templateFile = Write("tpl $dir#1/t.txt", kWorkedExample);
   Write("tpl $dir#1/security.txt", "");
-  const std::string a = Module("a b.idl", "Alpha");
+  // An included file is read too.
+  fs::create_directories(dir_ / "inc dir");
+  Write("inc dir/types.idl", "typedef long TCount;\n");
+  const std::string a = Write("a b.idl", "#include \"inc dir/types.idl\"\nmodule Alpha {\n  interface IAlpha {\n"
+                                         "    void Run(in TCount n);\n  };\n};\n");
   const std::string esc = [&] {
     std::string path = dir_.string();
     std::string escaped;
@@ -284,7 +288,7 @@ TEST_F(GenerateBatchCli, DepfileNamesTheFilesWrittenAndEveryFileRead) {
   const std::string depfile = Path("my out/gen.d");
   TRun run = Run({"generate", a, idl_, "--template", templateFile, "--dir", Path("my out"), "--depfile", depfile});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string inputs[] = {esc + "/a\\ b.idl", esc + "/bank.idl", esc + "/tpl\\ $$dir\\#1/t.txt",
+  const std::string inputs[] = {esc + "/a\\ b.idl", esc + "/inc\\ dir/types.idl", esc + "/bank.idl", esc + "/tpl\\ $$dir\\#1/t.txt",
                                 esc + "/tpl\\ $$dir\\#1/security.txt"};
   std::string expected = esc + "/my\\ out/Alpha.pas " + esc + "/my\\ out/AlphaClient.pas " + esc +
                          "/my\\ out/Bank.pas " + esc + "/my\\ out/BankClient.pas:";

@@ -17,18 +17,39 @@ using TOptions = std::set<std::string>;
 
 const std::string kManDir = std::string(QUORVAN_EXAMPLES_DIR) + "/../docs/man/";
 
-// The options that --help lists: "-h,--help  Print..." gives -h and --help.
-TOptions HelpOptions(const std::string& help) {
-  TOptions options;
+// The options that --help lists, one set of names per option:
+// "-h,--help  Print..." gives {-h, --help}.
+std::vector<TOptions> HelpOptionGroups(const std::string& help) {
+  std::vector<TOptions> groups;
   std::istringstream lines(help);
   const std::regex option(R"(^\s+(-[-\w]+(,-[-\w]+)*))");
   std::smatch match;
   for (std::string line; std::getline(lines, line);) {
     if (!std::regex_search(line, match, option)) continue;
-    std::istringstream names(match[1].str());
-    for (std::string name; std::getline(names, name, ',');) options.insert(name);
+    TOptions names;
+    std::istringstream text(match[1].str());
+    for (std::string name; std::getline(text, name, ',');) names.insert(name);
+    groups.push_back(names);
   }
-  return options;
+  return groups;
+}
+
+TOptions AllNames(const std::vector<TOptions>& groups) {
+  TOptions all;
+  for (const TOptions& group : groups) all.insert(group.begin(), group.end());
+  return all;
+}
+
+// A synopsis shows one name of an option: the flags shown, with the other
+// names of each option they belong to.
+TOptions WithAliases(TOptions shown, const std::vector<TOptions>& groups) {
+  for (const TOptions& group : groups)
+    for (const std::string& name : group)
+      if (shown.count(name)) {
+        shown.insert(group.begin(), group.end());
+        break;
+      }
+  return shown;
 }
 
 // The commands under "Subcommands:" in the top --help.
@@ -105,19 +126,21 @@ TEST_F(ManPage, QuorvancPageListsWhatHelpLists) {
   ASSERT_FALSE(commands.empty()) << top.out;
   EXPECT_EQ(page.commands, commands);
 
-  TOptions all = HelpOptions(top.out);
+  TOptions all = AllNames(HelpOptionGroups(top.out));
   TOptions synopsisTop = page.synopsis.count("") ? page.synopsis.at("") : TOptions{};
   EXPECT_EQ(synopsisTop, (TOptions{"--help", "--version"}));
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     TRun help = Run({command, "--help"});
     ASSERT_EQ(help.status, 0) << help.err;
-    TOptions options = HelpOptions(help.out);
+    std::vector<TOptions> groups = HelpOptionGroups(help.out);
+    TOptions options = AllNames(groups);
     all.insert(options.begin(), options.end());
     // Every command takes -h/--help; the synopsis shows only its own options.
     options.erase("-h");
     options.erase("--help");
-    EXPECT_EQ(page.synopsis.count(command) ? page.synopsis.at(command) : TOptions{}, options);
+    TOptions shown = page.synopsis.count(command) ? page.synopsis.at(command) : TOptions{};
+    EXPECT_EQ(WithAliases(shown, groups), options);
   }
   EXPECT_EQ(page.described, all);
 }

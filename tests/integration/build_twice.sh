@@ -23,7 +23,9 @@ prefix=$work/prefix
 cmake --install "$quorvan_build" --prefix "$prefix" >/dev/null
 project=$work/project
 cp -r "$examples/build/$kind" "$project"
-cp "$examples/bank.idl" "$project/bank.idl"
+# The IDL file includes another, which the build learns of only from the depfile.
+printf 'typedef long TExtra;\r\n' >"$project/extra.idl"
+{ printf '#include "extra.idl"\r\n'; cat "$examples/bank.idl"; } >"$project/bank.idl"
 
 case $kind in
   cmake)
@@ -74,6 +76,8 @@ step "the program's own source changed" no
 append "$project/bank.idl" '\r\n'
 step "IDL file changed" yes
 step "after that, nothing changed" no
+append "$project/extra.idl" '\r\n'
+step "included file changed" yes
 append "$template" '\r\nA line outside every macro.\r\n'
 step "template changed" yes
 append "$(dirname "$template")/security.txt" '\r\n'
