@@ -11,8 +11,9 @@
 #include "cli/depfile.h"
 #include "platform/files.h"
 #include "model/errors.h"
+#include "templates/commands.h"
 #include "templates/editortext.h"
-#include "templates/macro.h"
+#include "templates/templatefile.h"
 
 namespace quorvan::cli {
 
@@ -49,28 +50,14 @@ std::string DepfileFor(const TGenerateOptions& options, const std::vector<std::s
   return DepfileText(written, read);
 }
 
-// The text as the workbench saves an editor that Generate filled: the lines
-// cut at every CR, each followed by CR LF.
-std::string EditorForm(std::string_view generated) {
-  std::string saved;
-  saved.reserve(generated.size() + generated.size() / 16);
-  for (const std::string& line : FillMemo(generated)) saved.append(line).append("\r\n");
-  return saved;
-}
-
-std::string FirstLine(std::string_view generated) {
-  return std::string(generated.substr(0, generated.find('\r')));
-}
-
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
   std::vector<std::string> filesRead;
   std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileNames.front(), options.read, &filesRead);
   const std::string templateFile = TemplateFile(options, defaultTemplate);
-  TMacroEngine engine;
-  engine.LoadTemplates(templateFile);
-  std::string text = engine.RunMacro(*module, macroName);
+  const auto set = LoadTemplates(templateFile);
+  std::string text = RunMacro(*set, *module, macroName);
   if (!options.raw) text = EditorForm(text);
   if (options.outputName.empty()) {
     WriteOut(text);
@@ -85,7 +72,7 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
 // Save would propose. Every file is generated and every name checked before
 // the first one is written.
 void GenerateAll(const TGenerateOptions& options) {
-  const std::string templateFile = TemplateFile(options, "quorvan.txt");
+  const std::string templateFile = TemplateFile(options, kGenerateTemplate);
   struct TOutput {
     std::string path;
     std::string text;
@@ -93,14 +80,13 @@ void GenerateAll(const TGenerateOptions& options) {
   };
   std::vector<TOutput> outputs;
   std::vector<std::string> filesRead;
-  TMacroEngine engine;
   for (const std::string& fileName : options.fileNames) {
     std::unique_ptr<TModule> module = ReadModuleOrFail(fileName, options.read, &filesRead);
     // The template is read anew for each module, as each Generate does.
-    engine.LoadTemplates(templateFile);
-    for (std::string_view macroName : {"main_S", "main_C"}) {
-      std::string text = engine.RunMacro(*module, macroName);
-      std::string name = ProposedName(FirstLine(text));
+    const TGeneratedUnits units = Generate(*module, templateFile);
+    for (auto [macroName, text] : {std::pair{kServerMacro, &units.Server},
+                                   std::pair{kClientMacro, &units.Client}}) {
+      std::string name = ProposedName(FirstLine(*text));
       // Without a dialog to catch them, names that leave the directory are refused.
       if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
@@ -113,7 +99,7 @@ void GenerateAll(const TGenerateOptions& options) {
           throw EQuorvanError(options.fileNames.size() > 1
                                   ? other.source + " and " + source + " both propose the file " + path
                                   : "main_S and main_C both propose the file " + path);
-      outputs.push_back({std::move(path), EditorForm(text), std::move(source)});
+      outputs.push_back({std::move(path), EditorForm(*text), std::move(source)});
     }
   }
   if (!options.force)
@@ -167,7 +153,7 @@ void AddGenerateCommands(CLI::App& app) {
       throw CLI::ValidationError("--macro", "expands one FILE, not " + std::to_string(generate->fileNames.size()));
     if (!generate->depfileName.empty() && generate->outputName.empty())
       throw CLI::ValidationError("--depfile", "needs --output with --macro");
-    ExpandOne(*generate, "quorvan.txt", generate->macroName);
+    ExpandOne(*generate, kGenerateTemplate, generate->macroName);
   });
 
   auto update = std::make_shared<TGenerateOptions>();
@@ -179,7 +165,7 @@ void AddGenerateCommands(CLI::App& app) {
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
   AddReadFlags(*upd, update->read);
-  upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
+  upd->callback([update] { ExpandOne(*update, kUpdateTemplate, kUpdateMacro); });
 }
 
 }  // namespace quorvan::cli
