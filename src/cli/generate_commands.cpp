@@ -26,6 +26,7 @@ struct TGenerateOptions {
   std::string dirName = ".";
   bool raw = false;
   bool force = false;
+  TReadFlags read;
   std::string traceName;             // --trace FILE
   std::string traceFormat = "json";  // or "lines"
   size_t maxOutput = TRunOptions::kDefaultMaxOutput;
@@ -41,7 +42,7 @@ void WriteTrace(const TGenerateOptions& options, const std::vector<TTracedUnit>&
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
   const auto set = LoadTemplates(options.templateName.empty()
                                      ? platform::ExecutableDir() + std::string(defaultTemplate)
                                      : options.templateName);
@@ -66,7 +67,7 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
 
 // The batch Generate: main_S and main_C, each into the file Save would propose.
 void GenerateBoth(const TGenerateOptions& options) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
   const auto set = LoadTemplates(options.templateName.empty()
                                      ? platform::ExecutableDir() + std::string(kGenerateTemplate)
                                      : options.templateName);
@@ -145,6 +146,7 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  AddReadFlags(*gen, generate->read);
   AddRunOptions(gen, *generate);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
@@ -164,6 +166,7 @@ void AddGenerateCommands(CLI::App& app) {
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
+  AddReadFlags(*upd, update->read);
   AddRunOptions(upd, *update);
   upd->callback([update] { ExpandOne(*update, kUpdateTemplate, kUpdateMacro); });
 }
