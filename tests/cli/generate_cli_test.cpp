@@ -196,6 +196,34 @@ TEST_F(GenerateCli, OptionsThatOnlyBelongToOneFormAreRejected) {
   }
 }
 
+// --trace: where each output line came from, for people and as JSON.
+TEST_F(GenerateCli, TraceNamesTheTemplateLineOfEveryOutputLine) {
+  const std::string out = Path("out");
+  const std::string server = (fs::path(out) / "Bank.pas").string();
+  const std::string client = (fs::path(out) / "BankClient.pas").string();
+  TRun run = Run({"generate", idl_, "--template", template_, "--dir", out, "--trace",
+                  Path("trace.txt"), "--trace-format", "lines"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("trace.txt")),
+            server + ":1: " + template_ + ":2  main_S\n" +
+            // Proc's $find/$replace changes lengths: its result is traced to its header.
+            server + ":2: " + template_ + ":10  main_S > Procs[IBank] > Proc\n" +
+            server + ":3: " + template_ + ":10  main_S > Procs[IBank] > Proc\n" +
+            server + ":4: \n" + server + ":5: \n" +
+            client + ":1: " + template_ + ":17  main_C\n" +
+            client + ":2: " + template_ + ":18  main_C\n" + client + ":3: \n");
+
+  run = Run({"generate", idl_, "--template", template_, "--macro", "main_C", "--trace",
+             Path("trace.json")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("trace.json")),
+            "{\"version\":1,\"units\":[{\"macro\":\"main_C\",\"output\":\"-\",\"template\":\"" +
+                template_ +
+                "\",\"frames\":[{\"name\":\"main_C\",\"item\":\"\",\"parent\":-1}],"
+                "\"entries\":[[0,5,17,1,0],[5,9,17,6,0],[9,17,17,18,0],[17,27,18,1,0]],"
+                "\"lines\":[[1,17,1,0],[2,18,1,0],[3,0,0,-1]]}]}\n");
+}
+
 }  // namespace
 
 class GenerateBatchCli : public GenerateCli {
