@@ -41,7 +41,7 @@ const std::unordered_set<std::string_view> kBaseWords = {
 // CORBA 3 constructs read only far enough to skip them.
 const std::unordered_set<std::string_view> kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
-    "abstract"};
+    "abstract", "runtimeclass", "delegate", "apicontract", "declare"};
 
 std::string_view LastComponent(std::string_view scoped) {
   const size_t colons = scoped.rfind("::");
@@ -72,6 +72,7 @@ struct TDeclarator {
   std::string_view Name;
   std::string_view Bounds;
   int Stars = 0;
+  bool FunctionPointer = false;
   TToken At;
 };
 
@@ -93,6 +94,7 @@ class TFullParser : public idl::TTokenCursor {
   bool Run(std::string_view fileStem);
 
   const TToken& Token() const override { return tok_; }
+  const TToken& PeekNext() override { return Peek(); }
   void Advance() override {
     if (recording_) recorded_.push_back(tok_);
     ++consumed_;
@@ -170,12 +172,15 @@ class TFullParser : public idl::TTokenCursor {
   void AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes);
   bool Members(TTypeDef& typeDef, bool unionBody);
   bool EnumBody(TTypeDef& typeDef);
-  void Const();
+  void Const(TInterface* intf, const TAttributes& attributes);
+  void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
+                     const TToken& name);
   void CoClass(const TAttributes& attributes);
   void Import();
   void Skip(std::string_view what);
   void Pragma(const TToken& pragma);
   TAttributes Attributes();
+  TAttributes AttributeList();
   std::string_view Type();
   bool Declarator(TDeclarator& d);
   std::string_view Expression(TValue* value, std::string_view* evaluated);
@@ -198,7 +203,8 @@ class TFullParser : public idl::TTokenCursor {
   TStringMap<TSymbol> symbols_;
   std::unordered_set<std::string> folded_;
   TStringMap<std::vector<std::string>> parents_;  // interface full name -> parents' full names
-  TStringMap<std::string> flatOwner_;             // folded model name -> full name of its declaration
+  TStringMap<std::string> flatOwner_;
+  TStringMap<std::string> byName_;  // simple name -> full name of its first declaration             // folded model name -> full name of its declaration
   std::unordered_set<std::string> reported_;
   TStringMap<std::string> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
@@ -300,6 +306,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
       pendingParents_.erase(pending);
     }
   }
+  byName_.try_emplace(std::string(name), full);
   return symbols_.emplace(std::move(full), symbol).first->second;
 }
 
@@ -321,10 +328,14 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   std::string scope = scope_;
   for (;;) {
     if (const TSymbol* s = LookupIn(scope, written, 0)) return s;
-    if (scope.empty()) return nullptr;
+    if (scope.empty()) break;
     const size_t colons = scope.rfind("::");
     scope.resize(colons == std::string::npos ? 0 : colons);
   }
+  // COM knows no scopes: a name declared inside an interface is global there.
+  if (written.find("::") != std::string_view::npos) return nullptr;
+  const auto found = byName_.find(written);
+  return found == byName_.end() ? nullptr : &symbols_.find(found->second)->second;
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
@@ -413,7 +424,7 @@ void TFullParser::Definition(TInterface* intf) {
     return;
   }
   const std::string_view word = at.Text;
-  if (word == "module") return Module();
+  if (word == "module" || word == "namespace") return Module();
   if (word == "library") return Library(attributes);
   if (word == "interface" || ((word == "local" || word == "abstract") && Peek().Is("interface"))) {
     if (word != "interface") Advance();
@@ -426,7 +437,7 @@ void TFullParser::Definition(TInterface* intf) {
     std::string_view ignored;
     return Constructed(attributes, &ignored, TConstructedUse::Standalone);
   }
-  if (word == "const") return Const();
+  if (word == "const") return Const(intf, attributes);
   if (word == "import") return Import();
   if (word == "cpp_quote" || word == "importlib" || word == "midl_pragma") {
     Advance();
@@ -474,15 +485,24 @@ void TFullParser::Skip(std::string_view what) {
   Accept(";");
 }
 
-// module -> "module" name "{" definitions "}" [";"]
+// module -> ("module" | "namespace") name { "." name } "{" definitions "}" [";"]
+// (the dotted names are those of WinRT namespaces)
 void TFullParser::Module() {
   Advance();
-  const TToken name = tok_;
+  TToken name = tok_;
   if (name.Kind != TTokenKind::Identifier) {
     Fail("a module name");
     return;
   }
   Advance();
+  if (Is(".")) {
+    std::string dotted(name.Text);
+    while (Accept(".") && tok_.Kind == TTokenKind::Identifier) {
+      dotted.append(".").append(tok_.Text);
+      Advance();
+    }
+    name.Text = Intern(dotted);
+  }
   if (!Enter(name)) {
     SkipStatement();
     return;
@@ -687,12 +707,18 @@ void TFullParser::Operation(TInterface& intf, const TAttributes& attributes) {
     return;
   }
   Advance();
+  OperationRest(intf, attributes, oneway, returnType, name);
+}
+
+void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway,
+                                std::string_view returnType, const TToken& name) {
   if (!Is("(")) {
     Fail("'('");
     return;
   }
   std::vector<TParameter> parameters;
-  if (!Parameters(parameters, !attributes.Raw.empty())) return;
+  if (!Parameters(parameters, !attributes.Raw.empty() || !intf.Attributes.empty() || intf.Kind != "interface"))
+    return;
   std::vector<std::string_view> raises, context;
   if (Accept("raises")) NameList(raises, false);
   if (Accept("context")) NameList(context, true);
@@ -805,8 +831,22 @@ void TFullParser::NameList(std::vector<std::string_view>& names, bool strings) {
   Accept(")");
 }
 
-// attributes -> "[" attribute { "," attribute } "]"; attribute -> name [ "(" anything ")" ]
+// attributes -> list { list }; list -> "[" attribute { "," attribute } "]"
 TAttributes TFullParser::Attributes() {
+  TAttributes a = AttributeList();
+  while (Is("[")) {
+    TAttributes more = AttributeList();
+    a.Raw = Intern(std::string(a.Raw) + ", " + std::string(more.Raw));
+    if (!more.Uuid.empty()) a.Uuid = more.Uuid;
+    if (!more.Labels.empty()) a.Labels = more.Labels;
+    a.PropGet |= more.PropGet, a.PropPut |= more.PropPut, a.PropPutRef |= more.PropPutRef;
+    a.In |= more.In, a.Out |= more.Out, a.ReadOnly |= more.ReadOnly, a.CallAs |= more.CallAs;
+  }
+  return a;
+}
+
+// list -> "[" attribute { "," attribute } "]"; attribute -> name [ "(" anything ")" ]
+TAttributes TFullParser::AttributeList() {
   TAttributes a;
   const TToken open = tok_;
   Advance();
@@ -939,7 +979,15 @@ std::string_view TFullParser::Type() {
       Fail("a type name");
       return {};
     }
-    text = ResolveName(written, last, false);
+    if (written == "SAFEARRAY" && Is("(")) {  // MIDL's SAFEARRAY(type)
+      Advance();
+      const std::string_view element = Type();
+      if (element.empty()) return {};
+      if (!Expect(")")) return {};
+      text = Intern("SAFEARRAY(" + std::string(element) + ")");
+    } else {
+      text = ResolveName(written, last, false);
+    }
   } else {
     Fail("a type");
     return {};
@@ -956,6 +1004,27 @@ std::string_view TFullParser::Type() {
 // declarator -> { "*" } name { "[" [n] "]" }
 bool TFullParser::Declarator(TDeclarator& d) {
   for (; Is("*") || Is("const"); Advance()) d.Stars += Is("*");
+  if (Is("(")) {
+    // a C function pointer: "(" [calling convention] "*" name ")" "(" parameters ")"
+    Advance();
+    while (tok_.Kind == TTokenKind::Identifier && Peek().Kind != TTokenKind::Punct) Advance();
+    if (tok_.Kind == TTokenKind::Identifier && !Peek().Is(")")) Advance();
+    if (!Accept("*")) return Fail("'*' of a function pointer");
+    d.At = tok_;
+    if (tok_.Kind != TTokenKind::Identifier) return Fail("a name");
+    d.Name = tok_.Text;
+    Advance();
+    if (!Expect(")")) return false;
+    if (!Is("(")) return Fail("the parameters of a function pointer");
+    int depth = 0;
+    do {
+      depth += Is("(") - Is(")");
+      Advance();
+    } while (depth > 0 && !AtEnd());
+    d.Stars += 1;
+    d.FunctionPointer = true;
+    return true;
+  }
   d.At = tok_;
   if (tok_.Kind != TTokenKind::Identifier) return Fail("a name");
   d.Name = tok_.Text;
@@ -964,7 +1033,10 @@ bool TFullParser::Declarator(TDeclarator& d) {
   while (Is("[")) {
     Advance();
     std::string_view evaluated;
-    if (!Is("]")) {
+    if (Is("*")) {  // a conformant array of MIDL
+      evaluated = "*";
+      Advance();
+    } else if (!Is("]")) {
       const std::string_view written = Expression(nullptr, &evaluated);
       if (evaluated.empty()) evaluated = written;
     }
@@ -1021,6 +1093,8 @@ void TFullParser::TypeDef(const TAttributes& outer) {
 }
 
 void TFullParser::AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes) {
+  // "typedef struct X X;" as C headers write it: the name is the type's own
+  if (d.Name == type && d.Stars == 0 && d.Bounds.empty()) return;
   bool isNew = false;
   TSymbol& symbol = Declare(d.Name, TSymbol::TKind::Type, d.At, isNew);
   if (!isNew && symbol.Defined) sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
@@ -1116,7 +1190,8 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     if (d.Stars == 0 && d.Bounds.empty() && typeDef.Name == typeDef.Tag) {
       bool isNew = false;
       TSymbol& symbol = Declare(d.Name, symbolKind, d.At, isNew);
-      if (!isNew && symbol.Defined) sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
+      if (!isNew && symbol.Defined && d.Name != tag)
+        sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
       symbol.Defined = true;
       typeDef.Name = symbol.ModelName;
       continue;
@@ -1209,7 +1284,7 @@ bool TFullParser::EnumBody(TTypeDef& typeDef) {
 }
 
 // const -> "const" type name "=" expression ";"
-void TFullParser::Const() {
+void TFullParser::Const(TInterface* intf, const TAttributes& attributes) {
   Advance();
   const std::string_view type = Type();
   if (type.empty()) return;
@@ -1219,6 +1294,10 @@ void TFullParser::Const() {
     return;
   }
   Advance();
+  if (intf && Is("(")) {  // an operation with a const result type (COM)
+    OperationRest(*intf, attributes, false, type, name);
+    return;
+  }
   if (!Expect("=")) return;
   TValue value;
   std::string_view evaluated;
@@ -1306,7 +1385,7 @@ void TFullParser::Import() {
     return;
   }
   // The imported files' tokens come next, before those after the ";".
-  for (auto it = files.rbegin(); it != files.rend(); ++it) pp_.Include(*it, at);
+  for (auto it = files.rbegin(); it != files.rend(); ++it) pp_.Include(*it, at, true);
   Advance();
 }
 

@@ -104,7 +104,9 @@ class TPreprocessor {
   // the first file.
   TToken Next();
   // Reads a file next, as #include does (MIDL import). False when it cannot be found.
-  void Include(std::string_view spelled, const TToken& at);
+  // An import keeps the macros that the imported file defines to itself, as
+  // MIDL preprocesses each imported file on its own.
+  void Include(std::string_view spelled, const TToken& at, bool import = false);
 
   const std::vector<TSourceFile>& Files() const noexcept { return files_; }
 
@@ -124,6 +126,7 @@ class TPreprocessor {
     TLexer Lexer;
     std::string Folder;
     size_t ConditionBase;  // conditions_ size when the file began
+    std::shared_ptr<std::unordered_map<std::string, struct TMacro>> SavedMacros;  // restored at its end (import)
   };
   struct TExpansion {
     std::vector<TToken> Tokens;
@@ -139,7 +142,8 @@ class TPreprocessor {
   bool Expand(const TToken& name);
   std::vector<TToken> DirectiveWords(const TToken& directive);
   bool Expanding(std::string_view name) const;
-  void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at);
+  void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
+  std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);
 
   TIncludeSetup setup_;
   TDiagnosticSink& sink_;
