@@ -267,7 +267,7 @@ TValue TExpressionReader::Unary() {
     if (v.Kind == TValue::TKind::None) return v;
     if (op.Text == "!") {
       TValue r;
-      r.Kind = TValue::TKind::Integer;
+      r.Kind = rules_ == TExpressionRules::Idl ? TValue::TKind::Boolean : TValue::TKind::Integer;
       r.Integer = !v.IsTrue();
       return r;
     }

@@ -76,12 +76,7 @@ struct TDeclarator {
   TToken At;
 };
 
-struct TStringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
-};
-template <class T>
-using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
+using idl::TStringMap;
 
 class TFullParser : public idl::TTokenCursor {
  public:
@@ -199,20 +194,27 @@ class TFullParser : public idl::TTokenCursor {
   int depth_ = 0;
 
   std::string scope_;
-  std::vector<bool> scopeIsInterface_;
+  bool inInterface_ = false;
   TStringMap<TSymbol> symbols_;
   std::unordered_set<std::string> folded_;
   TStringMap<std::vector<std::string>> parents_;  // interface full name -> parents' full names
-  TStringMap<std::string> flatOwner_;
-  TStringMap<std::string> byName_;  // simple name -> full name of its first declaration             // folded model name -> full name of its declaration
+  // folded simple name -> the first declaration of that name: its full name, and
+  // whether it is one of the model's own (not of an included file)
+  TStringMap<std::pair<std::string, bool>> byName_;
+  TStringMap<bool> namesInInterfaces_;  // simple names declared inside an interface
+  mutable std::string key_;             // a reused buffer for folded look-up keys
+  std::string_view FoldedKey(std::string_view name) const {
+    key_.assign(name);
+    for (char& c : key_)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return key_;
+  }
   std::unordered_set<std::string> reported_;
   TStringMap<std::string> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
   std::unordered_set<std::string_view> interned_;
   std::string_view firstModule_, library_;
   bool declared_ = false;
-  std::string prefix_;
-  std::unordered_map<TInterface*, std::string> repositoryIds_;  // explicit ones are set directly
   std::string scratch_;
 };
 
@@ -287,16 +289,21 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   if (!folded_.insert(NameKey(full)).second)
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, name, -1};
+  auto [first, added] = byName_.try_emplace(NameKey(name), std::make_pair(full, Ours(at) && kind != TSymbol::TKind::Module));
+  if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
+    first->second = {full, true};  // the model's own names are what must stay apart
+    added = true;
+  }
+  if (inInterface_) namesInInterfaces_.try_emplace(std::string(name), true);
   if (Ours(at) && kind != TSymbol::TKind::Module) {
-    auto [owner, added] = flatOwner_.try_emplace(NameKey(name), full);
-    if (!added && !SameName(owner->second, full)) {
+    const std::string& owner = first->second.first;
+    if (!added && first->second.second && !SameName(owner, full)) {
       // Another scope already has this name in the flat model: keep both apart.
       std::string renamed = scope_;
       for (size_t i; (i = renamed.find("::")) != std::string::npos;) renamed.replace(i, 2, "_");
       renamed += "_" + std::string(name);
       symbol.ModelName = Intern(renamed);
-      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + owner->second + "; this one is named " +
-                         renamed);
+      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + owner + "; this one is named " + renamed);
     }
   }
   if (kind == TSymbol::TKind::Interface) {
@@ -306,14 +313,13 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
       pendingParents_.erase(pending);
     }
   }
-  byName_.try_emplace(std::string(name), full);
   return symbols_.emplace(std::move(full), symbol).first->second;
 }
 
 const TSymbol* TFullParser::LookupIn(const std::string& scope, std::string_view written, int depth) const {
   std::string candidate = scope.empty() ? std::string(written) : scope + "::" + std::string(written);
   if (const auto found = symbols_.find(candidate); found != symbols_.end()) return &found->second;
-  if (depth < 8)
+  if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
     if (const auto parents = parents_.find(scope); parents != parents_.end())
       for (const std::string& parent : parents->second)
         if (const TSymbol* s = LookupIn(parent, written, depth + 1)) return s;
@@ -334,14 +340,18 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   }
   // COM knows no scopes: a name declared inside an interface is global there.
   if (written.find("::") != std::string_view::npos) return nullptr;
-  const auto found = byName_.find(written);
-  return found == byName_.end() ? nullptr : &symbols_.find(found->second)->second;
+  const auto found = byName_.find(FoldedKey(written));
+  if (found == byName_.end()) return nullptr;
+  const auto symbol = symbols_.find(found->second.first);
+  return symbol != symbols_.end() && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
 std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
-  if (const TSymbol* s = Lookup(written)) return s->ModelName;
+  // a name declared nowhere needs no search through the scopes
+  if (byName_.find(FoldedKey(LastComponent(written))) != byName_.end())
+    if (const TSymbol* s = Lookup(written)) return s->ModelName;
   if (kBuiltinTypes.count(written)) return at.Text == written ? at.Text : Intern(written);
   std::string_view text = written;
   if (text.substr(0, 2) == "::") text.remove_prefix(2);
@@ -357,7 +367,7 @@ std::string_view TFullParser::ResolveName(const std::string& written, const TTok
     if (!enclosing) break;
     text.remove_prefix(colons + 2);
   }
-  if (reported_.insert(written).second) {
+  if (!reported_.count(written) && reported_.insert(written).second) {
     sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + written + "'");
     if (isParent) pendingParents_.try_emplace(NameKey(LastComponent(written)), "at " + std::to_string(at.Line));
   }
@@ -393,8 +403,6 @@ bool TFullParser::Run(std::string_view fileStem) {
     Advance();
     Definitions(nullptr);
   }
-  for (auto& [intf, id] : repositoryIds_)
-    if (intf->RepositoryId.empty()) intf->RepositoryId = Intern(id);
   if (!firstModule_.empty())
     module_.Name = firstModule_;
   else if (!library_.empty())
@@ -614,19 +622,17 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   symbol.Defined = true;
   intf.Pos = PosOf(name);
   intf.ModulePath = ModulePath();
-  if (Ours(name)) {
-    std::string id = "IDL:" + (prefix_.empty() ? std::string() : prefix_ + "/") + full + ":1.0";
-    for (size_t i; (i = id.find("::")) != std::string::npos;) id.replace(i, 2, "/");
-    repositoryIds_[&intf] = std::move(id);
-  }
   if (!Enter(name)) {
     SkipStatement();
     return;
   }
   const size_t saved = scope_.size();
   scope_ = full;
+  const bool wasInInterface = inInterface_;
+  inInterface_ = true;
   Advance();  // "{", with the body's scope in force
   InterfaceBody(intf, dispinterface);
+  inInterface_ = wasInInterface;
   scope_.resize(saved);
   Leave();
   intf.ReleaseSpareRoom();
@@ -1434,17 +1440,8 @@ void TFullParser::Pragma(const TToken& pragma) {
     } else {
       intf->RepositoryId = id;
     }
-  } else if (SameName(directive, "prefix")) {
-    prefix_ = words.size() > 1 ? std::string(Unquoted(words[1])) : std::string();
-  } else if (SameName(directive, "version")) {
-    if (words.size() < 3) return;
-    if (const TSymbol* s = Lookup(std::string(words[1])); s && s->Kind == TSymbol::TKind::Interface) {
-      TInterface& intf = Target(pragma).FindOrAddInterface(s->ModelName);
-      if (auto found = repositoryIds_.find(&intf); found != repositoryIds_.end()) {
-        std::string& id = found->second;
-        id = id.substr(0, id.rfind(':') + 1) + std::string(words[2]);
-      }
-    }
+  } else if (SameName(directive, "prefix") || SameName(directive, "version")) {
+    // they shape repository ids that no template uses: accepted, not kept
   } else if (!SameName(directive, "once")) {
     sink_.Warn(pragma, "#pragma " + std::string(directive) + " ignored");
   }

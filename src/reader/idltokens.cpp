@@ -295,7 +295,7 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string 
   sink_.FileNames.push_back(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
   sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size(),
-                      import ? std::make_shared<std::unordered_map<std::string, TMacro>>(macros_) : nullptr});
+                      import ? std::make_shared<TStringMap<TMacro>>(macros_) : nullptr});
   // Roughly linear: macros may produce some tokens per byte read, no more.
   expansionBudget_ += 64 * 1024 + 16 * text.size();
 }
@@ -381,7 +381,7 @@ bool TPreprocessor::Expanding(std::string_view name) const {
 
 // Replaces a macro's name (and arguments) by its body; false when it is no macro to expand here.
 bool TPreprocessor::Expand(const TToken& name) {
-  const auto found = macros_.find(std::string(name.Text));
+  const auto found = macros_.find(name.Text);
   if (found == macros_.end() || Expanding(name.Text)) return false;
   if (expansions_.size() >= kMaxExpansionDepth) {
     sink_.Error(name, "macro expansion nested too deeply at \"" + std::string(name.Text) + "\"");

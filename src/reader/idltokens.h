@@ -28,6 +28,14 @@
 
 namespace quorvan::idl {
 
+// A map from text keys that is searched with string views, without copies.
+struct TStringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+template <class T>
+using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
+
 enum class TTokenKind : uint8_t { End, Identifier, Integer, Float, Char, String, Punct, Directive, Pragma };
 
 struct TToken {
@@ -126,7 +134,7 @@ class TPreprocessor {
     TLexer Lexer;
     std::string Folder;
     size_t ConditionBase;  // conditions_ size when the file began
-    std::shared_ptr<std::unordered_map<std::string, struct TMacro>> SavedMacros;  // restored at its end (import)
+    std::shared_ptr<TStringMap<TMacro>> SavedMacros;  // restored at its end (import)
   };
   struct TExpansion {
     std::vector<TToken> Tokens;
@@ -151,7 +159,7 @@ class TPreprocessor {
   std::vector<TSource> sources_;
   std::vector<TCondition> conditions_;
   std::vector<TExpansion> expansions_;
-  std::unordered_map<std::string, TMacro> macros_;
+  TStringMap<TMacro> macros_;
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first
