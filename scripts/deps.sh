@@ -11,6 +11,10 @@ packages=(
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
   fp-compiler             # compile check of the generated Pascal
 )
+# scripts/corpus.sh (run by hand, not in CI) asks for these with --corpus:
+if [ "${1:-}" = "--corpus" ]; then
+  packages+=(omniidl)     # the independent CORBA IDL compiler the corpus is checked against
+fi
 
 missing=()
 for p in "${packages[@]}"; do
