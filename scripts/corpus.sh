@@ -65,7 +65,7 @@ check() {  # kind file peer-counts-file: the dump, its status and the peer's cou
 for file in $(find "$corba" -name '*.idl' | sort); do
   peer="$work/peers/$(basename "$file" .idl).corba"
   if ! (cd "$work/peers" && omniidl -p "$work/peers" -b qvcount -I"$corba" -I"$corba/COS" "$file" > "$peer" 2>/dev/null); then
-    echo "corba PEERFAIL $file" >> "$work/results.txt"
+    check corba "$file" -  # no count to compare; its declarations still count for files that include it
     continue
   fi
   check corba "$file" "$peer"
@@ -75,7 +75,7 @@ for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do
   name=$(basename "$file" .idl)
   header="$work/peers/$name.h"
   if ! "$widl" -h -o "$header" -I "$com" -I "$(dirname "$file")" "$file" 2>/dev/null; then
-    echo "com PEERFAIL $file" >> "$work/results.txt"
+    check com "$file" -
     continue
   fi
   # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};"
@@ -116,13 +116,14 @@ for r in rows:
     kind = r[0]
     f = figures.setdefault(kind, {"files": 0, "complete": 0, "crash": 0, "peer": 0})
     f["files"] += 1
-    if r[1] == "PEERFAIL":
-        f["peer"] += 1
-        continue
     file, rc, peer, diags = r[2], int(r[3]), r[5], r[6]
     if rc > 1:
         f["crash"] += 1
         print(f"{kind} CRASH {file} status {rc}")
+    if peer == "-":
+        f["peer"] += 1
+        continue
+    if rc > 1:
         continue
     theirs = dict((l.split()[0], int(l.split()[1])) for l in open(peer) if l.strip())
     ours = dumps[file]
