@@ -16,6 +16,10 @@ packages=(
   lintian                 # the package's check
   qt6-qpa-plugins         # the workbench's platform plugin, a run-time need of the package
 )
+# scripts/corpus.sh (run by hand, not in CI) asks for these with --corpus:
+if [ "${1:-}" = "--corpus" ]; then
+  packages+=(omniidl)     # the independent CORBA IDL compiler the corpus is checked against
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -161,7 +161,7 @@ class TInterface {
   std::vector<std::string_view> Parents;
   std::string_view Kind = "interface";  // or "dispinterface"
   std::string_view Attributes;           // COM attribute list, without brackets
-  std::string_view RepositoryId;         // "IDL:..." from #pragma ID/prefix/version
+  std::string_view RepositoryId;         // "IDL:..." or "LOCAL:..." from #pragma ID
   std::string_view ModulePath;
   TSourcePos Pos;
 

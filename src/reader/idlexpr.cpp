@@ -267,7 +267,7 @@ TValue TExpressionReader::Unary() {
     if (v.Kind == TValue::TKind::None) return v;
     if (op.Text == "!") {
       TValue r;
-      r.Kind = TValue::TKind::Integer;
+      r.Kind = rules_ == TExpressionRules::Idl ? TValue::TKind::Boolean : TValue::TKind::Integer;
       r.Integer = !v.IsTrue();
       return r;
     }
@@ -338,6 +338,25 @@ TValue TExpressionReader::Primary() {
           return {};
         }
         cursor_.Advance();
+        // A C cast as MIDL files write them, "(DWORD) x", "(void *) -1": a
+        // type name that is no constant, then ")"; the value passes through.
+        if (rules_ == TExpressionRules::Idl && Tok().Kind == TTokenKind::Identifier && lookup_ &&
+            (cursor_.PeekNext().Is(")") || cursor_.PeekNext().Is("*") ||
+             cursor_.PeekNext().Kind == TTokenKind::Identifier) &&
+            (*lookup_)(Tok().Text, Tok()).Kind == TValue::TKind::None && Tok().Text != "TRUE" &&
+            Tok().Text != "FALSE") {
+          const TToken typeName = Tok();
+          while (Tok().Kind == TTokenKind::Identifier || Tok().Is("*")) cursor_.Advance();
+          if (Tok().Is(")")) {
+            cursor_.Advance();
+            v = Unary();
+            --depth_;
+            return v;
+          }
+          sink_.Warn(typeName, "unknown constant " + std::string(typeName.Text));
+          --depth_;
+          return {};
+        }
         v = Conditional();
         --depth_;
         if (!Tok().Is(")")) {

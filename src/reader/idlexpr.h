@@ -34,6 +34,7 @@ class TTokenCursor {
  public:
   virtual ~TTokenCursor() = default;
   virtual const TToken& Token() const = 0;
+  virtual const TToken& PeekNext() = 0;  // the token after Token()
   virtual void Advance() = 0;
 };
 
@@ -41,6 +42,7 @@ class TVectorCursor : public TTokenCursor {
  public:
   explicit TVectorCursor(const std::vector<TToken>& tokens) : tokens_(tokens) {}
   const TToken& Token() const override { return position_ < tokens_.size() ? tokens_[position_] : end_; }
+  const TToken& PeekNext() override { return position_ + 1 < tokens_.size() ? tokens_[position_ + 1] : end_; }
   void Advance() override {
     if (position_ < tokens_.size()) ++position_;
   }

@@ -41,7 +41,7 @@ const std::unordered_set<std::string_view> kBaseWords = {
 // CORBA 3 constructs read only far enough to skip them.
 const std::unordered_set<std::string_view> kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
-    "abstract"};
+    "abstract", "runtimeclass", "delegate", "apicontract", "declare"};
 
 std::string_view LastComponent(std::string_view scoped) {
   const size_t colons = scoped.rfind("::");
@@ -72,15 +72,11 @@ struct TDeclarator {
   std::string_view Name;
   std::string_view Bounds;
   int Stars = 0;
+  bool FunctionPointer = false;
   TToken At;
 };
 
-struct TStringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
-};
-template <class T>
-using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
+using idl::TStringMap;
 
 class TFullParser : public idl::TTokenCursor {
  public:
@@ -93,6 +89,7 @@ class TFullParser : public idl::TTokenCursor {
   bool Run(std::string_view fileStem);
 
   const TToken& Token() const override { return tok_; }
+  const TToken& PeekNext() override { return Peek(); }
   void Advance() override {
     if (recording_) recorded_.push_back(tok_);
     ++consumed_;
@@ -170,12 +167,15 @@ class TFullParser : public idl::TTokenCursor {
   void AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes);
   bool Members(TTypeDef& typeDef, bool unionBody);
   bool EnumBody(TTypeDef& typeDef);
-  void Const();
+  void Const(TInterface* intf, const TAttributes& attributes);
+  void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
+                     const TToken& name);
   void CoClass(const TAttributes& attributes);
   void Import();
   void Skip(std::string_view what);
   void Pragma(const TToken& pragma);
   TAttributes Attributes();
+  TAttributes AttributeList();
   std::string_view Type();
   bool Declarator(TDeclarator& d);
   std::string_view Expression(TValue* value, std::string_view* evaluated);
@@ -194,19 +194,27 @@ class TFullParser : public idl::TTokenCursor {
   int depth_ = 0;
 
   std::string scope_;
-  std::vector<bool> scopeIsInterface_;
+  bool inInterface_ = false;
   TStringMap<TSymbol> symbols_;
   std::unordered_set<std::string> folded_;
   TStringMap<std::vector<std::string>> parents_;  // interface full name -> parents' full names
-  TStringMap<std::string> flatOwner_;             // folded model name -> full name of its declaration
+  // folded simple name -> the first declaration of that name: its full name, and
+  // whether it is one of the model's own (not of an included file)
+  TStringMap<std::pair<std::string, bool>> byName_;
+  TStringMap<bool> namesInInterfaces_;  // simple names declared inside an interface
+  mutable std::string key_;             // a reused buffer for folded look-up keys
+  std::string_view FoldedKey(std::string_view name) const {
+    key_.assign(name);
+    for (char& c : key_)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return key_;
+  }
   std::unordered_set<std::string> reported_;
   TStringMap<std::string> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
   std::unordered_set<std::string_view> interned_;
   std::string_view firstModule_, library_;
   bool declared_ = false;
-  std::string prefix_;
-  std::unordered_map<TInterface*, std::string> repositoryIds_;  // explicit ones are set directly
   std::string scratch_;
 };
 
@@ -281,16 +289,21 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   if (!folded_.insert(NameKey(full)).second)
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, name, -1};
+  auto [first, added] = byName_.try_emplace(NameKey(name), std::make_pair(full, Ours(at) && kind != TSymbol::TKind::Module));
+  if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
+    first->second = {full, true};  // the model's own names are what must stay apart
+    added = true;
+  }
+  if (inInterface_) namesInInterfaces_.try_emplace(std::string(name), true);
   if (Ours(at) && kind != TSymbol::TKind::Module) {
-    auto [owner, added] = flatOwner_.try_emplace(NameKey(name), full);
-    if (!added && !SameName(owner->second, full)) {
+    const std::string& owner = first->second.first;
+    if (!added && first->second.second && !SameName(owner, full)) {
       // Another scope already has this name in the flat model: keep both apart.
       std::string renamed = scope_;
       for (size_t i; (i = renamed.find("::")) != std::string::npos;) renamed.replace(i, 2, "_");
       renamed += "_" + std::string(name);
       symbol.ModelName = Intern(renamed);
-      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + owner->second + "; this one is named " +
-                         renamed);
+      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + owner + "; this one is named " + renamed);
     }
   }
   if (kind == TSymbol::TKind::Interface) {
@@ -306,7 +319,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
 const TSymbol* TFullParser::LookupIn(const std::string& scope, std::string_view written, int depth) const {
   std::string candidate = scope.empty() ? std::string(written) : scope + "::" + std::string(written);
   if (const auto found = symbols_.find(candidate); found != symbols_.end()) return &found->second;
-  if (depth < 8)
+  if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
     if (const auto parents = parents_.find(scope); parents != parents_.end())
       for (const std::string& parent : parents->second)
         if (const TSymbol* s = LookupIn(parent, written, depth + 1)) return s;
@@ -321,16 +334,24 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   std::string scope = scope_;
   for (;;) {
     if (const TSymbol* s = LookupIn(scope, written, 0)) return s;
-    if (scope.empty()) return nullptr;
+    if (scope.empty()) break;
     const size_t colons = scope.rfind("::");
     scope.resize(colons == std::string::npos ? 0 : colons);
   }
+  // COM knows no scopes: a name declared inside an interface is global there.
+  if (written.find("::") != std::string_view::npos) return nullptr;
+  const auto found = byName_.find(FoldedKey(written));
+  if (found == byName_.end()) return nullptr;
+  const auto symbol = symbols_.find(found->second.first);
+  return symbol != symbols_.end() && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
 std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
-  if (const TSymbol* s = Lookup(written)) return s->ModelName;
+  // a name declared nowhere needs no search through the scopes
+  if (byName_.find(FoldedKey(LastComponent(written))) != byName_.end())
+    if (const TSymbol* s = Lookup(written)) return s->ModelName;
   if (kBuiltinTypes.count(written)) return at.Text == written ? at.Text : Intern(written);
   std::string_view text = written;
   if (text.substr(0, 2) == "::") text.remove_prefix(2);
@@ -346,7 +367,7 @@ std::string_view TFullParser::ResolveName(const std::string& written, const TTok
     if (!enclosing) break;
     text.remove_prefix(colons + 2);
   }
-  if (reported_.insert(written).second) {
+  if (!reported_.count(written) && reported_.insert(written).second) {
     sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + written + "'");
     if (isParent) pendingParents_.try_emplace(NameKey(LastComponent(written)), "at " + std::to_string(at.Line));
   }
@@ -382,8 +403,6 @@ bool TFullParser::Run(std::string_view fileStem) {
     Advance();
     Definitions(nullptr);
   }
-  for (auto& [intf, id] : repositoryIds_)
-    if (intf->RepositoryId.empty()) intf->RepositoryId = Intern(id);
   if (!firstModule_.empty())
     module_.Name = firstModule_;
   else if (!library_.empty())
@@ -413,7 +432,7 @@ void TFullParser::Definition(TInterface* intf) {
     return;
   }
   const std::string_view word = at.Text;
-  if (word == "module") return Module();
+  if (word == "module" || word == "namespace") return Module();
   if (word == "library") return Library(attributes);
   if (word == "interface" || ((word == "local" || word == "abstract") && Peek().Is("interface"))) {
     if (word != "interface") Advance();
@@ -426,7 +445,7 @@ void TFullParser::Definition(TInterface* intf) {
     std::string_view ignored;
     return Constructed(attributes, &ignored, TConstructedUse::Standalone);
   }
-  if (word == "const") return Const();
+  if (word == "const") return Const(intf, attributes);
   if (word == "import") return Import();
   if (word == "cpp_quote" || word == "importlib" || word == "midl_pragma") {
     Advance();
@@ -474,15 +493,24 @@ void TFullParser::Skip(std::string_view what) {
   Accept(";");
 }
 
-// module -> "module" name "{" definitions "}" [";"]
+// module -> ("module" | "namespace") name { "." name } "{" definitions "}" [";"]
+// (the dotted names are those of WinRT namespaces)
 void TFullParser::Module() {
   Advance();
-  const TToken name = tok_;
+  TToken name = tok_;
   if (name.Kind != TTokenKind::Identifier) {
     Fail("a module name");
     return;
   }
   Advance();
+  if (Is(".")) {
+    std::string dotted(name.Text);
+    while (Accept(".") && tok_.Kind == TTokenKind::Identifier) {
+      dotted.append(".").append(tok_.Text);
+      Advance();
+    }
+    name.Text = Intern(dotted);
+  }
   if (!Enter(name)) {
     SkipStatement();
     return;
@@ -594,19 +622,17 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   symbol.Defined = true;
   intf.Pos = PosOf(name);
   intf.ModulePath = ModulePath();
-  if (Ours(name)) {
-    std::string id = "IDL:" + (prefix_.empty() ? std::string() : prefix_ + "/") + full + ":1.0";
-    for (size_t i; (i = id.find("::")) != std::string::npos;) id.replace(i, 2, "/");
-    repositoryIds_[&intf] = std::move(id);
-  }
   if (!Enter(name)) {
     SkipStatement();
     return;
   }
   const size_t saved = scope_.size();
   scope_ = full;
+  const bool wasInInterface = inInterface_;
+  inInterface_ = true;
   Advance();  // "{", with the body's scope in force
   InterfaceBody(intf, dispinterface);
+  inInterface_ = wasInInterface;
   scope_.resize(saved);
   Leave();
   intf.ReleaseSpareRoom();
@@ -687,12 +713,18 @@ void TFullParser::Operation(TInterface& intf, const TAttributes& attributes) {
     return;
   }
   Advance();
+  OperationRest(intf, attributes, oneway, returnType, name);
+}
+
+void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway,
+                                std::string_view returnType, const TToken& name) {
   if (!Is("(")) {
     Fail("'('");
     return;
   }
   std::vector<TParameter> parameters;
-  if (!Parameters(parameters, !attributes.Raw.empty())) return;
+  if (!Parameters(parameters, !attributes.Raw.empty() || !intf.Attributes.empty() || intf.Kind != "interface"))
+    return;
   std::vector<std::string_view> raises, context;
   if (Accept("raises")) NameList(raises, false);
   if (Accept("context")) NameList(context, true);
@@ -805,8 +837,22 @@ void TFullParser::NameList(std::vector<std::string_view>& names, bool strings) {
   Accept(")");
 }
 
-// attributes -> "[" attribute { "," attribute } "]"; attribute -> name [ "(" anything ")" ]
+// attributes -> list { list }; list -> "[" attribute { "," attribute } "]"
 TAttributes TFullParser::Attributes() {
+  TAttributes a = AttributeList();
+  while (Is("[")) {
+    TAttributes more = AttributeList();
+    a.Raw = Intern(std::string(a.Raw) + ", " + std::string(more.Raw));
+    if (!more.Uuid.empty()) a.Uuid = more.Uuid;
+    if (!more.Labels.empty()) a.Labels = more.Labels;
+    a.PropGet |= more.PropGet, a.PropPut |= more.PropPut, a.PropPutRef |= more.PropPutRef;
+    a.In |= more.In, a.Out |= more.Out, a.ReadOnly |= more.ReadOnly, a.CallAs |= more.CallAs;
+  }
+  return a;
+}
+
+// list -> "[" attribute { "," attribute } "]"; attribute -> name [ "(" anything ")" ]
+TAttributes TFullParser::AttributeList() {
   TAttributes a;
   const TToken open = tok_;
   Advance();
@@ -939,7 +985,15 @@ std::string_view TFullParser::Type() {
       Fail("a type name");
       return {};
     }
-    text = ResolveName(written, last, false);
+    if (written == "SAFEARRAY" && Is("(")) {  // MIDL's SAFEARRAY(type)
+      Advance();
+      const std::string_view element = Type();
+      if (element.empty()) return {};
+      if (!Expect(")")) return {};
+      text = Intern("SAFEARRAY(" + std::string(element) + ")");
+    } else {
+      text = ResolveName(written, last, false);
+    }
   } else {
     Fail("a type");
     return {};
@@ -956,6 +1010,27 @@ std::string_view TFullParser::Type() {
 // declarator -> { "*" } name { "[" [n] "]" }
 bool TFullParser::Declarator(TDeclarator& d) {
   for (; Is("*") || Is("const"); Advance()) d.Stars += Is("*");
+  if (Is("(")) {
+    // a C function pointer: "(" [calling convention] "*" name ")" "(" parameters ")"
+    Advance();
+    while (tok_.Kind == TTokenKind::Identifier && Peek().Kind != TTokenKind::Punct) Advance();
+    if (tok_.Kind == TTokenKind::Identifier && !Peek().Is(")")) Advance();
+    if (!Accept("*")) return Fail("'*' of a function pointer");
+    d.At = tok_;
+    if (tok_.Kind != TTokenKind::Identifier) return Fail("a name");
+    d.Name = tok_.Text;
+    Advance();
+    if (!Expect(")")) return false;
+    if (!Is("(")) return Fail("the parameters of a function pointer");
+    int depth = 0;
+    do {
+      depth += Is("(") - Is(")");
+      Advance();
+    } while (depth > 0 && !AtEnd());
+    d.Stars += 1;
+    d.FunctionPointer = true;
+    return true;
+  }
   d.At = tok_;
   if (tok_.Kind != TTokenKind::Identifier) return Fail("a name");
   d.Name = tok_.Text;
@@ -964,7 +1039,10 @@ bool TFullParser::Declarator(TDeclarator& d) {
   while (Is("[")) {
     Advance();
     std::string_view evaluated;
-    if (!Is("]")) {
+    if (Is("*")) {  // a conformant array of MIDL
+      evaluated = "*";
+      Advance();
+    } else if (!Is("]")) {
       const std::string_view written = Expression(nullptr, &evaluated);
       if (evaluated.empty()) evaluated = written;
     }
@@ -1021,6 +1099,8 @@ void TFullParser::TypeDef(const TAttributes& outer) {
 }
 
 void TFullParser::AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes) {
+  // "typedef struct X X;" as C headers write it: the name is the type's own
+  if (d.Name == type && d.Stars == 0 && d.Bounds.empty()) return;
   bool isNew = false;
   TSymbol& symbol = Declare(d.Name, TSymbol::TKind::Type, d.At, isNew);
   if (!isNew && symbol.Defined) sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
@@ -1116,7 +1196,8 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     if (d.Stars == 0 && d.Bounds.empty() && typeDef.Name == typeDef.Tag) {
       bool isNew = false;
       TSymbol& symbol = Declare(d.Name, symbolKind, d.At, isNew);
-      if (!isNew && symbol.Defined) sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
+      if (!isNew && symbol.Defined && d.Name != tag)
+        sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
       symbol.Defined = true;
       typeDef.Name = symbol.ModelName;
       continue;
@@ -1209,7 +1290,7 @@ bool TFullParser::EnumBody(TTypeDef& typeDef) {
 }
 
 // const -> "const" type name "=" expression ";"
-void TFullParser::Const() {
+void TFullParser::Const(TInterface* intf, const TAttributes& attributes) {
   Advance();
   const std::string_view type = Type();
   if (type.empty()) return;
@@ -1219,6 +1300,10 @@ void TFullParser::Const() {
     return;
   }
   Advance();
+  if (intf && Is("(")) {  // an operation with a const result type (COM)
+    OperationRest(*intf, attributes, false, type, name);
+    return;
+  }
   if (!Expect("=")) return;
   TValue value;
   std::string_view evaluated;
@@ -1306,7 +1391,7 @@ void TFullParser::Import() {
     return;
   }
   // The imported files' tokens come next, before those after the ";".
-  for (auto it = files.rbegin(); it != files.rend(); ++it) pp_.Include(*it, at);
+  for (auto it = files.rbegin(); it != files.rend(); ++it) pp_.Include(*it, at, true);
   Advance();
 }
 
@@ -1355,17 +1440,8 @@ void TFullParser::Pragma(const TToken& pragma) {
     } else {
       intf->RepositoryId = id;
     }
-  } else if (SameName(directive, "prefix")) {
-    prefix_ = words.size() > 1 ? std::string(Unquoted(words[1])) : std::string();
-  } else if (SameName(directive, "version")) {
-    if (words.size() < 3) return;
-    if (const TSymbol* s = Lookup(std::string(words[1])); s && s->Kind == TSymbol::TKind::Interface) {
-      TInterface& intf = Target(pragma).FindOrAddInterface(s->ModelName);
-      if (auto found = repositoryIds_.find(&intf); found != repositoryIds_.end()) {
-        std::string& id = found->second;
-        id = id.substr(0, id.rfind(':') + 1) + std::string(words[2]);
-      }
-    }
+  } else if (SameName(directive, "prefix") || SameName(directive, "version")) {
+    // they shape repository ids that no template uses: accepted, not kept
   } else if (!SameName(directive, "once")) {
     sink_.Warn(pragma, "#pragma " + std::string(directive) + " ignored");
   }

@@ -38,7 +38,7 @@ constexpr auto kTable = MakeTable();
 bool IsIdent(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kIdent; }
 bool IsDigit(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kDigit; }
 
-constexpr std::string_view kTwoCharPunct[] = {"::", "<<", ">>", "&&", "||", "==", "!=", "<=", ">="};
+constexpr std::string_view kTwoCharPunct[] = {"##", "::", "<<", ">>", "&&", "||", "==", "!=", "<=", ">="};
 
 std::string_view TrimView(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
@@ -269,11 +269,21 @@ TToken TLexer::Next(TDiagnosticSink& sink) {
 // --- preprocessor ---
 
 TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule& owner)
-    : setup_(std::move(setup)), sink_(sink), owner_(owner) {}
+    : setup_(std::move(setup)), sink_(sink), owner_(owner) {
+  // As an IDL compiler: MIDL's own macro, which headers shared with C test to
+  // leave out what only a C compiler reads.
+  for (const auto& [name, value] : {std::pair<const char*, const char*>{"__midl", "501"}, {"__QUORVAN__", "1"}}) {
+    TToken token;
+    token.Kind = TTokenKind::Integer;
+    token.Text = value;
+    macros_[name].Body.push_back(token);
+  }
+}
 
 TPreprocessor::~TPreprocessor() = default;
 
-void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at) {
+void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at,
+                             bool import) {
   if (files_.size() >= 65535) {
     if (at) sink_.Error(*at, "too many files included");
     return;
@@ -284,7 +294,8 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string 
   files_.push_back({path, std::move(spelled)});
   sink_.FileNames.push_back(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
-  sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size()});
+  sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size(),
+                      import ? std::make_shared<TStringMap<TMacro>>(macros_) : nullptr});
   // Roughly linear: macros may produce some tokens per byte read, no more.
   expansionBudget_ += 64 * 1024 + 16 * text.size();
 }
@@ -292,10 +303,10 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string 
 void TPreprocessor::Begin(std::string bytes) {
   std::error_code ignored;
   filesSeen_.insert(std::filesystem::weakly_canonical(setup_.FileName, ignored).string());
-  OpenFile(setup_.FileName, "", std::move(bytes), nullptr);
+  OpenFile(setup_.FileName, "", std::move(bytes), nullptr, false);
 }
 
-void TPreprocessor::Include(std::string_view spelled, const TToken& at) {
+void TPreprocessor::Include(std::string_view spelled, const TToken& at, bool import) {
   if (sources_.size() >= kMaxIncludeDepth) {
     sink_.Error(at, "includes nested too deeply: \"" + std::string(spelled) + "\" not read");
     return;
@@ -313,7 +324,7 @@ void TPreprocessor::Include(std::string_view spelled, const TToken& at) {
     if (!filesSeen_.insert(canonical).second) return;
     try {
       OpenFile(candidate.string(), std::string(spelled), platform::ReadWholeFile(candidate.string(), "include file"),
-               &at);
+               &at, import);
     } catch (const EInOutError& e) {
       sink_.Error(at, e.what());
     }
@@ -342,6 +353,7 @@ TToken TPreprocessor::Raw() {
       conditions_.resize(sources_.back().ConditionBase);
     }
     if (sources_.size() == 1) return t;
+    if (sources_.back().SavedMacros) macros_ = std::move(*sources_.back().SavedMacros);
     sources_.pop_back();
   }
   return {};
@@ -369,7 +381,7 @@ bool TPreprocessor::Expanding(std::string_view name) const {
 
 // Replaces a macro's name (and arguments) by its body; false when it is no macro to expand here.
 bool TPreprocessor::Expand(const TToken& name) {
-  const auto found = macros_.find(std::string(name.Text));
+  const auto found = macros_.find(name.Text);
   if (found == macros_.end() || Expanding(name.Text)) return false;
   if (expansions_.size() >= kMaxExpansionDepth) {
     sink_.Error(name, "macro expansion nested too deeply at \"" + std::string(name.Text) + "\"");
@@ -422,6 +434,7 @@ bool TPreprocessor::Expand(const TToken& name) {
                                                              b.Text) != macro.Parameters.end()))
       add(b);
   }
+  if (macro.FunctionLike) expansion.Tokens = Paste(std::move(expansion.Tokens), name);
   if (!expansion.Tokens.empty()) expansion.Tokens.front().SpaceBefore = name.SpaceBefore;
   if (expansion.Tokens.size() > expansionBudget_) {
     sink_.Error(name, "macro expansions too large; \"" + std::string(name.Text) + "\" not expanded");
@@ -431,6 +444,34 @@ bool TPreprocessor::Expand(const TToken& name) {
   expansionBudget_ -= expansion.Tokens.size();
   expansions_.push_back(std::move(expansion));
   return true;
+}
+
+// The ## and # operators of an expanded body: "a ## b" becomes one token
+// "ab", "# x" the string literal "x" (arguments are substituted already).
+std::vector<TToken> TPreprocessor::Paste(std::vector<TToken> tokens, const TToken& at) {
+  std::vector<TToken> out;
+  out.reserve(tokens.size());
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].Is("##") && !out.empty() && i + 1 < tokens.size()) {
+      TToken& left = out.back();
+      const std::string joined = std::string(left.Text) + std::string(tokens[i + 1].Text);
+      left.Text = owner_.Keep(joined);
+      if (left.Kind != TTokenKind::Identifier || tokens[i + 1].Kind != TTokenKind::Identifier)
+        left.Kind = TLexer(left.Text, at.File).Next(sink_).Kind;
+      ++i;
+      continue;
+    }
+    if (tokens[i].Is("#") && i + 1 < tokens.size()) {
+      TToken quoted = tokens[i + 1];
+      quoted.Kind = TTokenKind::String;
+      quoted.Text = owner_.Keep("\"" + std::string(tokens[i + 1].Text) + "\"");
+      out.push_back(quoted);
+      ++i;
+      continue;
+    }
+    out.push_back(tokens[i]);
+  }
+  return out;
 }
 
 std::vector<TToken> TPreprocessor::DirectiveWords(const TToken& directive) {
@@ -458,10 +499,6 @@ void TPreprocessor::Define(const std::vector<TToken>& words, const TToken& at) {
     ++i;
   }
   for (; i < words.size(); ++i) {
-    if (words[i].Is("#") || words[i].Is("##")) {
-      sink_.Warn(words[i], "the # and ## operators are not supported; macro \"" + std::string(words[1].Text) +
-                               "\" keeps them as tokens");
-    }
     macro.Body.push_back(words[i]);
   }
   macros_[std::string(words[1].Text)] = std::move(macro);
@@ -582,7 +619,8 @@ void TPreprocessor::Directive(const TToken& directive) {
     pragma.Text = TrimView(directive.Text.substr(offset));
     lookahead_.insert(lookahead_.begin(), pragma);  // after any token already read ahead
   } else if (name == "error") {
-    sink_.Error(at, "#error " + std::string(TrimView(directive.Text.substr(5))));
+    const size_t offset = static_cast<size_t>(at.Text.data() - directive.Text.data()) + at.Text.size();
+    sink_.Error(at, "#error " + std::string(TrimView(directive.Text.substr(offset))));
   } else if (name == "line" || name == "warning" || name == "ident") {
     // nothing that changes the declarations
   } else {

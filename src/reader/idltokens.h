@@ -28,6 +28,14 @@
 
 namespace quorvan::idl {
 
+// A map from text keys that is searched with string views, without copies.
+struct TStringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+template <class T>
+using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
+
 enum class TTokenKind : uint8_t { End, Identifier, Integer, Float, Char, String, Punct, Directive, Pragma };
 
 struct TToken {
@@ -104,7 +112,9 @@ class TPreprocessor {
   // the first file.
   TToken Next();
   // Reads a file next, as #include does (MIDL import). False when it cannot be found.
-  void Include(std::string_view spelled, const TToken& at);
+  // An import keeps the macros that the imported file defines to itself, as
+  // MIDL preprocesses each imported file on its own.
+  void Include(std::string_view spelled, const TToken& at, bool import = false);
 
   const std::vector<TSourceFile>& Files() const noexcept { return files_; }
 
@@ -124,6 +134,7 @@ class TPreprocessor {
     TLexer Lexer;
     std::string Folder;
     size_t ConditionBase;  // conditions_ size when the file began
+    std::shared_ptr<TStringMap<TMacro>> SavedMacros;  // restored at its end (import)
   };
   struct TExpansion {
     std::vector<TToken> Tokens;
@@ -139,7 +150,8 @@ class TPreprocessor {
   bool Expand(const TToken& name);
   std::vector<TToken> DirectiveWords(const TToken& directive);
   bool Expanding(std::string_view name) const;
-  void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at);
+  void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
+  std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);
 
   TIncludeSetup setup_;
   TDiagnosticSink& sink_;
@@ -147,7 +159,7 @@ class TPreprocessor {
   std::vector<TSource> sources_;
   std::vector<TCondition> conditions_;
   std::vector<TExpansion> expansions_;
-  std::unordered_map<std::string, TMacro> macros_;
+  TStringMap<TMacro> macros_;
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Reads the public IDL of two Debian packages with quorvanc and checks, per
+# interface, the method count against an independent IDL compiler: omniidl
+# (its Python back-end API) for the CORBA files of omniorb-idl, widl (the C++
+# interfaces of the header it writes) for the COM files of libwine-dev.
+# Run by hand, not in CI (downloads, minutes of work):
+#
+#   bash scripts/corpus.sh [WORKDIR]      # default build/corpus; quorvanc from build/bin
+#
+# Prints one line per file that is not complete (with its diagnostics in
+# WORKDIR/diagnostics/), then the figures.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$root/build/corpus}
+quorvanc=${QUORVANC:-$root/build/bin/quorvanc}
+[ -x "$quorvanc" ] || { echo "corpus: build quorvanc first ($quorvanc)" >&2; exit 1; }
+mkdir -p "$work/debs" "$work/root" "$work/diagnostics" "$work/dumps" "$work/peers"
+
+# The packages as plain data: downloaded and unpacked, never installed.
+( cd "$work/debs" && apt-get download omniorb-idl libwine-dev wine64-tools >/dev/null )
+for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
+widl=$(ls "$work"/root/usr/bin/widl* | head -1)
+# omniidl runs its Python back-ends from its own installation.
+bash "$root/scripts/deps.sh" --corpus
+
+corba="$work/root/usr/share/idl/omniORB"
+com="$work/root/usr/include/wine/wine/windows"
+
+# omniidl back-end: "interface-name count" per interface of the main file,
+# one per operation, two per attribute declarator, one per readonly one.
+cat > "$work/peers/qvcount.py" <<'EOF'
+from omniidl import idlast, idlvisitor
+
+class Counter(idlvisitor.AstVisitor):
+    def visitAST(self, node):
+        for d in node.declarations():
+            if d.mainFile():
+                d.accept(self)
+    def visitModule(self, node):
+        for d in node.definitions():
+            d.accept(self)
+    def visitInterface(self, node):
+        count = 0
+        for c in node.callables():
+            if isinstance(c, idlast.Operation):
+                count += 1
+            elif isinstance(c, idlast.Attribute):
+                count += len(c.declarators()) * (1 if c.readonly() else 2)
+        print(node.identifier(), count)
+
+def run(tree, args):
+    tree.accept(Counter())
+EOF
+
+: > "$work/results.txt"
+check() {  # kind file peer-counts-file: the dump, its status and the peer's counts side by side
+  local kind=$1 file=$2 peer=$3 name rc=0
+  name=$(basename "$file" .idl)
+  timeout 60 "$quorvanc" dump -I "$(dirname "$file")" -I "$corba" -I "$corba/COS" -I "$com" "$file" \
+    > "$work/dumps/$kind-$name.json" 2> "$work/diagnostics/$kind-$name.txt" || rc=$?
+  echo "$kind FILE $file $rc $work/dumps/$kind-$name.json $peer $work/diagnostics/$kind-$name.txt" >> "$work/results.txt"
+}
+
+for file in $(find "$corba" -name '*.idl' | sort); do
+  peer="$work/peers/$(basename "$file" .idl).corba"
+  if ! (cd "$work/peers" && omniidl -p "$work/peers" -b qvcount -I"$corba" -I"$corba/COS" "$file" > "$peer" 2>/dev/null); then
+    check corba "$file" -  # no count to compare; its declarations still count for files that include it
+    continue
+  fi
+  check corba "$file" "$peer"
+done
+
+for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do
+  name=$(basename "$file" .idl)
+  header="$work/peers/$name.h"
+  if ! "$widl" -h -o "$header" -I "$com" -I "$(dirname "$file")" "$file" 2>/dev/null; then
+    check com "$file" -
+    continue
+  fi
+  # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};"
+  awk '/^[A-Za-z_][A-Za-z0-9_]* : public [A-Za-z_][A-Za-z0-9_]*$/ { name = $1; n = 0; inside = 1; next }
+       inside && /^    virtual / { n++ }
+       inside && /^};/ { print name, n; inside = 0 }' "$header" > "$work/peers/$name.com"
+  check com "$file" "$work/peers/$name.com"
+done
+
+# An interface is complete when its method count equals the peer's. One that
+# an #include brought in (widl counts it in the including file; we keep it in
+# its own file) is looked up in the dump of the file that declares it. A
+# dispinterface has no C++ methods (widl writes none). [call_as] methods are
+# the wire form of a [local] one and no C++ method either.
+python3 - "$work/results.txt" <<'EOF'
+import json, sys
+rows = [l.split() for l in open(sys.argv[1])]
+declared = {}  # interface -> our count, from the file that declares it
+dumps = {}
+for r in rows:
+    if r[1] != "FILE":
+        continue
+    try:
+        model = json.load(open(r[4]))
+    except Exception:
+        model = {"Interfaces": []}
+    ours = {}
+    for intf in model["Interfaces"]:
+        if intf.get("Kind") == "dispinterface":
+            ours[intf["Name"]] = 0
+        else:
+            ours[intf["Name"]] = sum(1 for m in intf["Methods"] if "call_as" not in m.get("Attributes", ""))
+    dumps[r[2]] = ours
+    for name, count in ours.items():
+        declared.setdefault((r[0], name), count)
+figures = {}
+for r in rows:
+    kind = r[0]
+    f = figures.setdefault(kind, {"files": 0, "complete": 0, "crash": 0, "peer": 0})
+    f["files"] += 1
+    file, rc, peer, diags = r[2], int(r[3]), r[5], r[6]
+    if rc > 1:
+        f["crash"] += 1
+        print(f"{kind} CRASH {file} status {rc}")
+    if peer == "-":
+        f["peer"] += 1
+        continue
+    if rc > 1:
+        continue
+    theirs = dict((l.split()[0], int(l.split()[1])) for l in open(peer) if l.strip())
+    ours = dumps[file]
+    wrong = [n for n, c in theirs.items() if ours.get(n, declared.get((kind, n))) != c]
+    if wrong:
+        detail = ", ".join(f"{n} {ours.get(n, declared.get((kind, n), 'none'))}/{theirs[n]}" for n in wrong[:4])
+        print(f"{kind} INCOMPLETE {file}: {len(wrong)}/{len(theirs)} interfaces differ ({detail}); see {diags}")
+    else:
+        f["complete"] += 1
+for kind, f in figures.items():
+    read = f["files"] - f["peer"]
+    share = 100.0 * f["complete"] / read if read else 0
+    print(f"{kind}: {f['files']} files, {f['complete']}/{read} complete ({share:.1f} %), "
+          f"{f['crash']} crashes or hangs, {f['peer']} the peer could not read")
+EOF

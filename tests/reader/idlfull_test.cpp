@@ -1,0 +1,266 @@
+// The full reader: the same model as the classic reader on the classic
+// subset, the constructs of CORBA and COM IDL, the preprocessor, diagnostics
+// and bad input.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "idl_generator.h"
+#include "model/layouttree.h"
+#include "model/modeljson.h"
+#include "reader/idlparse.h"
+#include "reader/reader.h"
+#include "test_files.h"
+
+using namespace quorvan;
+using quorvan::testing::TTempFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TReadResult ReadFull(const std::string& idl, const std::string& fileName = "input.idl",
+                     std::vector<std::string> includeDirs = {}) {
+  TReadOptions options;
+  options.IncludeDirs = std::move(includeDirs);
+  return ReadIdlText(idl, fileName, options);
+}
+
+void AppendTree(const TLayoutNode& node, int depth, std::string& out) {
+  out.append(2 * static_cast<size_t>(depth), ' ');
+  out.append(std::to_string(node.Kind)).append(1, ' ').append(node.Caption).append(1, '\n');
+  for (const TLayoutNode& child : node.Children) AppendTree(child, depth + 1, out);
+}
+
+// The sorted layout tree, as `quorvanc tree` prints it.
+std::string TreeOf(const TModule& module) {
+  TLayoutNode root = FillLayoutTree(module);
+  SortLayoutTree(root);
+  std::string out;
+  AppendTree(root, 0, out);
+  return out;
+}
+
+std::string DiagnosticsOf(const TReadResult& read) {
+  std::string out;
+  for (const TDiagnostic& d : read.Diagnostics) out += FormatDiagnostic(d) + "\n";
+  return out;
+}
+
+// Both readers, one file: the same classic dump and the same tree.
+void ExpectSameModel(const std::string& bytes, const std::string& name) {
+  SCOPED_TRACE(name);
+  std::unique_ptr<TModule> classic = ParseIdlText(bytes);
+  TReadResult full = ReadFull(bytes, name);
+  ASSERT_NE(classic, nullptr);
+  ASSERT_NE(full.Module, nullptr) << DiagnosticsOf(full);
+  EXPECT_EQ(DumpModule(*full.Module, TDumpKeys::Classic), DumpModule(*classic, TDumpKeys::Classic));
+  EXPECT_EQ(TreeOf(*full.Module), TreeOf(*classic));
+  EXPECT_FALSE(HasErrors(full.Diagnostics)) << DiagnosticsOf(full);
+}
+
+TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
+  // Left out, with their reason: files of the classic reader's quirks, and
+  // files that the classic reader finds no module in.
+  const std::vector<std::string> quirks = {"odd.idl", "nomodule.idl"};
+  int files = 0;
+  for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
+                              fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.path().extension() != ".idl") continue;
+      if (std::find(quirks.begin(), quirks.end(), entry.path().filename().string()) != quirks.end()) continue;
+      ++files;
+      ExpectSameModel(ReadBytes(entry.path()), entry.path().string());
+    }
+  }
+  EXPECT_GE(files, 8);
+}
+
+TEST(FullReader, SameModelAsClassicOnGeneratedModules) {
+  using namespace quorvan::bench;
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    ExpectSameModel(MixedModule(200'000, eol), std::string("mixed, eol ") + (eol[0] == '\r' ? "CR" : "LF"));
+  }
+  ExpectSameModel(OneInterface(2000), "one interface");
+  ExpectSameModel(ManyInterfaces(2000), "many interfaces");
+}
+
+struct TCase {
+  const char* name;
+  std::string idl;
+  std::string tree;
+  std::string diagnostics;
+};
+
+const std::vector<TCase> kCases = {
+    {"attributes become getter, setter and property",
+     "module M { interface I { readonly attribute long Count; attribute string A, B; }; };",
+     "0 M\n  1 I : IUnknown ['{}']\n    2 get_A : string\n    2 get_B : string\n    2 get_Count : long\n"
+     "    2 set_A : void\n      4 Value : string : in\n    2 set_B : void\n      4 Value : string : in\n"
+     "    3 A : string get get_A set set_A\n    3 B : string get get_B set set_B\n"
+     "    3 Count : long get get_Count set \n",
+     ""},
+    {"several parents, forward declaration, scoped names",
+     "module M { interface A; interface B {}; interface A {}; interface C : M::A, ::M::B { void f(in A a); }; };",
+     "0 M\n  1 A : IUnknown ['{}']\n  1 B : IUnknown ['{}']\n  1 C : A ['{}']\n    2 f : void\n      4 a : A : in\n",
+     ""},
+    {"multi-word types, sequences, bounded strings, arrays",
+     "module M { typedef unsigned long long U; typedef sequence<long, 10> S; typedef string<8> N;\n"
+     "  struct P { long double d; short m[2][3]; }; };",
+     "0 M\n  5 N : string<8> :  ['{}']\n  5 P : struct : P ['{}']\n    6 d : long double\n    6 m : short\n"
+     "  5 S : sequence<long,10> :  ['{}']\n  5 U : unsigned :  ['{}']\n",
+     ""},
+    {"nested and reopened modules flatten, clashing names kept apart",
+     "module A { const long X = 1; module B { const long X = 2; }; }; module A { const long Y = X; };",
+     "0 A\n  7 A_B_X : long : 2\n  7 X : long : 1\n  7 Y : long : X\n",
+     "input.idl:1:52: warning: 'X' is also declared as A::X; this one is named A_B_X\n"},
+    {"union, exception and enum without typedef",
+     "module M { enum E { a, b }; union U switch (E) { case a: long x; default: string s; };\n"
+     "  exception Failed { string why; }; interface I { void f() raises (Failed); }; };",
+     "0 M\n  1 I : IUnknown ['{}']\n    2 f : void\n  5 E : enum : E ['{}']\n    7 a :  : 0\n    7 b :  : 1\n"
+     "  5 Failed : exception : Failed ['{}']\n    6 why : string\n  5 U : union : U ['{}']\n    6 s : string\n    6 x : long\n",
+     ""},
+    {"valuetypes are skipped with a diagnostic",
+     "module M { valuetype V { public long x; }; interface I {}; };",
+     "0 M\n  1 I : IUnknown ['{}']\n", "input.idl:1:12: warning: valuetype declarations are not read; skipped\n"},
+    {"undeclared names, duplicates, case, parent after child",
+     "module M { interface C : P {}; interface P {}; typedef T X; typedef long X; typedef long x; };",
+     "0 M\n  1 C : P ['{}']\n  1 P : IUnknown ['{}']\n  5 X : long :  ['{}']\n  5 x : long :  ['{}']\n  5 X : T :  ['{}']\n",
+     "input.idl:1:26: warning: undeclared interface 'P'\n"
+     "input.idl:1:42: warning: interface 'P' is declared after its child at 1\n"
+     "input.idl:1:56: warning: undeclared type 'T'\n"
+     "input.idl:1:74: warning: 'X' is declared twice\n"
+     "input.idl:1:90: warning: 'x' differs only in case from an earlier declaration\n"},
+    {"syntax errors recover at the next ; or }",
+     "module M { interface I { void f(in long a b); long g(); }; const long = 3; const long K = 4; };",
+     "0 M\n  1 I : IUnknown ['{}']\n    2 g : long\n  7 K : long : 4\n",
+     "input.idl:1:43: error: syntax error: expected ',' or ')' in the parameter list, found 'b'\n"
+     "input.idl:1:71: error: syntax error: expected a constant name, found '='\n"},
+    {"COM: library, uuid, propget/propput, retval, coclass, dispinterface",
+     "[uuid(11111111-2222-3333-4444-555555555555)] library Lib {\n"
+     "  [object, uuid(aaaaaaaa-0000-0000-0000-000000000001), dual] interface IFoo : IDispatch {\n"
+     "    [propget, id(1)] HRESULT Name([out, retval] BSTR *p);\n"
+     "    [propput, id(1)] HRESULT Name([in] BSTR v);\n"
+     "    HRESULT Query([in] REFIID riid, [out, iid_is(riid)] void **ppv);\n  };\n"
+     "  dispinterface DFoo { properties: [id(1)] long Size; methods: [id(2)] void Go(); };\n"
+     "  [uuid(bbbbbbbb-0000-0000-0000-000000000002)] coclass Foo { [default] interface IFoo; };\n};\n",
+     "0 Lib\n  1 DFoo : IDispatch ['{}']\n    2 get_Size : long\n    2 Go : void\n    2 set_Size : void\n"
+     "      4 Value : long : in\n    3 Size : long get get_Size set set_Size\n"
+     "  1 IFoo : IDispatch ['{aaaaaaaa-0000-0000-0000-000000000001}']\n    2 get_Name : HRESULT\n"
+     "      4 p : BSTR* : out\n    2 Query : HRESULT\n      4 ppv : void** : out\n      4 riid : REFIID : in\n"
+     "    2 set_Name : HRESULT\n      4 v : BSTR : in\n    3 Name : BSTR get get_Name set set_Name\n"
+     "  5 Foo : coclass :  ['{bbbbbbbb-0000-0000-0000-000000000002}']\n    6 IFoo : interface\n",
+     ""},
+    {"no module: named after the file",
+     "interface IFree { void f(); };", "0 input\n  1 IFree : IUnknown ['{}']\n    2 f : void\n", ""},
+    {"preprocessor: defines, conditions, cpp_quote, pragmas",
+     "#define N 3\n#define TYPE long\n#if defined(N) && N > 2\nmodule M {\n#else\nmodule Wrong {\n#endif\n"
+     "#ifdef MISSING\n  const long Bad = 1;\n#elif N == 3\n  const TYPE Good = N * 2;\n#endif\n"
+     "  cpp_quote(\"// for C only\")\n#pragma ID I \"IDL:M/I:1.0\"\n#pragma id J DCE:12345678-1234-1234-1234-123456789012:1\n"
+     "  interface I {}; interface J {};\n};\n",
+     // a value is written as the preprocessor leaves it
+     "0 M\n  1 I : IUnknown ['{}']\n  1 J : IUnknown ['{12345678-1234-1234-1234-123456789012}']\n  7 Good : long : 3 * 2\n",
+     ""},
+};
+
+TEST(FullReader, ReadsEveryConstruct) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const TReadResult read = ReadFull(c.idl);
+    ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+    EXPECT_EQ(TreeOf(*read.Module), c.tree);
+    EXPECT_EQ(DiagnosticsOf(read), c.diagnostics);
+  }
+}
+
+TEST(FullReader, KeepsWhatTemplatesNeed) {
+  const TReadResult read = ReadFull(
+      "module M {\r\n  const long Shifted = (1 << 4) | 0x3;\r\n  const double Half = 1.0 / 2;\r\n"
+      "  const string S = \"a\\tb\" \"c\";\n  const boolean B = !FALSE;\r  const char C = '\\x41';\n"
+      "  exception E {};\n  module Inner { interface I : ::M::Base2 { oneway void f(in short a[4]) raises (E) context (\"x\"); }; };\n"
+      "  interface Base2 {};\n};\n");
+  ASSERT_NE(read.Module, nullptr);
+  const TModule& m = *read.Module;
+  ASSERT_EQ(m.ConstCount(), 5);
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"(1 << 4) | 0x3", "19"}, {"1.0 / 2", "0.5"}, {"\"a\\tb\" \"c\"", "a\tbc"}, {"!FALSE", "TRUE"}, {"'\\x41'", "A"}};
+  for (int i = 0; i < m.ConstCount(); ++i) {
+    EXPECT_EQ(m.Const(i).Value, values[static_cast<size_t>(i)].first);
+    EXPECT_EQ(m.Const(i).Evaluated, values[static_cast<size_t>(i)].second);
+  }
+  // positions count lines at CR LF, CR and LF alike
+  EXPECT_EQ(m.Const(0).Pos.Line, 2u);
+  EXPECT_EQ(m.Const(0).Pos.Column, 14u);
+  EXPECT_EQ(m.Const(3).Pos.Line, 5u);
+  EXPECT_EQ(m.Const(4).Pos.Line, 6u);
+  ASSERT_EQ(m.InterfaceCount(), 2);
+  const TInterface& intf = m.Interface(0);
+  EXPECT_EQ(intf.ModulePath, "M::Inner");
+  EXPECT_EQ(intf.Pos.Line, 8u);
+  ASSERT_EQ(intf.MethodCount(), 1);
+  const TMethod& f = intf.Method(0);
+  EXPECT_TRUE(f.Oneway);
+  EXPECT_EQ(f.Raises, std::vector<std::string_view>{"E"});
+  EXPECT_EQ(f.Context, std::vector<std::string_view>{"\"x\""});
+  ASSERT_EQ(f.ParameterCount(), 1);
+  EXPECT_EQ(f.Parameter(0).Bounds, "[4]");
+  EXPECT_EQ(intf.Parents, std::vector<std::string_view>{"Base2"});
+  EXPECT_EQ(m.Files.size(), 1u);
+}
+
+TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
+  TTempFile base("module Base { interface IBase {}; typedef long TId; };\n", "base.idl");
+  fs::create_directories(fs::path(base.Dir()) / "sub");
+  const std::string mainName = (fs::path(base.Dir()) / "sub" / "main.idl").string();
+  std::ofstream(fs::path(base.Dir()) / "sub" / "local.idl") << "#include \"../base.idl\"\n#define LOCAL 1\n";
+  const std::string idl =
+      "import \"local.idl\";\n#include <base.idl>\n#ifndef LOCAL\nmodule App { interface IApp : Base::IBase { Base::TId Id(); }; };\n#endif\n";
+  // the including file's folder first, then -I; a file is read once; an
+  // import keeps its macros to itself
+  TReadOptions options;
+  options.IncludeDirs = {base.Dir()};
+  const TReadResult read = ReadIdlText(idl, mainName, options);
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(DiagnosticsOf(read), "");
+  EXPECT_EQ(TreeOf(*read.Module), "0 App\n  1 IApp : IBase ['{}']\n    2 Id : TId\n");
+  ASSERT_EQ(read.Module->Files.size(), 3u);
+  EXPECT_EQ(read.Module->Files[1].IncludedAs, "local.idl");
+  EXPECT_EQ(read.Module->Files[2].IncludedAs, "../base.idl");
+  EXPECT_EQ(read.FilesRead.size(), 3u);
+}
+
+// Bad input of every shape ends with a model or none and diagnostics, never a
+// crash or a hang: every prefix of a rich file, deep nesting, macro bombs.
+TEST(FullReader, BadInputIsBoundedAndNeverCrashes) {
+  const std::string rich = kCases[8].idl + kCases[10].idl + kCases[4].idl;
+  for (size_t n = 0; n <= rich.size(); ++n) ReadFull(rich.substr(0, n));
+  const std::string deep = std::string(100000, '(');
+  TReadResult read = ReadFull("module M { const long X = " + deep + "1; };");
+  EXPECT_TRUE(HasErrors(read.Diagnostics));
+  std::string modules;
+  for (int i = 0; i < 5000; ++i) modules += "module M" + std::to_string(i) + " { ";
+  read = ReadFull(modules);
+  EXPECT_NE(DiagnosticsOf(read).find("nested too deeply"), std::string::npos);
+  std::string bomb = "#define A0 x\n";
+  for (int i = 1; i < 40; ++i)
+    bomb += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+  read = ReadFull(bomb + "module M { const long X = A39; };");
+  EXPECT_NE(DiagnosticsOf(read).find("macro expansions too large"), std::string::npos);
+  read = ReadFull("#include \"input.idl\"\nmodule M {};");  // includes itself: read once
+  EXPECT_NE(read.Module, nullptr);
+  read = ReadFull(std::string("module M { interface I { void f(\0\xff\x1f); }; };\"unterminated", 52));
+  EXPECT_NE(read.Module, nullptr);
+}
+
+}  // namespace
