@@ -1,6 +1,7 @@
 // quorvanc generate / update: expand template macros over an IDL file's
 // module, as the workbench's Generate and Update do, and write the results.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
   if (options.outputName.empty()) {
     WriteOut(text);
   } else {
-    platform::WriteWholeFile(options.outputName, text, true);
+    platform::WriteWholeFile(options.outputName, text, true, "output file");
   }
 }
 
@@ -65,29 +66,42 @@ void GenerateBoth(const TGenerateOptions& options) {
   struct TOutput {
     std::string path;
     std::string text;
+    const char* role;
   };
   std::vector<TOutput> outputs;
   for (std::string_view macroName : {"main_S", "main_C"}) {
     std::string text = engine.RunMacro(*module, macroName);
     std::string name = ProposedName(FirstLine(text));
-    // Without a dialog to catch them, names that leave the directory are refused.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+    // Without a dialog to catch them, names that leave the directory, or hold a
+    // line end or another control character that would garble the list of
+    // written files, are refused.
+    if (std::any_of(name.begin(), name.end(),
+                    [](char c) {
+                      return platform::PathSeparators().find(c) != std::string_view::npos ||
+                             static_cast<unsigned char>(c) < 32 || c == 127;
+                    }))
       throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
                           " is not a plain file name");
     std::string path = (std::filesystem::path(options.dirName) / name).string();
     for (const TOutput& other : outputs)
       if (other.path == path)
         throw EQuorvanError("main_S and main_C both propose the file " + path);
-    outputs.push_back({std::move(path), EditorForm(text)});
+    outputs.push_back({std::move(path), EditorForm(text), macroName == "main_S" ? "server unit" : "client unit"});
   }
   if (!options.force)
     for (const TOutput& output : outputs)
       if (std::filesystem::exists(output.path))
         throw EInOutError(output.path + " exists; use --force to replace it");
+  // Both units or neither: the list of files goes out before they replace
+  // the old ones, so a failure there also leaves the old pair.
+  platform::TFileBatch batch(options.force);
+  std::string written;
   for (const TOutput& output : outputs) {
-    platform::WriteWholeFile(output.path, output.text, options.force);
-    WriteOut(output.path + "\n");
+    batch.Add(output.path, output.text, output.role);
+    written += output.path + "\n";
   }
+  WriteOut(written);
+  batch.Commit();
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // Template files: cutting them into lines, reading macro definitions, and
 // (re)filling the macro tables and the security list.
 
-#include <cstdio>
-
 #include "model/errors.h"
 #include "model/text.h"
+#include "platform/files.h"
 #include "templates/macro.h"
 
 namespace quorvan {
@@ -31,11 +30,7 @@ std::string DirectiveValue(std::string_view line, std::string_view word) {
 }
 
 std::string DirectoryOf(const std::string& fileName) {
-#ifdef _WIN32
-  size_t slash = fileName.find_last_of("/\\");
-#else
-  size_t slash = fileName.rfind('/');
-#endif
+  size_t slash = fileName.find_last_of(platform::PathSeparators());
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
@@ -58,16 +53,11 @@ std::vector<std::string> CutTemplateLines(std::string_view text) {
 }
 
 std::vector<std::string> ReadTemplateLines(const std::string& fileName) {
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) throw EInOutError("Cannot open file " + fileName);
-  std::string text;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  bool failed = std::ferror(file) != 0;  // e.g. a directory
-  std::fclose(file);
-  if (failed) throw EInOutError("Cannot open file " + fileName);
-  return CutTemplateLines(text);
+  try {
+    return CutTemplateLines(platform::ReadWholeFile(fileName, "security list"));
+  } catch (const EInOutError&) {
+    throw EInOutError("Cannot open file " + fileName);  // the security list's message, whatever the reason
+  }
 }
 
 std::unique_ptr<TMacro> TMacroEngine::ReadMacro(const std::vector<std::string>& lines,
@@ -102,7 +92,7 @@ std::unique_ptr<TMacro> TMacroEngine::ReadMacro(const std::vector<std::string>& 
 }
 
 void TMacroEngine::LoadUserMacros(const std::string& fileName) {
-  std::vector<std::string> lines = ReadTemplateLines(fileName);
+  std::vector<std::string> lines = CutTemplateLines(platform::ReadWholeFile(fileName, "template"));
   // A file that opens replaces the table, also when it holds no macro: the
   // macros of an earlier file never run for this one.
   userMacros_.clear();

@@ -48,15 +48,27 @@ TEST_F(ReadCli, BytesPassThroughUnchanged) {
 
 TEST_F(ReadCli, ErrorsExitWithOneLine) {
   const std::string noModule = Write("nomodule.idl", "interface IFoo;\r\nmodule M { };\r\n");
+  // Reading a FIFO or a device would wait for a writer or never end.
+  const std::string fifo = Path("fifo.idl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = Write("big.idl", "module M {};" + std::string(89, ' '));
   struct TCase {
     std::vector<std::string> args;
     int status;
     std::string err;
   };
   const std::vector<TCase> cases = {
-      {{"tree", (dir_ / "missing.idl").string()}, 1, "quorvanc: File not found\n"},
-      {{"dump", (dir_ / "missing.idl").string()}, 1, "quorvanc: File not found\n"},
-      {{"tree", dir_.string()}, 1, "quorvanc: Is a directory\n"},
+      {{"tree", (dir_ / "missing.idl").string()},
+       1,
+       "quorvanc: cannot read IDL file " + (dir_ / "missing.idl").string() + ": No such file or directory\n"},
+      {{"dump", (dir_ / "missing.idl").string()},
+       1,
+       "quorvanc: cannot read IDL file " + (dir_ / "missing.idl").string() + ": No such file or directory\n"},
+      {{"tree", dir_.string()}, 1, "quorvanc: cannot read IDL file " + dir_.string() + ": Is a directory\n"},
+      {{"tree", fifo}, 1, "quorvanc: cannot read IDL file " + fifo + ": not a regular file\n"},
+      {{"tree", "/dev/zero"}, 1, "quorvanc: cannot read IDL file /dev/zero: not a regular file\n"},
+      {{"--max-input-size", "100", "tree", big}, 1, "quorvanc: File too large: " + big + " (101 bytes, limit 100)\n"},
+      {{"tree", big, "--max-input-size", "1KB"}, 0, ""},
       {{"tree", noModule}, 1, "quorvanc: No module declaration in " + noModule + "\n"},
       {{"dump", noModule}, 1, "quorvanc: No module declaration in " + noModule + "\n"},
   };
@@ -65,14 +77,27 @@ TEST_F(ReadCli, ErrorsExitWithOneLine) {
     const TRun run = Run(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.out, "");
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "");
+    }
   }
+}
+
+TEST_F(ReadCli, DashReadsStandardInput) {
+  const std::string input = (kExamples / "bank.idl").string();
+  const TRun fromFile = Run({"tree", input});
+  const TRun fromStdin = Run({"tree", "-"}, "", input);
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, fromFile.out);
+  const TRun none = Run({"dump", "-"}, "", "/dev/null");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "quorvanc: No module declaration in standard input\n");
 }
 
 TEST_F(ReadCli, UsageErrorsExitWithStatus2) {
   const std::string input = (kExamples / "bank.idl").string();
   const std::vector<std::vector<std::string>> cases = {
-      {"tree"}, {"dump"}, {"tree", input, input}, {"frobnicate", input}, {}};
+      {"tree"}, {"dump"}, {"tree", input, input}, {"frobnicate", input}, {}, {"--max-input-size", "x", "tree", input}};
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const TRun run = Run(args);
@@ -80,6 +105,13 @@ TEST_F(ReadCli, UsageErrorsExitWithStatus2) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("usage: quorvanc"), std::string::npos) << run.err;
   }
+}
+
+TEST_F(ReadCli, AnUnknownCommandIsNamed) {
+  const TRun run = Run({"foo", "x.idl"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "quorvanc: unknown command 'foo'\n");
+  EXPECT_NE(run.err.find("usage: quorvanc"), std::string::npos) << run.err;
 }
 
 TEST_F(ReadCli, VersionAndHelp) {
@@ -104,7 +136,7 @@ TEST_F(ReadCli, OutputThatCannotBeWrittenIsAnError) {
     SCOPED_TRACE(args[0]);
     const TRun run = Run(args, "/dev/full");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvanc: Cannot write to standard output\n");
+    EXPECT_EQ(run.err, "quorvanc: cannot write to standard output: No space left on device\n");
   }
 }
 

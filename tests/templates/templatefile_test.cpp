@@ -119,7 +119,8 @@ TEST(LoadTemplates, FailuresReportTheirMessageAndLeaveTheStateDescribed) {
     std::vector<std::string> userMacros;
     std::vector<std::string> secureList;
   } cases[] = {
-      {"missing template file", "", "new", "Cannot open file {dir}quorvan.txt", {"old1", "old2"},
+      {"missing template file", "", "new", "cannot read template {dir}quorvan.txt: No such file or directory",
+       {"old1", "old2"},
        {"old"}},
       // the 6th line (index 5) holds a nested header
       {"nested header", "$macro first\n$end\n$macro second\nbody\nbody\n$macro third\n$end\n", "new",
