@@ -44,6 +44,7 @@ std::string UnknownCommand(CLI::App& app, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quorvan::platform::UseBinaryStandardStreams();
   CLI::App app{"quorvanc: reads CORBA IDL and generates Pascal source from templates", "quorvanc"};
   app.set_version_flag("--version", "quorvanc " QUORVAN_VERSION);
   app.require_subcommand(1);

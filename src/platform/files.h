@@ -81,6 +81,10 @@ class TFileBatch {
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, bool replace,
                     std::string_view role = "file");
 
+// Standard input and output carry bytes unchanged (Windows would otherwise
+// turn LF into CR LF); call once at start-up.
+void UseBinaryStandardStreams();
+
 // The characters that end a folder name in a path: "/", and "\" too on Windows.
 std::string_view PathSeparators();
 

@@ -220,6 +220,8 @@ void TFileBatch::Commit() {
   }
 }
 
+void UseBinaryStandardStreams() {}
+
 std::string_view PathSeparators() { return "/"; }
 
 std::string ExecutableDir() {

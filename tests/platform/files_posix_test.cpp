@@ -21,6 +21,10 @@
 
 #include "model/errors.h"
 #include "platform/files.h"
+#include "platform/versionnote.h"
+#include "version.h"
+
+QUORVAN_VERSION_NOTE(QUORVAN_VERSION_MAJOR, QUORVAN_VERSION_MINOR, QUORVAN_VERSION_PATCH, QUORVAN_VERSION_TWEAK);
 
 namespace quorvan::platform {
 namespace {

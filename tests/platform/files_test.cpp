@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "model/errors.h"
+#include "platform/version.h"
+#include "version.h"
 
 namespace quorvan::platform {
 namespace {
@@ -147,6 +149,23 @@ TEST_F(Files, ExecutableDirEndsWithASeparator) {
   ASSERT_FALSE(dir.empty());
   EXPECT_NE(PathSeparators().find(dir.back()), std::string_view::npos);
   EXPECT_TRUE(fs::is_directory(fs::path(std::u8string(dir.begin(), dir.end()))));
+}
+
+// This test program carries the project's version: a version resource on
+// Windows, an ELF note (files_posix_test.cpp) elsewhere.
+TEST_F(Files, TheExecutableCarriesTheProjectVersion) {
+  TFileVersion version;
+  ASSERT_TRUE(ReadFileVersion(ExecutableDir() + QUORVAN_SELF, version));
+  EXPECT_EQ(version.MS, uint32_t{QUORVAN_VERSION_MAJOR} << 16 | QUORVAN_VERSION_MINOR);
+  EXPECT_EQ(version.LS, uint32_t{QUORVAN_VERSION_PATCH} << 16 | QUORVAN_VERSION_TWEAK);
+
+  const std::string text = Write("plain.txt", "no version here");
+  try {
+    ReadFileVersion(text, version);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
