@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that QUORVAN needs to build, test and run,
 # skipping those already installed. Needs root (or sudo).
+# With the argument "windows": also what scripts/windows-test.sh needs.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,13 @@ packages=(
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
   fp-compiler             # compile check of the generated Pascal
 )
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix  # cross compiler for 64-bit Windows (POSIX threads for std::thread, GoogleTest)
+    wine64                      # runs the Windows test programs and quorvanc.exe
+    googletest                  # GoogleTest sources, built for the Windows target
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

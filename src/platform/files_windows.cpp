@@ -176,22 +176,23 @@ void TFileBatch::Add(const std::string& fileName, std::string_view bytes, std::s
   }
 
   // A short name of our own beside the target, whatever the target's length.
-  THandle temp(INVALID_HANDLE_VALUE);
+  HANDLE created = INVALID_HANDLE_VALUE;
   static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100 && !temp.Valid(); ++attempt) {
+  for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%08lx",
                   static_cast<unsigned long>(GetTickCount64() * 2654435761u ^ GetCurrentProcessId() ^ ++counter));
     entry.Temp = ParentOf(fileName) + "\\.quorvan-" + suffix + ".tmp";
-    temp = THandle(CreateFileW(Widen(entry.Temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!temp.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
+    created = CreateFileW(Widen(entry.Temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (!temp.Valid()) {
+  if (created == INVALID_HANDLE_VALUE) {
     const std::string reason = LastError();
     entry.Temp.clear();
     fail(reason);
   }
+  THandle temp(created);
   entries_.push_back(entry);  // from here on the destructor removes the temporary
   DWORD error = WriteAll(temp.Get(), bytes);
   if (error == 0 && !FlushFileBuffers(temp.Get())) error = GetLastError();

@@ -144,6 +144,17 @@ TEST_F(Files, ABatchReplacesAllFilesOrNone) {
   EXPECT_EQ(EntriesIn(dir_), 2u);
 }
 
+// Names are UTF-8 on every system (Windows takes them through the wide API).
+TEST_F(Files, NamesAreUtf8) {
+  const std::string name = Path("\xc3\x9cnit-\xce\xb1\xe2\x82\xac.pas");
+  WriteWholeFile(name, "bytes", false);
+  EXPECT_TRUE(fs::exists(dir_ / fs::path(u8"\u00dcnit-\u03b1\u20ac.pas")));
+  EXPECT_EQ(ReadWholeFile(name, "IDL file"), "bytes");
+  WriteWholeFile(name, "more bytes", true);
+  EXPECT_EQ(ReadWholeFile(name, "IDL file"), "more bytes");
+  EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
 TEST_F(Files, ExecutableDirEndsWithASeparator) {
   const std::string dir = ExecutableDir();
   ASSERT_FALSE(dir.empty());

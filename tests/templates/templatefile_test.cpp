@@ -119,7 +119,8 @@ TEST(LoadTemplates, FailuresReportTheirMessageAndLeaveTheStateDescribed) {
     std::vector<std::string> userMacros;
     std::vector<std::string> secureList;
   } cases[] = {
-      {"missing template file", "", "new", "cannot read template {dir}quorvan.txt: No such file or directory",
+      // "*": followed by the system's own reason
+      {"missing template file", "", "new", "cannot read template {dir}quorvan.txt: *",
        {"old1", "old2"},
        {"old"}},
       // the 6th line (index 5) holds a nested header
@@ -149,7 +150,13 @@ TEST(LoadTemplates, FailuresReportTheirMessageAndLeaveTheStateDescribed) {
       engine.LoadTemplates(templateName);
       ADD_FAILURE() << "no error";
     } catch (const EQuorvanError& e) {
-      EXPECT_EQ(std::string(e.what()), message);
+      if (message.back() == '*') {
+        message.pop_back();
+        EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message);
+        EXPECT_GT(std::string(e.what()).size(), message.size());
+      } else {
+        EXPECT_EQ(std::string(e.what()), message);
+      }
     }
     std::vector<std::string> names;
     for (const auto& macro : engine.UserMacros()) names.push_back(macro->Name);
