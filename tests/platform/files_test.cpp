@@ -146,9 +146,12 @@ TEST_F(Files, ABatchReplacesAllFilesOrNone) {
 
 // Names are UTF-8 on every system (Windows takes them through the wide API).
 TEST_F(Files, NamesAreUtf8) {
-  const std::string name = Path("\xc3\x9cnit-\xce\xb1\xe2\x82\xac.pas");
+  const std::string utf8 = "\xc3\x9cnit-\xce\xb1\xe2\x82\xac.pas";
+  const std::string name = dir_.string() + "/" + utf8;
   WriteWholeFile(name, "bytes", false);
-  EXPECT_TRUE(fs::exists(dir_ / fs::path(u8"\u00dcnit-\u03b1\u20ac.pas")));
+  ASSERT_EQ(EntriesIn(dir_), 1u);
+  const std::u8string written = fs::directory_iterator(dir_)->path().filename().u8string();
+  EXPECT_EQ(std::string(written.begin(), written.end()), utf8);
   EXPECT_EQ(ReadWholeFile(name, "IDL file"), "bytes");
   WriteWholeFile(name, "more bytes", true);
   EXPECT_EQ(ReadWholeFile(name, "IDL file"), "more bytes");
