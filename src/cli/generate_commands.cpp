@@ -11,8 +11,8 @@
 #include "cli/common.h"
 #include "platform/files.h"
 #include "model/errors.h"
+#include "templates/commands.h"
 #include "templates/editortext.h"
-#include "templates/macro.h"
 
 namespace quorvan::cli {
 
@@ -26,29 +26,17 @@ struct TGenerateOptions {
   std::string dirName = ".";
   bool raw = false;
   bool force = false;
+  TReadFlags read;
 };
-
-// The text as the workbench saves an editor that Generate filled: the lines
-// cut at every CR, each followed by CR LF.
-std::string EditorForm(std::string_view generated) {
-  std::string saved;
-  saved.reserve(generated.size() + generated.size() / 16);
-  for (const std::string& line : FillMemo(generated)) saved.append(line).append("\r\n");
-  return saved;
-}
-
-std::string FirstLine(std::string_view generated) {
-  return std::string(generated.substr(0, generated.find('\r')));
-}
 
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
-  TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + std::string(defaultTemplate)
-                                                    : options.templateName);
-  std::string text = engine.RunMacro(*module, macroName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
+  const auto set = LoadTemplates(options.templateName.empty()
+                                     ? platform::ExecutableDir() + std::string(defaultTemplate)
+                                     : options.templateName);
+  std::string text = RunMacro(*set, *module, macroName);
   if (!options.raw) text = EditorForm(text);
   if (options.outputName.empty()) {
     WriteOut(text);
@@ -59,19 +47,20 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
 
 // The batch Generate: main_S and main_C, each into the file Save would propose.
 void GenerateBoth(const TGenerateOptions& options) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
-  TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + "quorvan.txt"
-                                                    : options.templateName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
+  const TGeneratedUnits units =
+      Generate(*module, options.templateName.empty()
+                            ? platform::ExecutableDir() + std::string(kGenerateTemplate)
+                            : options.templateName);
   struct TOutput {
     std::string path;
     std::string text;
     const char* role;
   };
   std::vector<TOutput> outputs;
-  for (std::string_view macroName : {"main_S", "main_C"}) {
-    std::string text = engine.RunMacro(*module, macroName);
-    std::string name = ProposedName(FirstLine(text));
+  for (auto [macroName, text] : {std::pair{kServerMacro, &units.Server},
+                                 std::pair{kClientMacro, &units.Client}}) {
+    std::string name = ProposedName(FirstLine(*text));
     // Without a dialog to catch them, names that leave the directory, or hold a
     // line end or another control character that would garble the list of
     // written files, are refused.
@@ -86,7 +75,8 @@ void GenerateBoth(const TGenerateOptions& options) {
     for (const TOutput& other : outputs)
       if (other.path == path)
         throw EQuorvanError("main_S and main_C both propose the file " + path);
-    outputs.push_back({std::move(path), EditorForm(text), macroName == "main_S" ? "server unit" : "client unit"});
+    outputs.push_back(
+        {std::move(path), EditorForm(*text), std::string_view(macroName) == kServerMacro ? "server unit" : "client unit"});
   }
   if (!options.force)
     for (const TOutput& output : outputs)
@@ -123,13 +113,14 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  AddReadFlags(*gen, generate->read);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
     if (macro->count() == 0) {
       GenerateBoth(*generate);
     } else {
-      ExpandOne(*generate, "quorvan.txt", generate->macroName);
+      ExpandOne(*generate, kGenerateTemplate, generate->macroName);
     }
   });
 
@@ -141,7 +132,8 @@ void AddGenerateCommands(CLI::App& app) {
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
-  upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
+  AddReadFlags(*upd, update->read);
+  upd->callback([update] { ExpandOne(*update, kUpdateTemplate, kUpdateMacro); });
 }
 
 }  // namespace quorvan::cli

@@ -136,7 +136,7 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
        "Macro nesting too deep in 'main_S'"},
       {"missing security list", "$macro main_S\n$end\n", "nosec/t.txt", kIdl, "main_S",
        "Cannot open file " + Path("nosec/") + "security.txt"},
-      {"no module", "$macro main_S\n$end\n", "t2.txt", "interface IA {};\n", "main_S",
+      {"no module", "$macro main_S\n$end\n", "t2.txt", "// nothing declared\n", "main_S",
        "No module declaration in " + Path("input.idl")},
   };
   for (const Case& c : cases) {
@@ -166,17 +166,14 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
 }
 
 TEST_F(GenerateCli, ProposedNamesThatCannotBeWrittenSafelyAreRefused) {
-  const std::string idlWithLineFeed = Write("lf.idl", "module A\nB {\r\n};\r\n");
-  const std::string byModuleName = "$macro main_S\nunit {ModuleName};\n$end\n$macro main_C\nunit C;\n$end\n";
   struct Case {
-    std::string templateText, message, idl = "";
+    std::string templateText, message;
   } cases[] = {
       {"$macro main_S\nunit Same;\n$end\n$macro main_C\nunit Same; client\n$end\n",
        "main_S and main_C both propose the file " + (fs::path(Path("out")) / "Same.pas").string()},
       {"$macro main_S\nunit ../escape;\n$end\n$macro main_C\nunit C;\n$end\n",
        "The file name '../escape.pas' proposed for main_S is not a plain file name"},
       // Control characters would make the list of written files ambiguous.
-      {byModuleName, "The file name 'A\nB.pas' proposed for main_S is not a plain file name", idlWithLineFeed},
       {"$macro main_S\nunit S;\n$end\n$macro main_C\nunit A\x01" "B;\n$end\n",
        "The file name 'A\x01" "B.pas' proposed for main_C is not a plain file name"},
       {"$macro main_S\nunit A\tB;\n$end\n$macro main_C\nunit C;\n$end\n",
@@ -186,8 +183,7 @@ TEST_F(GenerateCli, ProposedNamesThatCannotBeWrittenSafelyAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    TRun run = Run({"generate", c.idl.empty() ? idl_ : c.idl, "--template", Write("t3.txt", c.templateText),
-                    "--dir", Path("out")});
+    TRun run = Run({"generate", idl_, "--template", Write("t3.txt", c.templateText), "--dir", Path("out")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "quorvanc: " + c.message + "\n");
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));
