@@ -1,5 +1,7 @@
 #include "model/intf.h"
 
+#include <algorithm>
+
 #include "model/text.h"
 
 namespace quorvan {
@@ -33,7 +35,10 @@ TParameter& TMethod::AddParameter(std::string_view name, std::string_view paramT
 }
 
 void TMethod::ReserveParameters(int count) {
-  if (count > 0) parameters_.reserve(static_cast<size_t>(count));
+  if (count <= 0 || static_cast<size_t>(count) <= parameters_.capacity()) return;
+  const size_t held = parameters_.capacity();
+  parameters_.reserve(held == 0 ? static_cast<size_t>(count)
+                                : std::max(static_cast<size_t>(count), held + held / 2));
 }
 
 TMethod& TInterface::FindOrAddMethod(std::string_view name, std::string_view typeText) {
@@ -79,33 +84,59 @@ void TTypeDef::AddField(std::string_view name, std::string_view fieldType) {
   fields_.emplace_back(name, fieldType);
 }
 
-int TMacroLines::Find(std::string_view name) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    std::string_view line = lines_[i];
-    if (AnsiSameText(line.substr(0, line.find('=')), name)) return static_cast<int>(i);
-  }
-  return -1;
+namespace {
+
+// The part of a line before its first "=".
+std::string_view LineName(std::string_view line) { return line.substr(0, line.find('=')); }
+
+}  // namespace
+
+void TMacroLines::CloseGapsNow() const {
+  std::erase_if(lines_, [](const std::string& line) { return line.empty(); });
+  gaps_ = 0;
+  index_.clear();
+  shadowed_ = 0;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!index_.try_emplace(AnsiKey(LineName(lines_[i])), i).second) ++shadowed_;
 }
 
 void TMacroLines::SetValue(std::string_view name, std::string_view value) {
-  const int found = Find(name);
+  std::string key = AnsiKey(name);
+  const auto found = index_.find(key);
   if (value.empty()) {
-    if (found >= 0) lines_.erase(lines_.begin() + found);
+    if (found == index_.end()) return;
+    // Blanked here, closed up before the next reading by position.
+    const size_t deleted = found->second;
+    lines_[deleted].clear();
+    ++gaps_;
+    index_.erase(found);
+    if (shadowed_ == 0) return;
+    // A later line of the same name (only a name holding "=" makes one) now comes first.
+    for (size_t i = deleted + 1; i < lines_.size(); ++i)
+      if (!lines_[i].empty() && AnsiSameText(LineName(lines_[i]), name)) {
+        index_.emplace(std::move(key), i);
+        --shadowed_;
+        break;
+      }
     return;
   }
   std::string line;
   line.reserve(name.size() + 1 + value.size());
   line.append(name).append("=").append(value);
-  if (found >= 0)
-    lines_[found] = std::move(line);
-  else
-    lines_.push_back(std::move(line));
+  if (found != index_.end()) {
+    lines_[found->second] = std::move(line);
+    return;
+  }
+  lines_.push_back(std::move(line));
+  // A name holding "=" is filed under the part before it, as it is found;
+  // an earlier line of that name shadows it.
+  if (!index_.try_emplace(AnsiKey(LineName(lines_.back())), lines_.size() - 1).second) ++shadowed_;
 }
 
 std::string_view TMacroLines::Value(std::string_view name) const {
-  const int found = Find(name);
-  if (found < 0) return {};
-  std::string_view line = lines_[found];
+  const auto found = index_.find(AnsiKey(name));
+  if (found == index_.end()) return {};
+  std::string_view line = lines_[found->second];
   return line.substr(line.find('=') + 1);
 }
 

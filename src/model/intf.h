@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/text.h"
@@ -88,8 +89,11 @@ class TMethod {
   const TParameter& Parameter(int i) const { return parameters_[i]; }
   TParameter& Parameter(int i) { return parameters_[i]; }
   TParameter& AddParameter(std::string_view name, std::string_view paramType, std::string_view direction);
-  // Room for count parameters in all, so that adding up to that many
-  // allocates no more (a caller that knows the count saves the spare room).
+  // Room for at least count parameters in all, so that adding up to that
+  // many allocates no more. The first reserve is exact (a caller that knows
+  // the count saves the spare room); a list that grows again grows at least
+  // by half, so that an operation declared again and again is not copied
+  // whole on every declaration.
   void ReserveParameters(int count);
 
   std::string_view Name;
@@ -156,10 +160,21 @@ class TTypeDef {
 // Lines "name=value", set by #pragma macro. Unlike the other model names,
 // these compare without regard to case as the Windows-1252 code page folds
 // it (accented letters too), as the Macro built-in looks them up.
+//
+// A hash of the folded names finds a line in constant time, so a file of
+// 100,000 pragmas reads in linear time. A deleted line is blanked where it
+// stands and the list is closed up on the next Count or Line: a deletion in
+// the middle of a long list then costs no shifting of the lines after it.
 class TMacroLines {
  public:
-  int Count() const { return static_cast<int>(lines_.size()); }
-  const std::string& Line(int i) const { return lines_[i]; }
+  int Count() const {
+    CloseGaps();
+    return static_cast<int>(lines_.size());
+  }
+  const std::string& Line(int i) const {
+    CloseGaps();
+    return lines_[i];
+  }
   // A non-empty value replaces the first line of that name in place (or
   // appends one); an empty value deletes the first line of that name.
   void SetValue(std::string_view name, std::string_view value);
@@ -167,8 +182,16 @@ class TMacroLines {
   std::string_view Value(std::string_view name) const;
 
  private:
-  int Find(std::string_view name) const;
-  std::vector<std::string> lines_;
+  // Blank lines (deleted ones) are removed, in one pass, before any reading
+  // by position; the index is then rebuilt. Reading stays logically const.
+  void CloseGaps() const {
+    if (gaps_ != 0) CloseGapsNow();
+  }
+  void CloseGapsNow() const;
+  mutable std::vector<std::string> lines_;  // a deleted line is empty until CloseGaps
+  mutable std::unordered_map<std::string, size_t> index_;  // folded name -> position in lines_
+  mutable size_t gaps_ = 0;
+  mutable size_t shadowed_ = 0;  // lines whose name an earlier line holds
 };
 
 class TModule {
