@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev      # quorvanc dump
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
   fp-compiler             # compile check of the generated Pascal
+  clang libclang-rt-14-dev  # scripts/fuzz.sh: libFuzzer with ASan/UBSan (the normal build is GCC)
 )
 
 missing=()

@@ -89,33 +89,77 @@ namespace {
 // The part of a line before its first "=".
 std::string_view LineName(std::string_view line) { return line.substr(0, line.find('=')); }
 
+// FNV-1a over the bytes as the code page folds them.
+size_t AnsiHash(std::string_view name) noexcept {
+  size_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(AnsiUpper(c))) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
 }  // namespace
+
+ptrdiff_t TMacroLines::FindSlot(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  const size_t mask = slots_.size() - 1;
+  const size_t hash = AnsiHash(name);
+  const uint32_t bits = static_cast<uint32_t>(hash >> 32);
+  for (size_t slot = hash & mask; slots_[slot].position != kEmpty; slot = (slot + 1) & mask) {
+    const TSlot& s = slots_[slot];
+    if (s.position != kDeleted && s.hashBits == bits && AnsiSameText(LineName(lines_[s.position - 1]), name))
+      return static_cast<ptrdiff_t>(slot);
+  }
+  return -1;
+}
+
+void TMacroLines::Index(size_t position) const {
+  const std::string_view name = LineName(lines_[position]);
+  if (FindSlot(name) >= 0) {
+    ++shadowed_;
+    return;
+  }
+  if ((used_ + 1) * 2 > slots_.size()) {  // keep the load, deleted slots counted, at most a half
+    Rebuild();
+    if (FindSlot(name) >= 0) return;  // the rebuild filed it already
+  }
+  const size_t mask = slots_.size() - 1;
+  const size_t hash = AnsiHash(name);
+  size_t slot = hash & mask;
+  while (slots_[slot].position != kEmpty && slots_[slot].position != kDeleted) slot = (slot + 1) & mask;
+  if (slots_[slot].position == kEmpty) ++used_;
+  slots_[slot] = {static_cast<uint32_t>(position + 1), static_cast<uint32_t>(hash >> 32)};
+}
+
+void TMacroLines::Rebuild() const {
+  size_t size = 64;
+  while (size < (lines_.size() - gaps_ + 1) * 4) size *= 2;
+  slots_.assign(size, TSlot{});
+  used_ = 0;
+  shadowed_ = 0;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!lines_[i].empty()) Index(i);
+}
 
 void TMacroLines::CloseGapsNow() const {
   std::erase_if(lines_, [](const std::string& line) { return line.empty(); });
   gaps_ = 0;
-  index_.clear();
-  shadowed_ = 0;
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (!index_.try_emplace(AnsiKey(LineName(lines_[i])), i).second) ++shadowed_;
+  Rebuild();
 }
 
 void TMacroLines::SetValue(std::string_view name, std::string_view value) {
-  std::string key = AnsiKey(name);
-  const auto found = index_.find(key);
+  const ptrdiff_t slot = FindSlot(name);
   if (value.empty()) {
-    if (found == index_.end()) return;
+    if (slot < 0) return;
     // Blanked here, closed up before the next reading by position.
-    const size_t deleted = found->second;
+    const size_t deleted = slots_[slot].position - 1;
     lines_[deleted].clear();
     ++gaps_;
-    index_.erase(found);
+    slots_[slot].position = kDeleted;
     if (shadowed_ == 0) return;
     // A later line of the same name (only a name holding "=" makes one) now comes first.
     for (size_t i = deleted + 1; i < lines_.size(); ++i)
       if (!lines_[i].empty() && AnsiSameText(LineName(lines_[i]), name)) {
-        index_.emplace(std::move(key), i);
         --shadowed_;
+        Index(i);
         break;
       }
     return;
@@ -123,20 +167,19 @@ void TMacroLines::SetValue(std::string_view name, std::string_view value) {
   std::string line;
   line.reserve(name.size() + 1 + value.size());
   line.append(name).append("=").append(value);
-  if (found != index_.end()) {
-    lines_[found->second] = std::move(line);
+  if (slot >= 0) {
+    lines_[slots_[slot].position - 1] = std::move(line);
     return;
   }
+  // A name holding "=" is filed under the part before it, as it is found.
   lines_.push_back(std::move(line));
-  // A name holding "=" is filed under the part before it, as it is found;
-  // an earlier line of that name shadows it.
-  if (!index_.try_emplace(AnsiKey(LineName(lines_.back())), lines_.size() - 1).second) ++shadowed_;
+  Index(lines_.size() - 1);
 }
 
 std::string_view TMacroLines::Value(std::string_view name) const {
-  const auto found = index_.find(AnsiKey(name));
-  if (found == index_.end()) return {};
-  std::string_view line = lines_[found->second];
+  const ptrdiff_t slot = FindSlot(name);
+  if (slot < 0) return {};
+  std::string_view line = lines_[slots_[slot].position - 1];
   return line.substr(line.find('=') + 1);
 }
 

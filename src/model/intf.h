@@ -11,11 +11,11 @@
 // method, parameter, property, field or constant is valid until the next add
 // to its list; interfaces and typedefs never move.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/text.h"
@@ -161,10 +161,11 @@ class TTypeDef {
 // these compare without regard to case as the Windows-1252 code page folds
 // it (accented letters too), as the Macro built-in looks them up.
 //
-// A hash of the folded names finds a line in constant time, so a file of
-// 100,000 pragmas reads in linear time. A deleted line is blanked where it
-// stands and the list is closed up on the next Count or Line: a deletion in
-// the middle of a long list then costs no shifting of the lines after it.
+// A hash table of positions, keyed by the folded names, finds a line in
+// constant time, so a file of 100,000 pragmas reads in linear time. A
+// deleted line is blanked where it stands and the list is closed up on the
+// next Count or Line: a deletion in the middle of a long list then costs no
+// shifting of the lines after it.
 class TMacroLines {
  public:
   int Count() const {
@@ -182,14 +183,29 @@ class TMacroLines {
   std::string_view Value(std::string_view name) const;
 
  private:
-  // Blank lines (deleted ones) are removed, in one pass, before any reading
-  // by position; the index is then rebuilt. Reading stays logically const.
+  // A slot: the line's position + 1 (or one of these) and some bits of its
+  // name's hash, compared before the name itself is read.
+  struct TSlot {
+    uint32_t position = 0;
+    uint32_t hashBits = 0;
+  };
+  static constexpr uint32_t kEmpty = 0, kDeleted = UINT32_MAX;
+
+  // Deleted (blank) lines are removed in one pass before any reading by
+  // position, and the table rebuilt. Reading stays logically const.
   void CloseGaps() const {
     if (gaps_ != 0) CloseGapsNow();
   }
   void CloseGapsNow() const;
+  // The slot holding the first line of that name, or -1.
+  ptrdiff_t FindSlot(std::string_view name) const;
+  // Files the line at position unless an earlier line has its name.
+  void Index(size_t position) const;
+  void Rebuild() const;
+
   mutable std::vector<std::string> lines_;  // a deleted line is empty until CloseGaps
-  mutable std::unordered_map<std::string, size_t> index_;  // folded name -> position in lines_
+  mutable std::vector<TSlot> slots_;        // open addressing; size a power of two
+  mutable size_t used_ = 0;                 // slots not empty (deleted ones too)
   mutable size_t gaps_ = 0;
   mutable size_t shadowed_ = 0;  // lines whose name an earlier line holds
 };

@@ -51,12 +51,6 @@ bool AnsiSameText(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-std::string AnsiKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = AnsiUpper(c);
-  return key;
-}
-
 std::string_view Trim(std::string_view s) noexcept {
   size_t begin = 0, end = s.size();
   while (begin < end && IsTrimmed(s[begin])) ++begin;

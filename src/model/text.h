@@ -21,9 +21,6 @@ std::string NameKey(std::string_view name);
 // letters, the accented Latin-1 letters and the few extra 0x8A-0x9F letters.
 char AnsiUpper(char c) noexcept;
 bool AnsiSameText(std::string_view a, std::string_view b) noexcept;
-// The key under which such a name is indexed: AnsiSameText(a, b) exactly
-// when AnsiKey(a) == AnsiKey(b).
-std::string AnsiKey(std::string_view name);
 
 // True for every byte 0..32 (blank and all control characters).
 constexpr bool IsTrimmed(char c) noexcept { return static_cast<unsigned char>(c) <= 32; }
