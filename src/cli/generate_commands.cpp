@@ -8,10 +8,11 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/trace_output.h"
 #include "platform/files.h"
 #include "model/errors.h"
+#include "templates/commands.h"
 #include "templates/editortext.h"
-#include "templates/macro.h"
 
 namespace quorvan::cli {
 
@@ -25,51 +26,68 @@ struct TGenerateOptions {
   std::string dirName = ".";
   bool raw = false;
   bool force = false;
+  TReadFlags read;
+  std::string traceName;             // --trace FILE
+  std::string traceFormat = "json";  // or "lines"
+  size_t maxOutput = TRunOptions::kDefaultMaxOutput;
 };
 
-// The text as the workbench saves an editor that Generate filled: the lines
-// cut at every CR, each followed by CR LF.
-std::string EditorForm(std::string_view generated) {
-  std::string saved;
-  saved.reserve(generated.size() + generated.size() / 16);
-  for (const std::string& line : FillMemo(generated)) saved.append(line).append("\r\n");
-  return saved;
-}
-
-std::string FirstLine(std::string_view generated) {
-  return std::string(generated.substr(0, generated.find('\r')));
+// Writes the trace of the units, when --trace asked for one.
+void WriteTrace(const TGenerateOptions& options, const std::vector<TTracedUnit>& units) {
+  if (options.traceName.empty()) return;
+  platform::WriteWholeFile(options.traceName,
+                           options.traceFormat == "lines" ? TraceLines(units) : TraceJson(units), true);
 }
 
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
-  TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + std::string(defaultTemplate)
-                                                    : options.templateName);
-  std::string text = engine.RunMacro(*module, macroName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
+  const auto set = LoadTemplates(options.templateName.empty()
+                                     ? platform::ExecutableDir() + std::string(defaultTemplate)
+                                     : options.templateName);
+  std::vector<TTracedUnit> traced(1);
+  TRunOptions run;
+  run.MaxOutput = options.maxOutput;
+  if (!options.traceName.empty()) run.Trace = &traced[0].Trace;
+  std::string text = RunMacro(*set, *module, macroName, run);
+  if (run.Trace) {
+    traced[0].Macro = macroName;
+    traced[0].Output = options.outputName.empty() ? "-" : options.outputName;
+    traced[0].Text = text;
+  }
   if (!options.raw) text = EditorForm(text);
   if (options.outputName.empty()) {
     WriteOut(text);
   } else {
     platform::WriteWholeFile(options.outputName, text, true);
   }
+  if (run.Trace) WriteTrace(options, traced);
 }
 
 // The batch Generate: main_S and main_C, each into the file Save would propose.
 void GenerateBoth(const TGenerateOptions& options) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
-  TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + "quorvan.txt"
-                                                    : options.templateName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
+  const auto set = LoadTemplates(options.templateName.empty()
+                                     ? platform::ExecutableDir() + std::string(kGenerateTemplate)
+                                     : options.templateName);
+  std::vector<TTracedUnit> traced(2);
+  TRunOptions run;
+  run.MaxOutput = options.maxOutput;
+  const bool tracing = !options.traceName.empty();
+  TGeneratedUnits units;
+  if (tracing) run.Trace = &traced[0].Trace;
+  units.Server = RunMacro(*set, *module, kServerMacro, run);
+  if (tracing) run.Trace = &traced[1].Trace;
+  units.Client = RunMacro(*set, *module, kClientMacro, run);
   struct TOutput {
     std::string path;
     std::string text;
   };
   std::vector<TOutput> outputs;
-  for (std::string_view macroName : {"main_S", "main_C"}) {
-    std::string text = engine.RunMacro(*module, macroName);
-    std::string name = ProposedName(FirstLine(text));
+  for (auto [macroName, text] : {std::pair{kServerMacro, &units.Server},
+                                 std::pair{kClientMacro, &units.Client}}) {
+    std::string name = ProposedName(FirstLine(*text));
     // Without a dialog to catch them, names that leave the directory are refused.
     if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
       throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
@@ -78,7 +96,13 @@ void GenerateBoth(const TGenerateOptions& options) {
     for (const TOutput& other : outputs)
       if (other.path == path)
         throw EQuorvanError("main_S and main_C both propose the file " + path);
-    outputs.push_back({std::move(path), EditorForm(text)});
+    if (tracing) {
+      TTracedUnit& unit = traced[outputs.size()];
+      unit.Macro = macroName;
+      unit.Output = path;
+      unit.Text = *text;
+    }
+    outputs.push_back({std::move(path), EditorForm(*text)});
   }
   if (!options.force)
     for (const TOutput& output : outputs)
@@ -88,6 +112,19 @@ void GenerateBoth(const TGenerateOptions& options) {
     platform::WriteWholeFile(output.path, output.text, options.force);
     WriteOut(output.path + "\n");
   }
+  if (tracing) WriteTrace(options, traced);
+}
+
+// --trace, --trace-format and --max-output, for generate and update.
+void AddRunOptions(CLI::App* command, TGenerateOptions& options) {
+  command->add_option("--trace", options.traceName,
+                      "also write where each output line came from (template line and calls)");
+  command->add_option("--trace-format", options.traceFormat,
+                      "json (a source map, see docs/templates.md) or lines (for people)")
+      ->check(CLI::IsMember({"json", "lines"}));
+  command->add_option("--max-output", options.maxOutput,
+                      "stop with an error when a generated text grows beyond this many bytes "
+                      "(default 1 GiB)");
 }
 
 }  // namespace
@@ -109,13 +146,15 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  AddReadFlags(*gen, generate->read);
+  AddRunOptions(gen, *generate);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
     if (macro->count() == 0) {
       GenerateBoth(*generate);
     } else {
-      ExpandOne(*generate, "quorvan.txt", generate->macroName);
+      ExpandOne(*generate, kGenerateTemplate, generate->macroName);
     }
   });
 
@@ -127,7 +166,9 @@ void AddGenerateCommands(CLI::App& app) {
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
-  upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
+  AddReadFlags(*upd, update->read);
+  AddRunOptions(upd, *update);
+  upd->callback([update] { ExpandOne(*update, kUpdateTemplate, kUpdateMacro); });
 }
 
 }  // namespace quorvan::cli
