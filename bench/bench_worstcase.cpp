@@ -25,7 +25,7 @@
 
 #include "reader/idlparse.h"
 #include "reader/reader.h"
-#include "templates/macro.h"
+#include "templates/engine.h"
 
 namespace {
 
@@ -117,9 +117,8 @@ size_t ReadFull(const std::string& text) {
 size_t Expand(const std::string& templateText, const TModule& module) {
   WriteFile(WorkDir() / "security.txt", "IAccount.Transfer\r\n");
   WriteFile(WorkDir() / "template.txt", templateText);
-  TMacroEngine engine;
-  engine.LoadTemplates((WorkDir() / "template.txt").string());
-  return engine.RunMacro(module, "main").size();
+  const std::shared_ptr<const TTemplateSet> set = LoadTemplates((WorkDir() / "template.txt").string());
+  return RunMacro(*set, module, "main").size();
 }
 
 std::unique_ptr<TModule> SmallModule() { return ParseIdlText(Interfaces(3)); }

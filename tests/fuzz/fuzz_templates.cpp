@@ -1,7 +1,8 @@
-// Fuzz target: loading a template file and expanding its macros, once with
-// the engine's caches on and once with them off. Both must give the same
-// text (or the same error) at every step and leave the same state behind, as
-// the differential test demands of its generated templates.
+// Fuzz target: loading a template file and expanding its macros, once by the
+// engine (compiled template sets and plans) and once by the walking expander
+// that looks up and runs each call as it meets it. Both must give the same
+// text (or the same error) at every step, as the differential test demands
+// of its generated templates.
 //
 // Input: the template file's text; when it holds a line "#idl", the text
 // after that line is read as IDL and its module used instead of the small
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,8 @@
 
 #include "fuzz_common.h"
 #include "reader/idlparse.h"
-#include "templates/macro.h"
+#include "templates/engine.h"
+#include "templates/walking.h"
 
 namespace quorvan::fuzz {
 namespace {
@@ -73,41 +76,58 @@ std::unique_ptr<TModule> SmallModule() {
       "};\r\n");
 }
 
-// What one step gave, and what a later step could see of the engine.
-std::string Outcome(TMacroEngine& engine, const auto& step) {
-  std::string result;
+// What one step gave: its text, or its error's type and message.
+std::string Outcome(const auto& step) {
   try {
-    result = "text: " + step();
+    return "text: " + step();
   } catch (const std::exception& e) {
-    result = std::string("error ") + typeid(e).name() + ": " + e.what();
+    return std::string("error ") + typeid(e).name() + ": " + e.what();
   }
-  const TGenerationContext& c = engine.Context;
-  result += "\nleft: ";
-  for (const void* item : {static_cast<const void*>(c.CurrentInterface), static_cast<const void*>(c.CurrentMethod),
-                           static_cast<const void*>(c.CurrentParameter), static_cast<const void*>(c.CurrentProperty),
-                           static_cast<const void*>(c.CurrentConst), static_cast<const void*>(c.CurrentTypeDef),
-                           static_cast<const void*>(c.CurrentField), static_cast<const void*>(c.CurrentMacro)})
-    result += item ? '1' : '0';
-  result += " literal '" + engine.LiteralMacro().Body + "'";
-  return result;
 }
 
-// The steps of one input on one engine: the macros the commands run, and the
-// first macro of the file called with arguments.
-std::vector<std::string> RunSteps(bool caching, const std::string& templateFile, const TModule& module) {
-  TMacroEngine engine;
-  engine.SetCaching(caching);
+// The steps of one input on either expander: the load, then the macros the
+// commands run and the file's first macro called with arguments. A failed
+// load leaves nothing to run.
+template <class Expander>
+std::vector<std::string> RunSteps(const std::string& templateFile, const TModule& module) {
+  Expander expander;
   std::vector<std::string> outcomes;
-  outcomes.push_back(Outcome(engine, [&] {
-    engine.LoadTemplates(templateFile);
-    return std::to_string(engine.UserMacros().size()) + " macros";
+  size_t macros = 0;
+  bool loaded = false;
+  outcomes.push_back(Outcome([&] {
+    macros = expander.Load(templateFile);
+    loaded = true;
+    return std::to_string(macros) + " macros";
   }));
+  if (!loaded) return outcomes;
   std::vector<std::string> calls = {"main_S", "main_C", "main"};
-  if (!engine.UserMacros().empty()) calls.push_back(engine.UserMacros().front()->Name + "|a{b|%1|x");
+  if (macros > 0) calls.push_back(expander.MacroName(0) + "|a{b|%1|x");
   for (const std::string& call : calls)
-    outcomes.push_back(Outcome(engine, [&] { return engine.RunMacro(module, call); }));
+    outcomes.push_back(Outcome([&] { return expander.Run(module, call); }));
   return outcomes;
 }
+
+// The engine: one template set per load, one expansion per run.
+struct TEngine {
+  std::shared_ptr<const TTemplateSet> set;
+  size_t Load(const std::string& file) {
+    set = LoadTemplates(file);
+    return set->Macros().size();
+  }
+  std::string Run(const TModule& module, const std::string& call) { return RunMacro(*set, module, call); }
+  std::string MacroName(size_t i) { return set->Macros()[i]->Name(); }
+};
+
+// The walking expander, the engine's oracle.
+struct TWalking {
+  walking::TMacroEngine engine;
+  size_t Load(const std::string& file) {
+    engine.LoadTemplates(file);
+    return engine.UserMacros().size();
+  }
+  std::string Run(const TModule& module, const std::string& call) { return engine.RunMacro(module, call); }
+  std::string MacroName(size_t i) { return engine.UserMacros()[i]->Name; }
+};
 
 }  // namespace
 }  // namespace quorvan::fuzz
@@ -127,13 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TModule& module = own ? *own : *small;
   const std::string file = dir.Write("template.txt", templateText);
 
-  const std::vector<std::string> cached = fuzz::RunSteps(true, file, module);
-  const std::vector<std::string> plain = fuzz::RunSteps(false, file, module);
-  for (size_t step = 0; step < cached.size(); ++step) {
-    if (cached[step] == plain[step]) continue;
-    std::fprintf(stderr, "step %zu\nwith caching:\n%s\nwithout caching:\n%s\n", step, cached[step].c_str(),
-                 plain[step].c_str());
-    fuzz::Fail("caching changed what an expansion gives");
+  const std::vector<std::string> engine = fuzz::RunSteps<fuzz::TEngine>(file, module);
+  const std::vector<std::string> walking = fuzz::RunSteps<fuzz::TWalking>(file, module);
+  for (size_t step = 0; step < std::max(engine.size(), walking.size()); ++step) {
+    const std::string none = "(no step)";
+    const std::string& a = step < engine.size() ? engine[step] : none;
+    const std::string& b = step < walking.size() ? walking[step] : none;
+    if (a == b) continue;
+    std::fprintf(stderr, "step %zu\nengine:\n%s\nwalking expander:\n%s\n", step, a.c_str(), b.c_str());
+    fuzz::Fail("the engine and the walking expander differ");
   }
   return 0;
 }
