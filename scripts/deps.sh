@@ -21,6 +21,10 @@ packages=(
 if [ "${1:-}" = "--corpus" ]; then
   packages+=(omniidl)     # the independent CORBA IDL compiler the corpus is checked against
 fi
+# scripts/fuzz.sh (run by hand) asks for these with --fuzz:
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)  # libFuzzer with ASan/UBSan (the normal build is GCC)
+fi
 # scripts/windows-test.sh (run by hand) asks for these with "windows":
 if [ "${1:-}" = windows ]; then
   packages+=(
