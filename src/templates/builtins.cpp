@@ -7,6 +7,7 @@
 #include "model/errors.h"
 #include "model/text.h"
 #include "templates/macro.h"
+#include "templates/pascal.h"
 
 namespace quorvan {
 
@@ -54,6 +55,14 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalType", TBuiltin::PascalType},
     {"LBrace", TBuiltin::LBrace},
     {"RBrace", TBuiltin::RBrace},
+    {"PascalName", TBuiltin::PascalName},
+    {"PascalParams", TBuiltin::PascalParams},
+    {"PascalArgs", TBuiltin::PascalArgs},
+    {"PascalIndex", TBuiltin::PascalIndex},
+    {"PascalClass", TBuiltin::PascalClass},
+    {"PascalParentClass", TBuiltin::PascalParentClass},
+    {"ConstLiteral", TBuiltin::ConstLiteral},
+    {"ConstType", TBuiltin::ConstType},
 };
 
 struct TTypeName {
@@ -64,15 +73,6 @@ struct TTypeName {
 // The only translation of type names in the original built-ins (PropertyIndex).
 constexpr TTypeName kIndexTypes[] = {
     {"void", ""}, {"long", "Integer"}, {"wstring", "WideString"}, {"boolean", "WordBool"}};
-
-// The fuller translation of PascalType.
-constexpr TTypeName kPascalTypes[] = {
-    {"void", ""},          {"long", "Integer"},      {"wstring", "WideString"},
-    {"boolean", "WordBool"}, {"short", "SmallInt"},  {"unsigned", "Cardinal"},
-    {"float", "Single"},   {"double", "Double"},     {"string", "AnsiString"},
-    {"char", "AnsiChar"},  {"wchar", "WideChar"},    {"octet", "Byte"},
-    {"any", "OleVariant"}, {"Object", "IInterface"},
-};
 
 // The lengths are compared first: most rows differ in length, and this runs
 // for every type a template writes.
@@ -127,6 +127,73 @@ std::string_view MacroLineName(std::string_view line) { return line.substr(0, li
 std::string_view MacroLineValue(std::string_view line) {
   size_t eq = line.find('=');
   return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+}
+
+// Whether a method or property of the interface or of its ancestors in the
+// module bears the name.
+bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+  for (int depth = 0; intf && depth < 256; ++depth) {
+    if (intf->FindMethod(name) || intf->FindProperty(name)) return true;
+    const TInterface* parent = module ? module->FindInterface(intf->Parent) : nullptr;
+    if (parent == intf) break;
+    intf = parent;
+  }
+  return false;
+}
+
+std::string ParameterName(const TGenerationContext& ctx, std::string_view name) {
+  return pascal::Identifier(name, pascal::TNameRole::Parameter,
+                            NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
+}
+
+// One rule for every parameter: in (or anything unknown) is const, inout var.
+std::string_view PascalModifier(std::string_view direction) {
+  if (direction == "out") return "out";
+  if (direction == "inout") return "var";
+  return "const";
+}
+
+// "const A, B: Integer; out C: WideString" for the first count parameters:
+// neighbours of the same mode and type share one declaration.
+std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& method, int count) {
+  std::string out, groupTail;
+  std::string_view groupModifier;
+  for (int i = 0; i < count; ++i) {
+    const TParameter& p = method.Parameter(i);
+    const std::string_view modifier = PascalModifier(p.Direction);
+    std::string tail = ": " + pascal::TypeName(p.ParamType);
+    if (i > 0 && modifier == groupModifier && tail == groupTail) {
+      out += ", ";
+    } else {
+      if (i > 0) out.append(groupTail).append("; ");
+      out.append(modifier).append(" ");
+      groupModifier = modifier;
+      groupTail = std::move(tail);
+    }
+    out += ParameterName(ctx, p.Name);
+  }
+  if (count > 0) out += groupTail;
+  return out;
+}
+
+constexpr std::string_view kRuntimeNames[] = {
+    "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "ESecurityError", "TSecurityCheck",
+    "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity"};
+
+// The implementation class of an interface: "T", the Prefix setting and the
+// name without its "I"; "_" is added while that names a type of the client
+// unit, an interface or a name of the runtime unit.
+std::string ClassNameOf(const TModule& module, const TInterface& intf) {
+  std::string name = "T" + std::string(module.Macros.Value("Prefix")) +
+                     std::string(WithoutLeadingI(intf.Name));
+  for (bool clash = true; clash;) {
+    clash = module.FindInterface(name) != nullptr;
+    for (std::string_view runtime : kRuntimeNames) clash |= SameName(runtime, name);
+    for (int i = 0; i < module.TypeDefCount() && !clash; ++i)
+      clash = SameName(module.TypeDef(i).Name, name);
+    if (clash) name += '_';
+  }
+  return name;
 }
 
 }  // namespace
@@ -356,7 +423,7 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
     case TBuiltin::PascalType: {
       std::string type;
       evaluate(0, type);
-      out.append(TranslateType(kPascalTypes, type));
+      out.append(pascal::TypeName(type));
       break;
     }
     case TBuiltin::LBrace:
@@ -364,6 +431,87 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       break;
     case TBuiltin::RBrace:
       out += '}';
+      break;
+    case TBuiltin::PascalName: {
+      std::string name;
+      evaluate(0, name);
+      if (SameName(args.Arg[1], "param")) {
+        out.append(ParameterName(ctx, name));
+      } else {
+        out.append(pascal::Identifier(name, SameName(args.Arg[1], "member")
+                                                ? pascal::TNameRole::Member
+                                                : pascal::TNameRole::Plain));
+      }
+      break;
+    }
+    case TBuiltin::PascalParams:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalParams Error, Method=nil}");
+      } else if (ctx.CurrentMethod->ParameterCount() > 0) {
+        out.append("(")
+            .append(PascalParameterList(ctx, *ctx.CurrentMethod, ctx.CurrentMethod->ParameterCount()))
+            .append(")");
+      }
+      break;
+    case TBuiltin::PascalArgs:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalArgs Error, Method=nil}");
+      } else {
+        for (int i = 0; i < ctx.CurrentMethod->ParameterCount(); ++i)
+          out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, ctx.CurrentMethod->Parameter(i).Name));
+        if (ctx.CurrentMethod->ParameterCount() > 0) out += ')';
+      }
+      break;
+    case TBuiltin::PascalIndex: {
+      if (!ctx.CurrentProperty) {
+        out.append("{PascalIndex Error, Property=nil}");
+        break;
+      }
+      // The getter's parameters, or the setter's without the value it sets.
+      const TProperty& property = *ctx.CurrentProperty;
+      const TMethod* getter = ctx.CurrentInterface && !property.Getter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Getter)
+                                  : nullptr;
+      const TMethod* setter = ctx.CurrentInterface && !property.Setter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Setter)
+                                  : nullptr;
+      const TMethod* source = getter ? getter : setter;
+      const int count = !source ? 0 : source == getter ? source->ParameterCount()
+                                                       : source->ParameterCount() - 1;
+      if (count > 0) out.append("[").append(PascalParameterList(ctx, *source, count)).append("]");
+      break;
+    }
+    case TBuiltin::PascalClass:
+      if (!ctx.CurrentInterface || !ctx.CurrentModule) {
+        out.append("{PascalClass Error, Interface=nil}");
+      } else {
+        out.append(ClassNameOf(*ctx.CurrentModule, *ctx.CurrentInterface));
+      }
+      break;
+    case TBuiltin::PascalParentClass: {
+      if (!ctx.CurrentInterface || !ctx.CurrentModule) {
+        out.append("{PascalParentClass Error, Interface=nil}");
+        break;
+      }
+      const TInterface* parent = ctx.CurrentModule->FindInterface(ctx.CurrentInterface->Parent);
+      if (parent && parent != ctx.CurrentInterface) {
+        out.append(ClassNameOf(*ctx.CurrentModule, *parent));
+      } else {
+        out.append("QuorvanRuntime.TCorbaDispatch");
+      }
+      break;
+    }
+    case TBuiltin::ConstLiteral:
+      out.append(ctx.CurrentConst ? pascal::Literal(ctx.CurrentConst->Value)
+                                  : "{ConstLiteral Error, Constant=nil}");
+      break;
+    case TBuiltin::ConstType:
+      if (!ctx.CurrentConst) {
+        out.append("{ConstType Error, Constant=nil}");
+      } else if (!ctx.CurrentConst->DataType.empty() && !pascal::IsBasicType(ctx.CurrentConst->DataType) &&
+                 pascal::SequenceElement(ctx.CurrentConst->DataType).empty()) {
+        out.append(pascal::TypeName(ctx.CurrentConst->DataType));
+      }
       break;
   }
 }

@@ -77,6 +77,9 @@ enum class TBuiltin {
   // Added to the original 22; looked up after them.
   TypeDefName, TypeDefKind, TypeDefTag, FieldName, FieldType, MacroName, MacroValue,
   InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
+  // Pascal names, parameter lists and literals (templates/pascal.h).
+  PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
+  ConstLiteral, ConstType,
 };
 
 // A built-in macro: reads the model through the generation context.
