@@ -2,6 +2,7 @@
 // module, as the workbench's Generate and Update do, and write the results.
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/errors.h"
 #include "templates/editortext.h"
 #include "templates/macro.h"
+#include "templates/regions.h"
 
 namespace quorvan::cli {
 
@@ -80,14 +82,32 @@ void GenerateBoth(const TGenerateOptions& options) {
         throw EQuorvanError("main_S and main_C both propose the file " + path);
     outputs.push_back({std::move(path), EditorForm(text)});
   }
-  if (!options.force)
-    for (const TOutput& output : outputs)
-      if (std::filesystem::exists(output.path))
-        throw EInOutError(output.path + " exists; use --force to replace it");
+  // An existing file with regions (the server unit) is regenerated with its
+  // regions carried over; any other existing file is replaced only with --force.
+  std::vector<std::string> orphans;
+  for (TOutput& output : outputs) {
+    if (!std::filesystem::exists(output.path)) continue;
+    std::string existing = platform::ReadWholeFile(output.path, "generated unit");
+    if (!HasRegions(existing)) {
+      if (!options.force) throw EInOutError(output.path + " exists; use --force to replace it");
+      continue;
+    }
+    TRegionMerge merge;
+    try {
+      merge = MergeRegions(output.text, existing);
+    } catch (const EQuorvanError& error) {
+      throw EQuorvanError(output.path + ", " + error.what());
+    }
+    output.text = std::move(merge.Text);
+    for (const std::string& key : merge.Orphans)
+      orphans.push_back(output.path + ": the region " + key +
+                        " has no place in the new text; it is kept after the unit's end");
+  }
   for (const TOutput& output : outputs) {
-    platform::WriteWholeFile(output.path, output.text, options.force);
+    platform::WriteWholeFile(output.path, output.text, true);
     WriteOut(output.path + "\n");
   }
+  for (const std::string& orphan : orphans) std::cerr << "quorvanc: " << orphan << "\n";
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalParentClass", TBuiltin::PascalParentClass},
     {"ConstLiteral", TBuiltin::ConstLiteral},
     {"ConstType", TBuiltin::ConstType},
+    {"SequenceDecls", TBuiltin::SequenceDecls},
 };
 
 struct TTypeName {
@@ -194,6 +195,54 @@ std::string ClassNameOf(const TModule& module, const TInterface& intf) {
     if (clash) name += '_';
   }
   return name;
+}
+
+bool NamesConstant(const TModule* module, std::string_view name) {
+  for (int i = 0; module && i < module->ConstCount(); ++i)
+    if (SameName(module->Const(i).Name, Trim(name))) return true;
+  return false;
+}
+
+// Every sequence type text that the module uses, nested ones before those
+// holding them, each once, in the order met.
+std::vector<std::string_view> UsedSequences(const TModule& module) {
+  std::vector<std::string_view> found;
+  auto add = [&found](std::string_view type) {
+    std::vector<std::string_view> nested;
+    for (std::string_view element = type; !pascal::SequenceElement(element).empty();
+         element = pascal::SequenceElement(element))
+      nested.insert(nested.begin(), element);
+    for (std::string_view sequence : nested) {
+      const std::string name = pascal::TypeName(sequence);
+      bool known = false;
+      for (std::string_view other : found) known |= pascal::TypeName(other) == name;
+      if (!known) found.push_back(sequence);
+    }
+  };
+  for (int i = 0; i < module.TypeDefCount(); ++i) {
+    const TTypeDef& def = module.TypeDef(i);
+    add(def.Kind);
+    for (int j = 0; j < def.FieldCount(); ++j) add(def.Field(j).FieldType);
+  }
+  for (int i = 0; i < module.InterfaceCount(); ++i) {
+    const TInterface& intf = module.Interface(i);
+    for (int j = 0; j < intf.MethodCount(); ++j) {
+      add(intf.Method(j).ReturnType);
+      for (int k = 0; k < intf.Method(j).ParameterCount(); ++k)
+        add(intf.Method(j).Parameter(k).ParamType);
+    }
+  }
+  return found;
+}
+
+// Whether the innermost element of a sequence is a typedef of the module.
+bool OfDeclaredType(const TModule& module, std::string_view sequence) {
+  std::string_view element = sequence;
+  while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
+  const std::string name = pascal::TypeName(element);
+  for (int i = 0; i < module.TypeDefCount(); ++i)
+    if (SameName(pascal::Identifier(module.TypeDef(i).Name), name)) return true;
+  return false;
 }
 
 }  // namespace
@@ -437,6 +486,10 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       evaluate(0, name);
       if (SameName(args.Arg[1], "param")) {
         out.append(ParameterName(ctx, name));
+      } else if (SameName(args.Arg[1], "property")) {
+        // A property named like an operation beside its get_ and set_ ones.
+        const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
+        out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
       } else {
         out.append(pascal::Identifier(name, SameName(args.Arg[1], "member")
                                                 ? pascal::TNameRole::Member
@@ -502,8 +555,16 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       break;
     }
     case TBuiltin::ConstLiteral:
-      out.append(ctx.CurrentConst ? pascal::Literal(ctx.CurrentConst->Value)
-                                  : "{ConstLiteral Error, Constant=nil}");
+      if (!ctx.CurrentConst) {
+        out.append("{ConstLiteral Error, Constant=nil}");
+      } else {
+        // A string constant given as a bare word that names no constant is
+        // that word as text (the way such files were always read).
+        const TConst& c = *ctx.CurrentConst;
+        const bool text = (SameName(c.DataType, "string") || SameName(c.DataType, "wstring")) &&
+                          !NamesConstant(ctx.CurrentModule, c.Value);
+        out.append(pascal::Literal(c.Value, text));
+      }
       break;
     case TBuiltin::ConstType:
       if (!ctx.CurrentConst) {
@@ -511,6 +572,21 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       } else if (!ctx.CurrentConst->DataType.empty() && !pascal::IsBasicType(ctx.CurrentConst->DataType) &&
                  pascal::SequenceElement(ctx.CurrentConst->DataType).empty()) {
         out.append(pascal::TypeName(ctx.CurrentConst->DataType));
+      }
+      break;
+    case TBuiltin::SequenceDecls:
+      // "basic": sequences of basic types and interfaces, declared before
+      // the records that may hold them; "declared": sequences of the
+      // module's typedefs, declared after those.
+      if (!ctx.CurrentModule) {
+        out.append("{SequenceDecls Error, Module=nil}");
+        break;
+      }
+      for (std::string_view sequence : UsedSequences(*ctx.CurrentModule)) {
+        if (OfDeclaredType(*ctx.CurrentModule, sequence) != SameName(args.Arg[0], "declared"))
+          continue;
+        out.append("  ").append(pascal::TypeName(sequence)).append(" = array of ");
+        out.append(pascal::TypeName(pascal::SequenceElement(sequence))).append(";\r");
       }
       break;
   }

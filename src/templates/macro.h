@@ -79,7 +79,7 @@ enum class TBuiltin {
   InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
   // Pascal names, parameter lists and literals (templates/pascal.h).
   PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
-  ConstLiteral, ConstType,
+  ConstLiteral, ConstType, SequenceDecls,
 };
 
 // A built-in macro: reads the model through the generation context.

@@ -517,9 +517,13 @@ std::string TypeName(std::string_view idlType) {
   return Identifier(type);
 }
 
-std::string Literal(std::string_view value) {
+std::string Literal(std::string_view value, bool bareWordIsText) {
   std::vector<TToken> tokens = Tokenize(value);
   if (tokens.empty()) return std::string(Trim(value));
+  if (bareWordIsText && tokens.size() == 1 && tokens[0].Kind == TTokenKind::Name) {
+    std::string_view word = Trim(value);
+    return PascalString(std::vector<uint32_t>(word.begin(), word.end()));
+  }
   if (tokens.size() == 1 &&
       (tokens[0].Kind == TTokenKind::String || tokens[0].Kind == TTokenKind::Char))
     return PascalString(tokens[0].Chars);

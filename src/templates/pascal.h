@@ -55,6 +55,8 @@ std::string SequenceName(std::string_view pascalElement);
 // constant) becomes an identifier, and an expression over names keeps its
 // shape with Pascal's operators. The text may be the value as written or as
 // a reader evaluated it.
-std::string Literal(std::string_view value);
+// With bareWordIsText (a string constant whose value is one word that names
+// nothing), the word is quoted as text.
+std::string Literal(std::string_view value, bool bareWordIsText = false);
 
 }  // namespace quorvan::pascal

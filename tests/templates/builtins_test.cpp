@@ -115,6 +115,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"PascalParentClass", "QuorvanRuntime.TCorbaDispatch", "{PascalParentClass Error, Interface=nil}"},
       {"ConstLiteral", "10", "{ConstLiteral Error, Constant=nil}"},
       {"ConstType", "", "{ConstType Error, Constant=nil}"},
+      {"SequenceDecls", "", "{SequenceDecls Error, Module=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, engine_.SysMacros().size()) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -472,6 +473,12 @@ TEST(PascalBuiltins, ParametersIndexesAndClassNames) {
   EXPECT_EQ(Call(engine, "ConstType") + " " + Call(engine, "ConstLiteral"), "TShade shDark");
   ctx.CurrentConst = &plain;
   EXPECT_EQ(Call(engine, "ConstType") + " " + Call(engine, "ConstLiteral"), " 'it''s'");
+  TConst word("W", "string", "MAIN"), named("N", "string", "W");
+  module.AddConst() = word;
+  ctx.CurrentConst = &word;
+  EXPECT_EQ(Call(engine, "ConstLiteral"), "'MAIN'");
+  ctx.CurrentConst = &named;  // names the constant W
+  EXPECT_EQ(Call(engine, "ConstLiteral"), "W");
 }
 
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
