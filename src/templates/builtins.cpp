@@ -235,13 +235,16 @@ std::vector<std::string_view> UsedSequences(const TModule& module) {
   return found;
 }
 
-// Whether the innermost element of a sequence is a typedef of the module.
-bool OfDeclaredType(const TModule& module, std::string_view sequence) {
+// The Pascal name of the innermost element of a sequence.
+std::string InnermostElement(std::string_view sequence) {
   std::string_view element = sequence;
   while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
-  const std::string name = pascal::TypeName(element);
+  return pascal::TypeName(element);
+}
+
+bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
   for (int i = 0; i < module.TypeDefCount(); ++i)
-    if (SameName(pascal::Identifier(module.TypeDef(i).Name), name)) return true;
+    if (SameName(pascal::Identifier(module.TypeDef(i).Name), pascalName)) return true;
   return false;
 }
 
@@ -575,15 +578,19 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       }
       break;
     case TBuiltin::SequenceDecls:
-      // "basic": sequences of basic types and interfaces, declared before
-      // the records that may hold them; "declared": sequences of the
-      // module's typedefs, declared after those.
+      // "basic": the sequences of basic types and interfaces, declared
+      // before the records that may hold them; a typedef's name: those of
+      // that type, declared right after it.
       if (!ctx.CurrentModule) {
         out.append("{SequenceDecls Error, Module=nil}");
         break;
       }
+      std::string which;
+      evaluate(0, which);
       for (std::string_view sequence : UsedSequences(*ctx.CurrentModule)) {
-        if (OfDeclaredType(*ctx.CurrentModule, sequence) != SameName(args.Arg[0], "declared"))
+        const std::string element = InnermostElement(sequence);
+        if (SameName(which, "basic") ? NamesTypeDef(*ctx.CurrentModule, element)
+                                     : !SameName(element, pascal::Identifier(which)))
           continue;
         out.append("  ").append(pascal::TypeName(sequence)).append(" = array of ");
         out.append(pascal::TypeName(pascal::SequenceElement(sequence))).append(";\r");

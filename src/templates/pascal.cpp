@@ -422,7 +422,9 @@ bool IsReservedWord(std::string_view word) {
        "threadvar", "to", "try", "type", "unit", "until", "uses", "var", "while", "with", "xor",
        // Free Pascal's own, in some mode or other
        "absolute", "dispose", "exit", "false", "new", "true", "on", "operator", "reintroduce",
-       "self", "generic", "specialize", "objcclass", "objcprotocol", "objccategory"});
+       "self", "generic", "specialize", "objcclass", "objcprotocol", "objccategory",
+       // visibility words, which end a field list of a record or class
+       "public", "private", "protected", "published", "strict", "automated"});
 }
 
 bool IsObjectMember(std::string_view word) {
@@ -443,10 +445,12 @@ std::string Identifier(std::string_view idlName, TNameRole role, bool memberName
   if (name.size() > 1 && name[0] == '_') name.remove_prefix(1);  // IDL's escaped identifier
   std::string out(name);
   if (out.empty()) return out;
-  bool rename = false;
-  if (role == TNameRole::Member) rename = IsObjectMember(name);
+  // Default is the intrinsic that generated bodies call; a name of the
+  // module would hide it.
+  bool rename = SameName(name, "Default");
+  if (role == TNameRole::Member) rename |= IsObjectMember(name);
   if (role == TNameRole::Parameter) {
-    rename = memberName || SameName(name, "Result") || SameName(name, "Self");
+    rename |= memberName || SameName(name, "Result") || SameName(name, "Self");
   }
   if (rename) {
     out += '_';  // a name ending in "_" is never reserved

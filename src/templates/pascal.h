@@ -25,7 +25,8 @@ bool IsObjectMember(std::string_view word);
 
 // The Pascal identifier for an IDL name:
 // - a reserved word gets "&" in front (both compilers read &type as type);
-// - a member that would hide a TObject member, and a parameter named Result
+// - Default (the intrinsic generated code calls), a member that would hide
+//   a TObject member, and a parameter named Result
 //   or Self or named like a member of its interface (memberName: Free
 //   Pascal's objfpc mode refuses that), get "_" appended;
 // - a scoped name keeps its last part; a leading "_" (IDL's escape) is dropped.

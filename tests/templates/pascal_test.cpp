@@ -29,6 +29,9 @@ TEST(PascalIdentifier, EscapesReservedWordsAndRenamesClashes) {
       {"ToString", TNameRole::Member, false, "ToString_"},
       {"free", TNameRole::Member, false, "free_"},
       {"Free", TNameRole::Plain, false, "Free"},
+      {"private", TNameRole::Plain, false, "&private"},
+      {"Default", TNameRole::Plain, false, "Default_"},
+      {"default", TNameRole::Parameter, false, "default_"},
       {"Bank::TAmount", TNameRole::Plain, false, "TAmount"},
       {"::A::B::end", TNameRole::Plain, false, "&end"},
       {"_interface", TNameRole::Plain, false, "&interface"},  // IDL's escape

@@ -172,6 +172,35 @@ TEST(ShippedTemplates, OutputMatchesGoldenFiles) {
   }
 }
 
+// The tricky set of tests/data/pascal: each fixture's units against its
+// golden files (their compilation is a CTest test of its own).
+TEST(ShippedTemplates, PascalFixturesMatchGoldenFiles) {
+  bool update = std::getenv("QUORVAN_UPDATE_GOLDEN") != nullptr;
+  const fs::path dir = fs::path(QUORVAN_TEST_DATA_DIR) / "pascal";
+  int fixtures = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const fs::path idl = entry.path();
+    if (idl.extension() != ".idl" || idl.stem().string().rfind("wait_", 0) == 0) continue;
+    ++fixtures;
+    std::unique_ptr<TModule> module = Parse(idl);
+    ASSERT_NE(module, nullptr);
+    for (const TOutputFile& f : kOutputFiles) {
+      if (f.templateFile != "quorvan.txt") continue;
+      SCOPED_TRACE(idl.stem().string() + "/" + f.file);
+      std::string text = Expand(*module, f.templateFile, f.macro);
+      EXPECT_EQ(Leftovers(text), std::vector<std::string>());
+      text = WithLf(text);
+      fs::path golden = dir / idl.stem() / f.file;
+      if (update) {
+        fs::create_directories(golden.parent_path());
+        WriteFile(golden, text);
+      }
+      EXPECT_EQ(text, ReadFile(golden));
+    }
+  }
+  EXPECT_GE(fixtures, 30);
+}
+
 TEST(ShippedTemplates, OutputHoldsNoMarkerOrUnexpandedCall) {
   for (const TOutputCase& c : kOutputCases) {
     std::unique_ptr<TModule> module = Parse(c.idl);
@@ -223,7 +252,7 @@ TEST(ShippedTemplates, ServerNamesFollowMacrosAndSecurityList) {
     size_t at = server.find(heading);
     ASSERT_NE(at, std::string::npos);
     size_t body = server.find("begin\n", at) + 6;
-    EXPECT_EQ(server.compare(body, 16, "  CheckSecurity(") == 0, op.secured);
+    EXPECT_EQ(server.compare(body, 31, "  QuorvanRuntime.CheckSecurity(") == 0, op.secured);
     size_t call = server.find("Do", body);
     EXPECT_LT(call, server.find("end;", body));
   }

@@ -130,7 +130,7 @@ end;
 
 function TAccountSkeleton.Withdraw(const Amount: TAmount; out Receipt: AnsiString): WordBool;
 begin
-  CheckSecurity('IAccount', 'Withdraw');
+  QuorvanRuntime.CheckSecurity('IAccount', 'Withdraw');
   Result := DoWithdraw(Amount, Receipt);
 end;
 

@@ -131,7 +131,7 @@ end;
 
 function TInvWarehouseSkeleton.Issue(const Sku: TSku; const Quantity: TQuantity; out MovementId: Integer): TQuantity;
 begin
-  CheckSecurity('IWarehouse', 'Issue');
+  QuorvanRuntime.CheckSecurity('IWarehouse', 'Issue');
   Result := DoIssue(Sku, Quantity, MovementId);
 end;
 

@@ -168,7 +168,7 @@ end;
 
 procedure TDemoShapeSkeleton.Set_Shade(const Value: TShade);
 begin
-  CheckSecurity('IShape', 'Set_Shade');
+  QuorvanRuntime.CheckSecurity('IShape', 'Set_Shade');
   DoSet_Shade(Value);
 end;
 
@@ -221,7 +221,7 @@ end;
 
 function TDemoCanvasSkeleton.Clear: WordBool;
 begin
-  CheckSecurity('ICanvas', 'Clear');
+  QuorvanRuntime.CheckSecurity('ICanvas', 'Clear');
   Result := DoClear;
 end;
 
@@ -239,19 +239,19 @@ end;
 
 procedure TDemoObjCollectionSkeleton.Add(const Item: IInterface);
 begin
-  CheckSecurity('IObjCollection', 'Add');
+  QuorvanRuntime.CheckSecurity('IObjCollection', 'Add');
   DoAdd(Item);
 end;
 
 procedure TDemoObjCollectionSkeleton.Remove(const Item: IInterface);
 begin
-  CheckSecurity('IObjCollection', 'Remove');
+  QuorvanRuntime.CheckSecurity('IObjCollection', 'Remove');
   DoRemove(Item);
 end;
 
 procedure TDemoObjCollectionSkeleton.Clear;
 begin
-  CheckSecurity('IObjCollection', 'Clear');
+  QuorvanRuntime.CheckSecurity('IObjCollection', 'Clear');
   DoClear;
 end;
 
