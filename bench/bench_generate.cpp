@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "reader/idlparse.h"
-#include "templates/macro.h"
+#include "templates/engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using quorvan::TMacroEngine;
+using quorvan::TTemplateSet;
 using quorvan::TModule;
 
 const char kTemplate[] =
@@ -114,12 +114,12 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 // Runs macroName three times and prints the best rate.
-void Measure(TMacroEngine& engine, const TModule& module, const char* what) {
+void Measure(const TTemplateSet& set, const TModule& module, const char* what) {
   double best = 1e30;
   size_t produced = 0;
   for (int run = 0; run < 3; ++run) {
     auto start = std::chrono::steady_clock::now();
-    std::string text = engine.RunMacro(module, what);
+    std::string text = quorvan::RunMacro(set, module, what);
     best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
     produced = text.size();
   }
@@ -155,17 +155,15 @@ int main(int argc, char** argv) {
     std::printf("IDL %6.1f MB, %6d interfaces\n", static_cast<double>(fs::file_size(idlFile)) / 1e6,
                 module->InterfaceCount());
     {
-      TMacroEngine engine;
-      engine.LoadTemplates((dir / "quorvan.txt").string());
+      const auto set = quorvan::LoadTemplates((dir / "quorvan.txt").string());
       std::printf(" bench template:\n");
-      Measure(engine, *module, "main_S");
+      Measure(*set, *module, "main_S");
     }
     if (fs::exists(shipped)) {
-      TMacroEngine engine;
-      engine.LoadTemplates(shipped.string());
+      const auto set = quorvan::LoadTemplates(shipped.string());
       std::printf(" shipped %s:\n", shipped.string().c_str());
-      Measure(engine, *module, "main_S");
-      Measure(engine, *module, "main_C");
+      Measure(*set, *module, "main_S");
+      Measure(*set, *module, "main_C");
     } else {
       std::fprintf(stderr, "bench_generate: %s not found\n", shipped.string().c_str());
       status = 1;
@@ -177,11 +175,10 @@ int main(int argc, char** argv) {
     std::string body = "$macro main\n$nolf\n";
     for (int i = 0; i < 200000; ++i) body += "{a {b} ";
     std::ofstream(dir / "quorvan.txt", std::ios::binary) << body << "\n$end\n";
-    TMacroEngine engine;
-    engine.LoadTemplates((dir / "quorvan.txt").string());
+    const auto set = quorvan::LoadTemplates((dir / "quorvan.txt").string());
     TModule module("M");
     auto start = std::chrono::steady_clock::now();
-    std::string text = engine.RunMacro(module, "main");
+    std::string text = quorvan::RunMacro(*set, module, "main");
     double seconds = Seconds(std::chrono::steady_clock::now() - start);
     std::printf("unmatched braces: %.1f MB body in %.3f s = %.1f MB/s\n",
                 static_cast<double>(body.size()) / 1e6, seconds,

@@ -21,7 +21,7 @@
 
 #include "frmMain.h"
 #include "reader/idlparse.h"
-#include "templates/macro.h"
+#include "templates/commands.h"
 #include "workbenchdialogs.h"
 
 using namespace quorvan::app;
@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
   // The template engine's share of Generate, without the editors.
   std::string server, client;
   const TMeasure engine = Measure([&] {
-    quorvan::TMacroEngine macros;
-    macros.LoadTemplates(QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString());
-    server = macros.RunMacro(*form.LoadedModule(), "main_S");
-    client = macros.RunMacro(*form.LoadedModule(), "main_C");
+    const auto units = quorvan::Generate(
+        *form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString());
+    server = units.Server;
+    client = units.Client;
   });
   // The editors' share: the same texts put into the two editors again, then shown.
   const TMeasure fill = Measure([&] {

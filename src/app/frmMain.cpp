@@ -25,6 +25,7 @@
 #include "model/layouttree.h"
 #include "nodeicons.h"
 #include "reader/idlparse.h"
+#include "templates/commands.h"
 #include "templates/editortext.h"
 #include "textsearch.h"
 #include "workbenchdialogs.h"
@@ -361,10 +362,10 @@ void Tmainform::Generate1Click() {
   RunCommand([this] {
     if (!LoadedModule_) return;
     TBusyCursor busy;
-    engine_.LoadTemplates(TemplatePath("quorvan.txt"));
+    const auto templates = LoadTemplates(TemplatePath(kGenerateTemplate.data()));
     PageControl1->setCurrentIndex(1);
-    FillMemo(meServer, engine_.RunMacro(*LoadedModule_, "main_S"));
-    FillMemo(meClient, engine_.RunMacro(*LoadedModule_, "main_C"));
+    FillMemo(meServer, RunMacro(*templates, *LoadedModule_, kServerMacro));
+    FillMemo(meClient, RunMacro(*templates, *LoadedModule_, kClientMacro));
     PageControl1->setCurrentIndex(2);
     meServer->setFocus();
   });
@@ -374,8 +375,7 @@ void Tmainform::Update1Click() {
   RunCommand([this] {
     if (!LoadedModule_) return;
     TBusyCursor busy;
-    engine_.LoadTemplates(TemplatePath("idl.ini"));
-    FillMemo(meIDL, engine_.RunMacro(*LoadedModule_, "main"));
+    FillMemo(meIDL, Update(*LoadedModule_, TemplatePath(kUpdateTemplate.data())));
     PageControl1->setCurrentIndex(0);
     meIDL->setFocus();
   });

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "model/intf.h"
-#include "templates/macro.h"
 
 class QAction;
 class QLabel;
@@ -117,7 +116,6 @@ class Tmainform : public QMainWindow {
   TWorkbenchDialogs& dialogs_;
   QString templateDir_;
   std::unique_ptr<TModule> LoadedModule_;
-  TMacroEngine engine_;
   std::string SearchText_;
   QString OpenDialog1FileName_;
   QString SaveDialog1FileName_;

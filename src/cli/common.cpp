@@ -1,17 +1,51 @@
 #include "cli/common.h"
 
 #include <cstdio>
+#include <iostream>
 
-
+#include "model/diagnostic.h"
 #include "model/errors.h"
-#include "reader/idlparse.h"
+#include "reader/reader.h"
 
 namespace quorvan::cli {
 
-std::unique_ptr<TModule> ReadModule(const std::string& fileName) {
-  std::unique_ptr<TModule> module = ParseIdl(fileName);
-  if (!module) throw EQuorvanError("No module declaration in " + fileName);
-  return module;
+void AddReadFlags(CLI::App& command, TReadFlags& flags) {
+  command.add_option("--reader", flags.Reader, "IDL reader: full (default) or classic (the original subset)")
+      ->check(CLI::IsMember({"full", "classic"}));
+  command.add_option("-I,--include-dir", flags.IncludeDirs,
+                     "folder searched for #include and import files after the including file's own (repeatable)")
+      ->take_last()
+      ->allow_extra_args(false);
+  command.add_flag("--warnings-as-errors", flags.WarningsAsErrors, "fail when the reader reports a warning");
+}
+
+TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {
+  TReadOptions options;
+  options.Reader = flags.Reader == "classic" ? TReaderKind::Classic : TReaderKind::Full;
+  options.IncludeDirs = flags.IncludeDirs;
+  TReadResult read = ReadIdlFile(fileName, options);
+  std::cout.flush();
+  int errors = 0;
+  int warnings = 0;
+  for (const TDiagnostic& d : read.Diagnostics) {
+    std::cerr << FormatDiagnostic(d) << "\n";
+    ++(d.Severity == TDiagnostic::TSeverity::Error ? errors : warnings);
+  }
+  std::cerr.flush();
+  if (!read.Module) throw EQuorvanError("No module declaration in " + fileName);
+  TReadModule result{std::move(read.Module), {}};
+  if (errors > 0)
+    result.Failure = fileName + ": " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+  else if (flags.WarningsAsErrors && warnings > 0)
+    result.Failure = fileName + ": " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+                     " (--warnings-as-errors)";
+  return result;
+}
+
+std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TReadFlags& flags) {
+  TReadModule read = ReadModule(fileName, flags);
+  if (!read.Failure.empty()) throw EQuorvanError(read.Failure);
+  return std::move(read.Module);
 }
 
 void WriteOut(std::string_view bytes) {

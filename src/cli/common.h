@@ -5,14 +5,36 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "model/intf.h"
 
 namespace quorvan::cli {
 
-// The module of an IDL file; throws when the file cannot be read or declares
-// no module ("No module declaration in FILE").
-std::unique_ptr<TModule> ReadModule(const std::string& fileName);
+// How a subcommand reads its IDL file: --reader, -I, --warnings-as-errors.
+struct TReadFlags {
+  std::string Reader = "full";
+  std::vector<std::string> IncludeDirs;
+  bool WarningsAsErrors = false;
+};
+
+void AddReadFlags(CLI::App& command, TReadFlags& flags);
+
+struct TReadModule {
+  std::unique_ptr<TModule> Module;
+  std::string Failure;  // non-empty when diagnostics make the command fail
+};
+
+// The module of an IDL file, its diagnostics printed on standard error as
+// compilers print them. Throws when the file cannot be read or declares no
+// module ("No module declaration in FILE"). Errors, and warnings with
+// --warnings-as-errors, set Failure.
+TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags);
+
+// As ReadModule, but throws the failure at once (before any output).
+std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TReadFlags& flags);
 
 // Writes the bytes to standard output; throws when that fails.
 void WriteOut(std::string_view bytes);

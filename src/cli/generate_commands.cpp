@@ -11,8 +11,8 @@
 #include "cli/common.h"
 #include "platform/files.h"
 #include "model/errors.h"
+#include "templates/commands.h"
 #include "templates/editortext.h"
-#include "templates/macro.h"
 #include "templates/regions.h"
 
 namespace quorvan::cli {
@@ -27,29 +27,17 @@ struct TGenerateOptions {
   std::string dirName = ".";
   bool raw = false;
   bool force = false;
+  TReadFlags read;
 };
-
-// The text as the workbench saves an editor that Generate filled: the lines
-// cut at every CR, each followed by CR LF.
-std::string EditorForm(std::string_view generated) {
-  std::string saved;
-  saved.reserve(generated.size() + generated.size() / 16);
-  for (const std::string& line : FillMemo(generated)) saved.append(line).append("\r\n");
-  return saved;
-}
-
-std::string FirstLine(std::string_view generated) {
-  return std::string(generated.substr(0, generated.find('\r')));
-}
 
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
-  TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + std::string(defaultTemplate)
-                                                    : options.templateName);
-  std::string text = engine.RunMacro(*module, macroName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
+  const auto set = LoadTemplates(options.templateName.empty()
+                                     ? platform::ExecutableDir() + std::string(defaultTemplate)
+                                     : options.templateName);
+  std::string text = RunMacro(*set, *module, macroName);
   if (!options.raw) text = EditorForm(text);
   if (options.outputName.empty()) {
     WriteOut(text);
@@ -60,18 +48,19 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
 
 // The batch Generate: main_S and main_C, each into the file Save would propose.
 void GenerateBoth(const TGenerateOptions& options) {
-  std::unique_ptr<TModule> module = ReadModule(options.fileName);
-  TMacroEngine engine;
-  engine.LoadTemplates(options.templateName.empty() ? platform::ExecutableDir() + "quorvan.txt"
-                                                    : options.templateName);
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
+  const TGeneratedUnits units =
+      Generate(*module, options.templateName.empty()
+                            ? platform::ExecutableDir() + std::string(kGenerateTemplate)
+                            : options.templateName);
   struct TOutput {
     std::string path;
     std::string text;
   };
   std::vector<TOutput> outputs;
-  for (std::string_view macroName : {"main_S", "main_C"}) {
-    std::string text = engine.RunMacro(*module, macroName);
-    std::string name = ProposedName(FirstLine(text));
+  for (auto [macroName, text] : {std::pair{kServerMacro, &units.Server},
+                                 std::pair{kClientMacro, &units.Client}}) {
+    std::string name = ProposedName(FirstLine(*text));
     // Without a dialog to catch them, names that leave the directory are refused.
     if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
       throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
@@ -80,7 +69,7 @@ void GenerateBoth(const TGenerateOptions& options) {
     for (const TOutput& other : outputs)
       if (other.path == path)
         throw EQuorvanError("main_S and main_C both propose the file " + path);
-    outputs.push_back({std::move(path), EditorForm(text)});
+    outputs.push_back({std::move(path), EditorForm(*text)});
   }
   // An existing file with regions (the server unit) is regenerated with its
   // regions carried over; any other existing file is replaced only with --force.
@@ -129,13 +118,14 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  AddReadFlags(*gen, generate->read);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
     if (macro->count() == 0) {
       GenerateBoth(*generate);
     } else {
-      ExpandOne(*generate, "quorvan.txt", generate->macroName);
+      ExpandOne(*generate, kGenerateTemplate, generate->macroName);
     }
   });
 
@@ -147,7 +137,8 @@ void AddGenerateCommands(CLI::App& app) {
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
-  upd->callback([update] { ExpandOne(*update, "idl.ini", "main"); });
+  AddReadFlags(*upd, update->read);
+  upd->callback([update] { ExpandOne(*update, kUpdateTemplate, kUpdateMacro); });
 }
 
 }  // namespace quorvan::cli

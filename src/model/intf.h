@@ -21,6 +21,22 @@
 
 namespace quorvan {
 
+// Where a declaration was written: a 1-based line and column in one of the
+// module's Files (0: the file read; Line 0: unknown, as from the classic
+// reader). Columns past 65535 are stored as 65535.
+struct TSourcePos {
+  uint32_t Line = 0;
+  uint16_t Column = 0;
+  uint16_t File = 0;
+};
+
+// A file that the full reader read for a module: the file itself first, then
+// each included or imported file once, in the order first met.
+struct TSourceFile {
+  std::string Path;        // as opened
+  std::string IncludedAs;  // as written in #include / import; empty for the file itself
+};
+
 // Positions of list items by folded name (a-z as A-Z), first item wins. Short
 // lists are scanned; longer ones get an open-addressing table of positions,
 // so finding stays constant-time on 100,000 items and costs a few bytes per
@@ -49,6 +65,10 @@ class TParameter {
   std::string_view Name;
   std::string_view ParamType;
   std::string_view Direction;
+  // The full reader's additions; the classic reader leaves them empty.
+  std::string_view Attributes;  // the bracketed COM attribute list, without brackets
+  std::string_view Bounds;      // array bounds written after the name, as "[2][3]"
+  TSourcePos Pos;
 };
 
 class TField {
@@ -56,6 +76,10 @@ class TField {
   TField(std::string_view name, std::string_view fieldType) : Name(name), FieldType(fieldType) {}
   std::string_view Name;
   std::string_view FieldType;
+  std::string_view Bounds;      // array bounds, as "[2][3]"
+  std::string_view Labels;      // union case labels, as "1, 2" or "default"
+  std::string_view Attributes;  // COM attribute list, without brackets
+  TSourcePos Pos;
 };
 
 // A module constant, or one member of an enum (DataType then stays empty).
@@ -67,6 +91,9 @@ class TConst {
   std::string_view Name;
   std::string_view DataType;
   std::string_view Value;
+  std::string_view Evaluated;   // the full reader's value of the expression; empty when unknown
+  std::string_view ModulePath;  // "Outer::Inner" of a declaration read from a nested module
+  TSourcePos Pos;
 };
 
 // A property named after get_/set_ operations; it names them, never points at them.
@@ -94,6 +121,12 @@ class TMethod {
 
   std::string_view Name;
   std::string_view ReturnType;
+  // The full reader's additions.
+  std::vector<std::string_view> Raises;   // exception names of raises(...)
+  std::vector<std::string_view> Context;  // string literals of context(...)
+  std::string_view Attributes;            // COM attribute list, without brackets
+  bool Oneway = false;
+  TSourcePos Pos;
 
  private:
   std::vector<TParameter> parameters_;
@@ -127,6 +160,13 @@ class TInterface {
   std::string_view GUID;
   std::string_view Name;
   std::string_view Parent = "IUnknown";
+  // The full reader's additions. Parent is the first of Parents.
+  std::vector<std::string_view> Parents;
+  std::string_view Kind = "interface";  // or "dispinterface"
+  std::string_view Attributes;           // COM attribute list, without brackets
+  std::string_view RepositoryId;         // "IDL:..." from #pragma ID/prefix/version
+  std::string_view ModulePath;
+  TSourcePos Pos;
 
  private:
   std::vector<TMethod> methods_;
@@ -146,10 +186,27 @@ class TTypeDef {
   void AddMember(std::string_view name, std::string_view value);
   void AddField(std::string_view name, std::string_view fieldType);
 
+  TField& AddFieldAt(std::string_view name, std::string_view fieldType) {
+    AddField(name, fieldType);
+    return fields_.back();
+  }
+  TConst& AddMemberAt(std::string_view name, std::string_view value) {
+    AddMember(name, value);
+    return members_.back();
+  }
+
   std::string_view GUID;
   std::string_view Kind;
   std::string_view Name;
   std::string_view Tag;
+  // The full reader's additions. Kind keeps the classic meaning (for an
+  // alias the first word of the aliased type); Type is the whole type, or a
+  // union's discriminator type.
+  std::string_view Type;
+  std::string_view Bounds;      // array bounds of an alias, as "[2][3]"
+  std::string_view Attributes;  // COM attribute list, without brackets
+  std::string_view ModulePath;
+  TSourcePos Pos;
 
  private:
   std::vector<TConst> members_;
@@ -203,6 +260,9 @@ class TModule {
 
   TMacroLines Macros;
   std::string_view Name;
+  // The full reader's addition: Files[0] is the file read, the others the
+  // files it included, whose declarations are known but not in the lists.
+  std::vector<TSourceFile> Files;
 
  private:
   std::vector<std::unique_ptr<TInterface>> interfaces_;

@@ -1,13 +1,13 @@
 #include "reader/reader.h"
 
 #include "platform/files.h"
+#include "reader/idlfull.h"
 #include "reader/idlparse.h"
 
 namespace quorvan {
 
 TReadResult ReadIdlText(std::string bytes, const std::string& fileName, const TReadOptions& options) {
-  // Until the full reader lands, both kinds read with the classic parser.
-  (void)options;
+  if (options.Reader == TReaderKind::Full) return ReadIdlFull(std::move(bytes), fileName, options);
   TReadResult result;
   result.Module = ParseIdlText(std::move(bytes));
   result.FilesRead.push_back(fileName);

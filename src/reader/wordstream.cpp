@@ -84,15 +84,19 @@ void TWordStream::TrimFront() noexcept {
   while (linePos_ < lineEnd_ && IsTrimmed(data[linePos_])) ++linePos_;
 }
 
-// line -> chars up to CR [LF] | chars up to the end of input
+// line -> chars up to CR LF, CR or LF | chars up to the end of input
 void TWordStream::ReadLine() {
   const char* data = text_.data();
-  const void* cr = std::memchr(data + filePos_, '\r', size_ - filePos_);
-  const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : size_;
+  size_t end = filePos_;
+  while (end < size_ && data[end] != '\r' && data[end] != '\n') ++end;
   linePos_ = filePos_;
   lineEnd_ = end;
-  filePos_ = cr ? end + 1 : size_;
-  if (filePos_ < size_ && data[filePos_] == '\n') ++filePos_;  // LF after CR ends the line too
+  filePos_ = end;
+  if (filePos_ < size_) {
+    const bool cr = data[filePos_] == '\r';
+    ++filePos_;
+    if (cr && filePos_ < size_ && data[filePos_] == '\n') ++filePos_;  // CR LF is one line end
+  }
   while (lineEnd_ > linePos_ && IsTrimmed(data[lineEnd_ - 1])) --lineEnd_;
   TrimFront();
 }

@@ -24,8 +24,8 @@ class TWordStream {
   // The next word, reading further lines as needed; empty only when the
   // input is exhausted.
   //
-  // Lines: a line ends at CR (13); an LF (10) right after it belongs to the
-  // line end, a lone LF is an ordinary character. Byte 26 ends the input.
+  // Lines: a line ends at CR LF, at a lone CR (13) and at a lone LF (10).
+  // Byte 26 ends the input.
   // Lines have no length limit; words never span lines.
   // Character classes within a line:
   //   punctuation   ( ) , : ; = { }   each one a word by itself

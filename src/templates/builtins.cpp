@@ -6,7 +6,7 @@
 
 #include "model/errors.h"
 #include "model/text.h"
-#include "templates/macro.h"
+#include "templates/builtins.h"
 #include "templates/pascal.h"
 
 namespace quorvan {
@@ -64,6 +64,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"ConstLiteral", TBuiltin::ConstLiteral},
     {"ConstType", TBuiltin::ConstType},
     {"SequenceDecls", TBuiltin::SequenceDecls},
+    {"TypeDefType", TBuiltin::TypeDefType},
 };
 
 struct TTypeName {
@@ -104,13 +105,13 @@ std::string_view ParameterModifier(const TParameter& parameter) {
   return "const";
 }
 
-bool IsSecureMethod(const TMacroEngine& engine, const TInterface& intf, const TMethod& method) {
+bool IsSecureMethod(const TSecureList& secure, const TInterface& intf, const TMethod& method) {
   std::string line(intf.Name);
   line += '.';
   size_t base = line.size();
-  if (engine.InSecureList(line.append(method.Name))) return true;
+  if (secure.Contains(line.append(method.Name))) return true;
   if (method.Name.substr(0, 4) == "Set_" &&
-      engine.InSecureList(line.replace(base, std::string::npos, "Update")))
+      secure.Contains(line.replace(base, std::string::npos, "Update")))
     return true;
   return intf.Name == "IObjCollection" &&
          (method.Name == "Add" || method.Name == "Remove" || method.Name == "Clear");
@@ -203,6 +204,13 @@ bool NamesConstant(const TModule* module, std::string_view name) {
   return false;
 }
 
+// The whole aliased type of a typedef with its array bounds (the full
+// reader's), or its kind word (the classic reader's).
+std::string AliasedType(const TTypeDef& def) {
+  if (def.Type.empty()) return std::string(def.Kind);
+  return std::string(def.Type) + std::string(def.Bounds);
+}
+
 // Every sequence type text that the module uses, nested ones before those
 // holding them, each once, in the order met.
 std::vector<std::string_view> UsedSequences(const TModule& module) {
@@ -221,7 +229,7 @@ std::vector<std::string_view> UsedSequences(const TModule& module) {
   };
   for (int i = 0; i < module.TypeDefCount(); ++i) {
     const TTypeDef& def = module.TypeDef(i);
-    add(def.Kind);
+    add(def.Type.empty() ? def.Kind : def.Type);
     for (int j = 0; j < def.FieldCount(); ++j) add(def.Field(j).FieldType);
   }
   for (int i = 0; i < module.InterfaceCount(); ++i) {
@@ -302,29 +310,47 @@ int StrToInt(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-TSysMacro::TSysMacro(std::string name) : TMacro(std::move(name)), Kind(TBuiltin::None) {
+TBuiltin BuiltinOf(std::string_view name) {
   for (const TBuiltinName& row : kBuiltins)
-    if (SameName(Name, row.Name)) {
-      Kind = row.Kind;
-      break;
-    }
+    if (row.Name.size() == name.size() && SameName(name, row.Name)) return row.Kind;
+  return TBuiltin::None;
 }
 
-void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
-  const TGenerationContext& ctx = engine.Context;
-  // Argument n is run as a call text: a macro name runs it, other text gives
-  // itself with its calls in braces expanded. A planned call has it looked up.
-  auto evaluate = [&engine, &args](size_t n, std::string& into) {
-    if (args.Calls) {
-      engine.EvaluateCall(args.Calls[n], args.Arg[n], into);
-      return;
-    }
-    TMacroArgs inner;
-    const TMacro& macro = engine.FindMacro(args.Arg[n], inner);
-    engine.Run(macro, inner, into);
-  };
+std::string_view BuiltinName(TBuiltin kind) {
+  for (const TBuiltinName& row : kBuiltins)
+    if (row.Kind == kind) return row.Name;
+  return {};
+}
 
-  switch (Kind) {
+bool EvaluatesArguments(TBuiltin kind) {
+  return kind == TBuiltin::IIF || kind == TBuiltin::SubStr || kind == TBuiltin::PascalType ||
+         kind == TBuiltin::PascalName || kind == TBuiltin::SequenceDecls;
+}
+
+int ArgumentsUsed(TBuiltin kind) {
+  switch (kind) {
+    case TBuiltin::IIF:
+      return 4;
+    case TBuiltin::SubStr:
+      return 3;
+    case TBuiltin::PascalName:
+      return 2;
+    case TBuiltin::Macro:
+    case TBuiltin::PascalType:
+    case TBuiltin::SequenceDecls:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  // Argument n is run as a call text: a macro name runs it, other text gives
+  // itself with its calls in braces expanded.
+  auto evaluate = [&host](size_t n, std::string& into) { host.Evaluate(n, into); };
+
+  switch (kind) {
     case TBuiltin::None:
       break;
     case TBuiltin::ModuleName:
@@ -389,8 +415,8 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
       std::string value;
       evaluate(0, value);
       // In this order, so that the start position's error comes first.
-      const int start = StrToInt(args.Arg[1]);
-      const int length = StrToInt(args.Arg[2]);
+      const int start = StrToInt(args[1]);
+      const int length = StrToInt(args[2]);
       out.append(SubString(value, start, length));
       break;
     }
@@ -409,7 +435,7 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
         out.append("{PropertyIndex Error, Property=nil}");
         break;
       }
-      const TMethod* getter = engine.FindGetter(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
+      const TMethod* getter = host.Getters.Find(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
       if (getter) {
         const TParameter& index = getter->Parameter(0);
         out.append("[").append(index.Name).append(": ");
@@ -419,12 +445,12 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
     }
     case TBuiltin::IsSecure:
       out.append(ctx.CurrentInterface && ctx.CurrentMethod &&
-                         IsSecureMethod(engine, *ctx.CurrentInterface, *ctx.CurrentMethod)
+                         IsSecureMethod(host.Secure, *ctx.CurrentInterface, *ctx.CurrentMethod)
                      ? "Y"
                      : "N");
       break;
     case TBuiltin::Macro:
-      out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args.Arg[0])
+      out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args[0])
                                    : "{Macro Error, Module=nil}");
       break;
     case TBuiltin::ConstantName:
@@ -487,14 +513,14 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
     case TBuiltin::PascalName: {
       std::string name;
       evaluate(0, name);
-      if (SameName(args.Arg[1], "param")) {
+      if (SameName(args[1], "param")) {
         out.append(ParameterName(ctx, name));
-      } else if (SameName(args.Arg[1], "property")) {
+      } else if (SameName(args[1], "property")) {
         // A property named like an operation beside its get_ and set_ ones.
         const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
         out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
       } else {
-        out.append(pascal::Identifier(name, SameName(args.Arg[1], "member")
+        out.append(pascal::Identifier(name, SameName(args[1], "member")
                                                 ? pascal::TNameRole::Member
                                                 : pascal::TNameRole::Plain));
       }
@@ -577,6 +603,10 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
         out.append(pascal::TypeName(ctx.CurrentConst->DataType));
       }
       break;
+    case TBuiltin::TypeDefType:
+      out.append(ctx.CurrentTypeDef ? AliasedType(*ctx.CurrentTypeDef)
+                                    : "{TypeDefType Error, TypeDef=nil}");
+      break;
     case TBuiltin::SequenceDecls:
       // "basic": the sequences of basic types and interfaces, declared
       // before the records that may hold them; a typedef's name: those of
@@ -600,12 +630,11 @@ void TSysMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::strin
 }
 
 // The last method of the interface named getterName exactly that takes at
-// least one parameter. Long interfaces get an index, built once per expansion
-// (unless caching is off).
-const TMethod* TMacroEngine::FindGetter(const TInterface* intf, std::string_view getterName) {
+// least one parameter. Long interfaces get an index.
+const TMethod* TGetterIndex::Find(const TInterface* intf, std::string_view getterName) {
   if (!intf) return nullptr;
   constexpr int kScanLimit = 16;
-  if (intf->MethodCount() <= kScanLimit || !caching_) {
+  if (intf->MethodCount() <= kScanLimit || !indexed_) {
     const TMethod* found = nullptr;
     for (int i = 0; i < intf->MethodCount(); ++i) {
       const TMethod& method = intf->Method(i);
@@ -613,16 +642,29 @@ const TMethod* TMacroEngine::FindGetter(const TInterface* intf, std::string_view
     }
     return found;
   }
-  if (getterIndexFor_ != intf) {
-    getterIndex_.clear();
+  if (builtFor_ != intf) {
+    index_.clear();
     for (int i = 0; i < intf->MethodCount(); ++i) {
       const TMethod& method = intf->Method(i);
-      if (method.ParameterCount() > 0) getterIndex_[method.Name] = &method;
+      if (method.ParameterCount() > 0) index_[method.Name] = &method;
     }
-    getterIndexFor_ = intf;
+    builtFor_ = intf;
   }
-  auto found = getterIndex_.find(getterName);
-  return found == getterIndex_.end() ? nullptr : found->second;
+  auto found = index_.find(getterName);
+  return found == index_.end() ? nullptr : found->second;
+}
+
+TSecureList::TSecureList(std::vector<std::string> lines)
+    : lines_(std::move(lines)), keys_(lines_.begin(), lines_.end()) {}
+
+size_t TSecureList::TAnsiHash::operator()(std::string_view text) const noexcept {
+  size_t h = 14695981039346656037ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(AnsiUpper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool TSecureList::TAnsiEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return AnsiSameText(a, b);
 }
 
 }  // namespace quorvan

@@ -1,42 +1,80 @@
-// Macro expansion: calls in braces, lookup, placeholders, loops over the
-// model, find and replace. Everything appends into one output buffer that is
-// passed down, so the cost follows what is read and written.
+// Expansion: running a compiled template set over a module. One TExpander
+// per run holds the generation context, the nesting depth and what the run
+// keeps (plans of texts made from arguments, the getter index, the trace).
+//
+// The rules, each in one place:
+//   a call                        Call
+//   a name that nothing bears     RunLiteral
+//   a template macro              RunMacro: placeholders, loop, find/replace
+//   placeholders "%1".."%4"       ReplacePlaceholders
+//   loops and their markers       RunMacro, ForEachItem
+//   find and replace              ReplaceIgnoringCase
+//   built-ins and the arguments they evaluate   TArgumentHost, builtins.cpp
+//   nesting depth, output size    TLevel, CheckSize
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <deque>
+#include <map>
 
 #include "model/errors.h"
 #include "model/text.h"
-#include "templates/macro.h"
+#include "templates/engine.h"
+#include "templates/plan.h"
 
 namespace quorvan {
 
 namespace {
 
-constexpr char AsciiUpper(char c) noexcept {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+// Where each part of a text made from a body and arguments came from: from
+// Offset on, the bytes are those at Source onwards.
+struct TSegment {
+  size_t Offset;
+  const char* Source;
+};
 
 // Replaces every "%1" by argument 1, then "%2" by argument 2, and so on, each
 // step on the result of the one before, left to right, inserted text not
-// scanned again.
-void ReplacePlaceholders(std::string& text, const TMacroArgs& args) {
+// scanned again. With segments, keeps where each byte came from.
+std::string ReplacePlaceholders(std::string_view body, const TArgTexts& args,
+                                std::vector<TSegment>* segments) {
+  std::string text(body);
   std::string result;
+  std::vector<TSegment> newSegments;
+  if (segments) *segments = {{0, body.data()}};
+  // The source of the bytes from text offset `from` for `length` bytes,
+  // appended to newSegments at result offset `to`.
+  auto copySource = [&](size_t from, size_t length, size_t to) {
+    if (!segments || length == 0) return;
+    auto seg = std::upper_bound(segments->begin(), segments->end(), from,
+                                [](size_t offset, const TSegment& s) { return offset < s.Offset; });
+    --seg;
+    for (; seg != segments->end() && seg->Offset < from + length; ++seg) {
+      const size_t begin = std::max(seg->Offset, from);
+      newSegments.push_back({to + (begin - from), seg->Source + (begin - seg->Offset)});
+    }
+  };
   for (int n = 0; n < 4; ++n) {
     const char mark[2] = {'%', static_cast<char>('1' + n)};
     std::string_view placeholder(mark, 2);
     size_t at = text.find(placeholder);
     if (at == std::string::npos) continue;
     result.clear();
+    newSegments.clear();
     size_t from = 0;
     for (; at != std::string::npos; at = text.find(placeholder, from)) {
-      result.append(text, from, at - from).append(args.Arg[n]);
+      copySource(from, at - from, result.size());
+      result.append(text, from, at - from);
+      if (segments && !args[n].empty()) newSegments.push_back({result.size(), args[n].data()});
+      result.append(args[n]);
       from = at + 2;
     }
+    copySource(from, text.size() - from, result.size());
     result.append(text, from);
     text.swap(result);
+    if (segments) segments->swap(newSegments);
   }
+  return text;
 }
 
 // The ANSI upper case of every byte, as a table: the search below folds each
@@ -52,9 +90,10 @@ const std::array<unsigned char, 256>& AnsiUpperTable() {
 }
 
 // Replaces every occurrence of findText in out[start..] by replaceText,
-// ignoring case as the ANSI code page folds it, in one pass. Horspool search
-// over folded bytes, with its skip table in an array.
-void ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findText,
+// ignoring case as the ANSI code page folds it, left to right without
+// overlap, in one pass: Horspool search over folded bytes. Returns whether
+// anything was replaced.
+bool ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findText,
                          std::string_view replaceText) {
   const std::array<unsigned char, 256>& fold = AnsiUpperTable();
   auto folded = [&fold](char c) { return fold[static_cast<unsigned char>(c)]; };
@@ -62,7 +101,6 @@ void ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findTe
   std::array<size_t, 256> skip;
   skip.fill(length);
   for (size_t k = 0; k + 1 < length; ++k) skip[folded(findText[k])] = length - 1 - k;
-  // The first occurrence at or after from, or npos.
   auto next = [&](size_t from) {
     while (from + length <= out.size()) {
       size_t k = length;
@@ -73,7 +111,7 @@ void ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findTe
     return std::string::npos;
   };
   size_t hit = next(start);
-  if (hit == std::string::npos) return;
+  if (hit == std::string::npos) return false;
   const size_t firstHit = hit;  // the text before it stays in place
   std::string result;
   result.reserve(out.size() - firstHit);
@@ -84,614 +122,470 @@ void ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findTe
   }
   result.append(out, from);
   out.replace(firstHit, std::string::npos, result);
+  return true;
 }
 
-// Finds the "}" that closes the "{" at a position. Matched calls are found by
-// a forward scan that the walk then skips; after the first "{" without a
-// match, the matches of the rest of the text are worked out once, so a text
-// full of unmatched "{" stays linear.
-class TBraceMatcher {
- public:
-  explicit TBraceMatcher(std::string_view text) : text_(text) {}
-
-  size_t Match(size_t open) {
-    if (tableFrom_ == std::string_view::npos) {
-      int depth = 1;
-      for (size_t i = open + 1; i < text_.size(); ++i) {
-        if (text_[i] == '{') {
-          ++depth;
-        } else if (text_[i] == '}' && --depth == 0) {
-          return i;
-        }
-      }
-      BuildTable(open);
-    }
-    return table_[open - tableFrom_];
-  }
-
- private:
-  void BuildTable(size_t from) {
-    tableFrom_ = from;
-    table_.assign(text_.size() - from, std::string_view::npos);
-    std::vector<size_t> open;
-    for (size_t i = from; i < text_.size(); ++i) {
-      if (text_[i] == '{') {
-        open.push_back(i);
-      } else if (text_[i] == '}' && !open.empty()) {
-        table_[open.back() - from] = i;
-        open.pop_back();
-      }
-    }
-  }
-
-  std::string_view text_;
-  size_t tableFrom_ = std::string_view::npos;
-  std::vector<size_t> table_;
-};
-
-enum class TLoopKind {
-  Once, Constants, Interfaces, TypeDefs, Macros, Methods, Properties, Parameters, Fields, Members,
-  Unknown,
-};
-
-// The kind of a "$loop" name, a-z folded; empty and "Modules" run the body once.
-TLoopKind LoopKindOf(std::string_view loop) {
-  struct TLoopName {
-    std::string_view Name;
-    TLoopKind Kind;
-  };
-  static constexpr TLoopName kLoops[] = {
-      {"Modules", TLoopKind::Once},         {"Constants", TLoopKind::Constants},
-      {"Interfaces", TLoopKind::Interfaces}, {"TypeDefs", TLoopKind::TypeDefs},
-      {"Macros", TLoopKind::Macros},        {"Methods", TLoopKind::Methods},
-      {"Properties", TLoopKind::Properties}, {"Parameters", TLoopKind::Parameters},
-      {"Fields", TLoopKind::Fields},        {"Members", TLoopKind::Members},
-  };
-  // SameName written out, so that it inlines: this runs for every macro run.
-  auto same = [loop](std::string_view name) {
-    return name.size() == loop.size() &&
-           std::equal(name.begin(), name.end(), loop.begin(),
-                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
-  };
-  if (loop.empty()) return TLoopKind::Once;
-  for (const TLoopName& row : kLoops)
-    if (same(row.Name)) return row.Kind;
-  return TLoopKind::Unknown;
-}
-
-// Whether an argument is a call of a template macro, by its name (X) or as
-// the one call it holds ({X|...}): the values worth keeping. Built-ins are
-// cheap, and other texts are rarely repeated.
-bool RunsTemplateMacro(const TPlanPiece& call) {
-  const TPlanPiece* target = &call;
-  if (!call.macro && call.inner && call.inner->size() == 1 && call.inner->front().isCall &&
-      call.inner->front().text.empty())
-    target = &call.inner->front();
-  return target->macro && !dynamic_cast<const TSysMacro*>(target->macro);
-}
-
-// Sets a context variable to each item in turn, expanding the body for each,
-// and clears it after each item and on the way out of an error.
-template <class Item, class GetItem, class Expand>
-void ForEachItem(const Item*& current, int count, GetItem getItem, Expand expand) {
-  struct Clear {
-    const Item*& current;
-    ~Clear() { current = nullptr; }
-  } clear{current};
-  for (int i = 0; i < count; ++i) {
-    current = &getItem(i);
-    expand();
-    current = nullptr;
-  }
+// The text of an item for the trace's call stack.
+std::string_view ItemName(const TInterface& item) { return item.Name; }
+std::string_view ItemName(const TMethod& item) { return item.Name; }
+std::string_view ItemName(const TParameter& item) { return item.Name; }
+std::string_view ItemName(const TProperty& item) { return item.Name; }
+std::string_view ItemName(const TConst& item) { return item.Name; }
+std::string_view ItemName(const TTypeDef& item) { return item.Name; }
+std::string_view ItemName(const TField& item) { return item.Name; }
+std::string_view ItemName(const std::string& macroLine) {
+  return std::string_view(macroLine).substr(0, macroLine.find('='));
 }
 
 }  // namespace
 
-// --- TMacro ---
-
-TMacro::TMacro(std::string name, std::string loop, std::string body, std::string findText,
-               std::string replaceText)
-    : Loop(std::move(loop)),
-      Name(std::move(name)),
-      Body(std::move(body)),
-      FindText(std::move(findText)),
-      ReplaceText(std::move(replaceText)) {}
-
-TMacro::TMacro(std::string name) : Name(std::move(name)) {}
-
-void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
-  // The literal macro's Body is overwritten by lookups made while it runs, so
-  // it is always copied; other bodies only when placeholders change them.
-  const bool literal = this == &engine.LiteralMacro();
-  const bool hasPlaceholder = Body.find('%') != std::string::npos;
-  const TLoopKind loop = LoopKindOf(Loop);
-  if (!hasPlaceholder && Body.find('{') == std::string::npos && FindText.empty() &&
-      loop == TLoopKind::Once) {
-    out.append(Body);  // nothing to expand: the common case of literal texts
-    return;
+class TExpander {
+ public:
+  TExpander(const TTemplateSet& set, const TModule* module, const TRunOptions& options)
+      : set_(set), options_(options), nextId_(set.PieceIds()) {
+    Context.CurrentModule = module;
+    kept_.resize(nextId_);
   }
-  // Without caching (or past the text cache's limit) the working copy is
-  // walked as it stands; the plans hold the same calls, cut once.
-  std::string work;
-  TPlan localPlan;
-  const TPlan* planned = nullptr;
-  if (!engine.Caching() || literal) {
-    work = Body;
-    if (hasPlaceholder) ReplacePlaceholders(work, args);
-    if (engine.Caching()) planned = engine.PlanOfText(work);
-  } else if (hasPlaceholder) {
-    planned = engine.PlanWithArgs(*this, args);
-  } else {
-    planned = &engine.PlanOf(*this);
+
+  void RunCallText(std::string_view callText, std::string& out) {
+    if (options_.Trace && !traceOut_) traceOut_ = &out;
+    const TPiece call = ResolveCall(set_, callText, nullptr);
+    Call(call, out);
+    if (&out == traceOut_) FinishTrace(out);
   }
-  if (!planned && engine.Caching()) {  // the text cache is full: a plan for this run only
-    if (!literal) {
-      work = Body;
-      ReplacePlaceholders(work, args);
+
+  TGenerationContext Context;
+
+ private:
+  friend class TArgumentHost;
+
+  // One level of nesting, counted while the object lives.
+  class TLevel {
+   public:
+    TLevel(TExpander& x, const TPiece& call) : x_(x) {
+      if (x.depth_ >= TExpansion::kMaxDepth) x.TooDeep(call);
+      ++x.depth_;
     }
-    engine.PlanText(work, localPlan);
-    planned = &localPlan;
-  }
-  auto expand = [&engine, planned, &work, &out] {
-    if (planned) {
-      engine.RunPlan(*planned, out);
-    } else {
-      engine.ExpandWalking(work, out);
-    }
+    ~TLevel() { --x_.depth_; }
+
+   private:
+    TExpander& x_;
   };
 
+  [[noreturn]] void TooDeep(const TPiece& call) {
+    std::string name;
+    if (call.Callee.Macro) {
+      name = call.Callee.Macro->Name();
+    } else if (call.Callee.Builtin != TBuiltin::None) {
+      name = BuiltinName(call.Callee.Builtin);
+    } else {  // a name that nothing bears stands for itself, cut short
+      constexpr size_t kShownText = 40;
+      name = call.Name.substr(0, kShownText);
+      if (call.Name.size() > kShownText) name += "...";
+    }
+    throw EMacroError("Macro nesting too deep in '" + name + "'");
+  }
+
+  void CheckSize(const std::string& text) {
+    if (text.size() > options_.MaxOutput)
+      throw EMacroError("Generated text too large in '" + std::string(running_) + "'");
+  }
+
+  // A call: a built-in, a template macro, or the name itself.
+  void Call(const TPiece& call, std::string& out);
+  void RunLiteral(const TPiece& call, std::string& out);
+  void RunMacro(const TMacro& macro, const TPiece& call, std::string& out);
+  void RunBuiltin(const TPiece& call, std::string& out);
+
+  void RunPlan(const TPlan& plan, std::string& out) {
+    for (const TPiece& piece : plan.Pieces) {
+      if (!piece.Text.empty()) {
+        Record(out, piece.Text.data());
+        out.append(piece.Text);
+      }
+      if (piece.IsCall) Call(piece, out);
+      CheckSize(out);
+    }
+  }
+
+  // Sets a context variable to each item in turn, expanding the plan for
+  // each, and clears it after each item and on the way out of an error.
+  template <class Item, class GetItem>
+  void ForEachItem(const Item*& current, int count, GetItem getItem, const TPlan& plan,
+                   std::string& out) {
+    struct TClear {
+      const Item*& current;
+      ~TClear() { current = nullptr; }
+    } clear{current};
+    const int frame = frame_;
+    for (int i = 0; i < count; ++i) {
+      current = &getItem(i);
+      if (options_.Trace) frame_ = PushFrame(frames_[frame].Name, ItemName(*current), frames_[frame].Parent);
+      RunPlan(plan, out);
+      current = nullptr;
+    }
+    frame_ = frame;
+  }
+
+  // The plan kept for a call (by its id), made by make(plan) the first time.
+  // Without an id, or past the budget, the plan is made in local each time.
+  template <class Make>
+  const TPlan& KeptPlan(const TPiece& call, TPlan& local, Make make) {
+    if (call.Id != kNoId && call.Id < kept_.size() && kept_[call.Id]) return *kept_[call.Id];
+    if (call.Id == kNoId || keptBytes_ > kMaxKeptBytes) {
+      make(local, nullptr);
+      return local;
+    }
+    TPlan& plan = plans_.emplace_back();
+    make(plan, &nextId_);
+    kept_.resize(std::max<size_t>(kept_.size(), nextId_));
+    kept_[call.Id] = &plan;
+    keptBytes_ += plan.Pieces.size() * sizeof(TPiece);
+    return plan;
+  }
+
+  // A text that a plan will point into, kept for the run (or, past the
+  // budget and without a trace, for the call: in local).
+  std::string_view KeepText(std::string text, std::vector<TSegment> segments, std::string& local,
+                            bool forRun) {
+    CheckSize(text);
+    if (!forRun && !options_.Trace) {
+      local = std::move(text);
+      return local;
+    }
+    keptBytes_ += text.size();
+    TRunText& kept = texts_.emplace_back(TRunText{std::move(text), std::move(segments)});
+    if (options_.Trace && !kept.Text.empty()) textAt_[kept.Text.data()] = &kept;
+    return kept.Text;
+  }
+
+  // --- The trace ---
+  struct TRawEntry {
+    size_t Begin;
+    const char* Source;       // the bytes it was copied from, or the call it came from
+    const TMacro* Whole;      // a macro whose find/replace changed its result: all of it
+    int Frame;
+  };
+  struct TRawFrame {
+    std::string_view Name;
+    std::string_view Item;
+    int Parent;
+  };
+  struct TRunText {
+    std::string Text;
+    std::vector<TSegment> Segments;
+  };
+
+  void Record(const std::string& out, const char* source, const TMacro* whole = nullptr) {
+    if (&out != traceOut_) return;
+    if (!entries_.empty() && entries_.back().Begin == out.size()) entries_.pop_back();
+    entries_.push_back({out.size(), source, whole, frame_});
+  }
+  int PushFrame(std::string_view name, std::string_view item, int parent) {
+    frames_.push_back({name, item, parent});
+    return static_cast<int>(frames_.size()) - 1;
+  }
+  // File line and column of a byte of a body, or of a text made from bodies.
+  std::pair<int, int> Locate(const char* source);
+  void FinishTrace(const std::string& out);
+
+  static constexpr size_t kMaxKeptBytes = size_t(64) << 20;
+
+  const TTemplateSet& set_;
+  TRunOptions options_;
+  TGetterIndex getters_{true};
+  int depth_ = 0;
+  std::string_view running_;  // the innermost macro, for the size error
+  uint32_t nextId_;
+  std::vector<const TPlan*> kept_;  // by call id
+  std::deque<TPlan> plans_;
+  std::deque<TRunText> texts_;
+  size_t keptBytes_ = 0;
+  // The trace: entries of the output buffer traceOut_ only.
+  const std::string* traceOut_ = nullptr;
+  std::vector<TRawEntry> entries_;
+  std::vector<TRawFrame> frames_;
+  int frame_ = -1;
+  std::map<const char*, const TRunText*> textAt_;
+};
+
+// Runs an argument of a built-in as a call text; the calls of a call's
+// arguments are resolved once per run.
+class TArgumentHost final : public TBuiltinHost {
+ public:
+  TArgumentHost(TExpander& x, const TPiece& call)
+      : TBuiltinHost(x.Context, x.set_.SecureList(), x.getters_), x_(x), call_(call) {}
+
+  void Evaluate(size_t n, std::string& out) override {
+    if (!calls_) {
+      calls_ = &x_.KeptPlan(call_, local_, [this](TPlan& plan, uint32_t* ids) {
+        for (std::string_view arg : call_.Args)
+          plan.Pieces.push_back(ResolveCall(x_.set_, arg, ids));
+      });
+    }
+    x_.Call(calls_->Pieces[n], out);
+  }
+
+ private:
+  TExpander& x_;
+  const TPiece& call_;
+  const TPlan* calls_ = nullptr;
+  TPlan local_;
+};
+
+void TExpander::Call(const TPiece& call, std::string& out) {
+  TLevel level(*this, call);
+  if (call.Callee.Macro) {
+    RunMacro(*call.Callee.Macro, call, out);
+  } else if (call.Callee.Builtin != TBuiltin::None) {
+    RunBuiltin(call, out);
+  } else {
+    RunLiteral(call, out);
+  }
+}
+
+void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
+  Record(out, call.CallText.data() - 1);
+  TArgumentHost host(*this, call);
+  quorvan::RunBuiltin(call.Callee.Builtin, host, call.Args, out);
+}
+
+// A name that nothing bears gives itself, with "%1".."%4" in it removed and
+// its calls expanded.
+void TExpander::RunLiteral(const TPiece& call, std::string& out) {
+  const std::string_view name = call.Name;
+  if (name.find_first_of("{%") == std::string_view::npos) {
+    Record(out, name.data());
+    out.append(name);
+    return;
+  }
+  std::string localText;
+  TPlan localPlan;
+  const TPlan& plan = KeptPlan(call, localPlan, [&](TPlan& into, uint32_t* ids) {
+    std::string_view text = name;
+    if (name.find('%') != std::string_view::npos) {
+      std::vector<TSegment> segments;
+      std::string replaced = ReplacePlaceholders(name, TArgTexts{}, options_.Trace ? &segments : nullptr);
+      text = KeepText(std::move(replaced), std::move(segments), localText, ids != nullptr);
+    }
+    PlanText(set_, text, into, ids);
+  });
+  RunPlan(plan, out);
+}
+
+// A template macro: its body with the arguments in place of "%1".."%4",
+// expanded once or per item of its loop, then find/replace over all of it.
+void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& out) {
+  if (macro.IsPlainText) {
+    Record(out, macro.Body().data());
+    out.append(macro.Body());
+    return;
+  }
+  struct TRestore {
+    TExpander& x;
+    std::string_view running;
+    int frame;
+    ~TRestore() {
+      x.running_ = running;
+      x.frame_ = frame;
+    }
+  } restore{*this, running_, frame_};
+  running_ = macro.Name();
+  if (options_.Trace) frame_ = PushFrame(macro.Name(), {}, frame_);
+
+  std::string localText;
+  TPlan localPlan;
+  const TPlan& plan = !macro.HasPlaceholders
+                          ? *macro.Plan
+                          : KeptPlan(call, localPlan, [&](TPlan& into, uint32_t* ids) {
+                              std::vector<TSegment> segments;
+                              std::string text = ReplacePlaceholders(
+                                  macro.Body(), call.Args, options_.Trace ? &segments : nullptr);
+                              PlanText(set_,
+                                       KeepText(std::move(text), std::move(segments), localText,
+                                                ids != nullptr),
+                                       into, ids);
+                            });
+
   const size_t start = out.size();
-  TGenerationContext& ctx = engine.Context;
+  TGenerationContext& ctx = Context;
   // Held here, not read from the context per item: a nested loop of the
   // same kind clears the context variable.
   const TModule* module = ctx.CurrentModule;
   const TInterface* intf = ctx.CurrentInterface;
   const TMethod* method = ctx.CurrentMethod;
   const TTypeDef* typeDef = ctx.CurrentTypeDef;
-  switch (loop) {
+  // A loop whose item is missing gives a marker instead, and goes on.
+  auto missing = [&](const void* needed, const char* marker) {
+    if (needed) return false;
+    Record(out, macro.Body().data());
+    out += marker;
+    return true;
+  };
+  switch (macro.Loop) {
     case TLoopKind::Once:
-      expand();
+      RunPlan(plan, out);
       break;
     case TLoopKind::Constants:
+      if (missing(module, "{GenerateLoop Error, Module=nil}")) break;
+      ForEachItem(ctx.CurrentConst, module->ConstCount(),
+                  [&](int i) -> const TConst& { return module->Const(i); }, plan, out);
+      break;
     case TLoopKind::Interfaces:
+      if (missing(module, "{GenerateLoop Error, Module=nil}")) break;
+      ForEachItem(ctx.CurrentInterface, module->InterfaceCount(),
+                  [&](int i) -> const TInterface& { return module->Interface(i); }, plan, out);
+      break;
     case TLoopKind::TypeDefs:
+      if (missing(module, "{GenerateLoop Error, Module=nil}")) break;
+      ForEachItem(ctx.CurrentTypeDef, module->TypeDefCount(),
+                  [&](int i) -> const TTypeDef& { return module->TypeDef(i); }, plan, out);
+      break;
     case TLoopKind::Macros:
-      if (!module) {
-        out += "{GenerateLoop Error, Module=nil}";
-      } else if (loop == TLoopKind::Constants) {
-        ForEachItem(ctx.CurrentConst, module->ConstCount(),
-                    [&](int i) -> const TConst& { return module->Const(i); }, expand);
-      } else if (loop == TLoopKind::Interfaces) {
-        ForEachItem(ctx.CurrentInterface, module->InterfaceCount(),
-                    [&](int i) -> const TInterface& { return module->Interface(i); }, expand);
-      } else if (loop == TLoopKind::TypeDefs) {
-        ForEachItem(ctx.CurrentTypeDef, module->TypeDefCount(),
-                    [&](int i) -> const TTypeDef& { return module->TypeDef(i); }, expand);
-      } else {
-        ForEachItem(ctx.CurrentMacro, module->Macros.Count(),
-                    [&](int i) -> const std::string& { return module->Macros.Line(i); }, expand);
-      }
+      if (missing(module, "{GenerateLoop Error, Module=nil}")) break;
+      ForEachItem(ctx.CurrentMacro, module->Macros.Count(),
+                  [&](int i) -> const std::string& { return module->Macros.Line(i); }, plan, out);
       break;
     case TLoopKind::Methods:
+      if (missing(intf, "{GenerateLoop Error, Interface=nil}")) break;
+      ForEachItem(ctx.CurrentMethod, intf->MethodCount(),
+                  [&](int i) -> const TMethod& { return intf->Method(i); }, plan, out);
+      break;
     case TLoopKind::Properties:
-      if (!intf) {
-        out += "{GenerateLoop Error, Interface=nil}";
-      } else if (loop == TLoopKind::Methods) {
-        ForEachItem(ctx.CurrentMethod, intf->MethodCount(),
-                    [&](int i) -> const TMethod& { return intf->Method(i); }, expand);
-      } else {
-        ForEachItem(ctx.CurrentProperty, intf->PropertyCount(),
-                    [&](int i) -> const TProperty& { return intf->Property(i); }, expand);
-      }
+      if (missing(intf, "{GenerateLoop Error, Interface=nil}")) break;
+      ForEachItem(ctx.CurrentProperty, intf->PropertyCount(),
+                  [&](int i) -> const TProperty& { return intf->Property(i); }, plan, out);
       break;
     case TLoopKind::Parameters:
-      if (!method) {
-        out += "{GenerateLoop Error, Method=nil}";
-      } else {
-        ForEachItem(ctx.CurrentParameter, method->ParameterCount(),
-                    [&](int i) -> const TParameter& { return method->Parameter(i); }, expand);
-      }
+      if (missing(method, "{GenerateLoop Error, Method=nil}")) break;
+      ForEachItem(ctx.CurrentParameter, method->ParameterCount(),
+                  [&](int i) -> const TParameter& { return method->Parameter(i); }, plan, out);
       break;
     case TLoopKind::Fields:
+      if (missing(typeDef, "{GenerateLoop Error, TypeDef=nil}")) break;
+      ForEachItem(ctx.CurrentField, typeDef->FieldCount(),
+                  [&](int i) -> const TField& { return typeDef->Field(i); }, plan, out);
+      break;
     case TLoopKind::Members:
-      if (!typeDef) {
-        out += "{GenerateLoop Error, TypeDef=nil}";
-      } else if (loop == TLoopKind::Fields) {
-        ForEachItem(ctx.CurrentField, typeDef->FieldCount(),
-                    [&](int i) -> const TField& { return typeDef->Field(i); }, expand);
-      } else {
-        ForEachItem(ctx.CurrentConst, typeDef->MemberCount(),
-                    [&](int i) -> const TConst& { return typeDef->Member(i); }, expand);
-      }
+      if (missing(typeDef, "{GenerateLoop Error, TypeDef=nil}")) break;
+      ForEachItem(ctx.CurrentConst, typeDef->MemberCount(),
+                  [&](int i) -> const TConst& { return typeDef->Member(i); }, plan, out);
       break;
     case TLoopKind::Unknown:
-      throw EMacroError("Unknown loop variable '" + Loop + "'!");
+      throw EMacroError("Unknown loop variable '" + macro.Text.Loop + "'!");
   }
 
-  if (!FindText.empty()) ReplaceIgnoringCase(out, start, FindText, ReplaceText);
-}
-
-void TMacro::ExpandText(TMacroEngine& engine, std::string_view text, std::string& out) const {
-  if (!engine.Caching()) {
-    engine.ExpandWalking(text, out);
-    return;
+  if (!macro.Text.FindText.empty() &&
+      ReplaceIgnoringCase(out, start, macro.Text.FindText, macro.Text.ReplaceText)) {
+    CheckSize(out);
+    if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
+      // The bytes moved: the whole result is traced to the macro.
+      while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
+      entries_.push_back({start, nullptr, &macro, frame_});
+    }
   }
-  TPlan plan;
-  engine.PlanText(text, plan);
-  engine.RunPlan(plan, out);
 }
 
-std::string TMacro::Execute(TMacroEngine& engine, std::string_view arg1, std::string_view arg2,
-                            std::string_view arg3, std::string_view arg4) const {
+std::pair<int, int> TExpander::Locate(const char* source) {
+  // A text made from arguments: follow its segments back to a body.
+  for (int hops = 0; source && hops < 64; ++hops) {
+    auto text = textAt_.upper_bound(source);
+    if (text == textAt_.begin()) break;
+    --text;
+    const TRunText& run = *text->second;
+    const size_t offset = static_cast<size_t>(source - run.Text.data());
+    if (offset >= run.Text.size()) break;
+    auto seg = std::upper_bound(run.Segments.begin(), run.Segments.end(), offset,
+                                [](size_t at, const TSegment& s) { return at < s.Offset; });
+    if (seg == run.Segments.begin()) return {0, 0};
+    --seg;
+    source = seg->Source + (offset - seg->Offset);
+  }
+  for (const auto& macro : set_.Macros()) {
+    const std::string& body = macro->Body();
+    if (source < body.data() || source >= body.data() + body.size()) continue;
+    const size_t offset = static_cast<size_t>(source - body.data());
+    const auto& lines = macro->Text.BodyLines;
+    auto line = std::upper_bound(lines.begin(), lines.end(), offset,
+                                 [](size_t at, const TMacroDefinition::TBodyLine& l) {
+                                   return at < l.Offset;
+                                 });
+    --line;
+    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
+  }
+  return {0, 0};
+}
+
+void TExpander::FinishTrace(const std::string& out) {
+  TTrace& trace = *options_.Trace;
+  trace.TemplateFile = set_.FileName();
+  trace.Frames.clear();
+  trace.Frames.reserve(frames_.size());
+  for (const TRawFrame& frame : frames_)
+    trace.Frames.push_back({std::string(frame.Name), std::string(frame.Item), frame.Parent});
+  trace.Entries.clear();
+  trace.Entries.reserve(entries_.size());
+  // Bodies by address, for the lookups below.
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const TRawEntry& raw = entries_[i];
+    const size_t end = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
+    if (end <= raw.Begin) continue;
+    TTraceEntry entry;
+    entry.Begin = raw.Begin;
+    entry.End = end;
+    entry.Frame = raw.Frame;
+    if (raw.Whole) {
+      entry.Line = raw.Whole->Text.HeaderLine + 1;
+      entry.Column = 1;
+    } else {
+      std::tie(entry.Line, entry.Column) = Locate(raw.Source);
+    }
+    trace.Entries.push_back(entry);
+  }
+  traceOut_ = nullptr;
+}
+
+// --- The front door ---
+
+TExpansion::TExpansion(const TTemplateSet& set, const TModule* module, const TRunOptions& options)
+    : expander_(std::make_unique<TExpander>(set, module, options)) {}
+
+TExpansion::~TExpansion() = default;
+
+void TExpansion::Run(std::string_view callText, std::string& out) {
+  expander_->RunCallText(callText, out);
+}
+
+std::string TExpansion::Run(std::string_view callText) {
   std::string out;
-  engine.Run(*this, TMacroArgs{{arg1, arg2, arg3, arg4}}, out);
+  Run(callText, out);
   return out;
 }
 
-std::string TMacro::ExpandText(TMacroEngine& engine, std::string_view text) const {
-  std::string out;
-  ExpandText(engine, text, out);
-  return out;
+TGenerationContext& TExpansion::Context() { return expander_->Context; }
+
+std::string RunMacro(const TTemplateSet& set, const TModule& module, std::string_view macroName,
+                     const TRunOptions& options) {
+  return TExpansion(set, &module, options).Run(macroName);
 }
 
-// --- TMacroEngine: tables and lookup ---
-
-uint64_t TMacroEngine::TNameTable::Hash(std::string_view name) {
-  uint64_t h = 14695981039346656037ull ^ name.size();
-  for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-  return h | 1;  // 0 marks an empty slot
+const TTraceEntry* TTrace::At(size_t offset) const {
+  auto entry = std::upper_bound(Entries.begin(), Entries.end(), offset,
+                                [](size_t at, const TTraceEntry& e) { return at < e.End; });
+  return entry != Entries.end() && entry->Begin <= offset ? &*entry : nullptr;
 }
 
-void TMacroEngine::TNameTable::Clear() {
-  slots_.assign(64, Slot{});
-  count_ = 0;
-}
-
-void TMacroEngine::TNameTable::Add(const TMacro* macro) {
-  if (slots_.empty()) Clear();
-  if (2 * (count_ + 1) > slots_.size()) {  // keep at most half full
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    count_ = 0;
-    for (const Slot& slot : old)
-      if (slot.macro) Add(slot.macro);
+std::string TTrace::CallStack(int frame) const {
+  std::vector<const TTraceFrame*> stack;
+  for (int f = frame; f >= 0 && f < static_cast<int>(Frames.size()); f = Frames[f].Parent)
+    stack.push_back(&Frames[f]);
+  std::string text;
+  for (auto f = stack.rbegin(); f != stack.rend(); ++f) {
+    if (!text.empty()) text += " > ";
+    text += (*f)->Name;
+    if (!(*f)->Item.empty()) text += "[" + (*f)->Item + "]";
   }
-  const uint64_t hash = Hash(macro->Name);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (!slot.macro) {
-      slot = {hash, macro};
-      ++count_;
-      return;
-    }
-    if (slot.hash == hash && SameName(slot.macro->Name, macro->Name)) return;  // first one wins
-  }
-}
-
-const TMacro* TMacroEngine::TNameTable::Find(std::string_view name) const {
-  if (slots_.empty()) return nullptr;
-  const uint64_t hash = Hash(name);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (!slot.macro) return nullptr;
-    if (slot.hash == hash && slot.macro->Name.size() == name.size() &&
-        (std::memcmp(slot.macro->Name.data(), name.data(), name.size()) == 0 ||
-         SameName(slot.macro->Name, name)))
-      return slot.macro;
-  }
-}
-
-TMacroEngine::TMacroEngine() { BuildSysMacros(); }
-
-TMacroEngine::~TMacroEngine() = default;
-
-void TMacroEngine::BuildSysMacros() {
-  std::vector<std::unique_ptr<TMacro>> macros;
-  macros.push_back(std::make_unique<TMacro>(std::string()));
-  for (std::string_view name : BuiltinNames())
-    macros.push_back(std::make_unique<TSysMacro>(std::string(name)));
-  sysMacros_ = std::move(macros);
-  RebuildIndex();
-}
-
-void TMacroEngine::RebuildIndex() {
-  ForgetRunCaches();  // the plans point at the macros being replaced
-  index_.Clear();
-  for (size_t slot = 1; slot < sysMacros_.size(); ++slot) index_.Add(sysMacros_[slot].get());
-  for (const auto& macro : userMacros_) index_.Add(macro.get());
-}
-
-void TMacroEngine::AddUserMacro(std::unique_ptr<TMacro> macro) {
-  ForgetRunCaches();
-  index_.Add(macro.get());
-  userMacros_.push_back(std::move(macro));
-}
-
-std::string_view TMacroEngine::NextCallPart(std::string_view& rest) {
-  int depth = 0;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (c == '|' && depth == 0) {
-      std::string_view piece = rest.substr(0, i);
-      rest.remove_prefix(i + 1);
-      return piece;
-    }
-    if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      --depth;
-    }
-  }
-  std::string_view piece = rest;
-  rest = {};
-  return piece;
-}
-
-const TMacro* TMacroEngine::LookupCall(std::string_view callText, TMacroArgs& args,
-                                       std::string_view& name) const {
-  args = TMacroArgs{};
-  name = {};
-  if (callText.empty()) return nullptr;
-  std::string_view rest = callText;
-  name = NextCallPart(rest);
-  const TMacro* macro = index_.Find(name);
-  if (macro)
-    for (std::string_view& arg : args.Arg) arg = NextCallPart(rest);
-  return macro;
-}
-
-const TMacro& TMacroEngine::FindMacro(std::string_view callText, TMacroArgs& args) {
-  std::string_view name;
-  if (const TMacro* macro = LookupCall(callText, args, name)) return *macro;
-  return SetLiteralBody(name);
-}
-
-TMacro& TMacroEngine::SetLiteralBody(std::string_view name) {
-  ++literalSets_;
-  TMacro& literal = LiteralMacro();
-  literal.Body.assign(name);
-  return literal;
-}
-
-// A text is cut into pieces once, so that a loop expands it per item without
-// scanning it again: the calls found do not depend on the context, and the
-// tables do not change during a run.
-void TMacroEngine::PlanText(std::string_view text, TPlan& plan, bool wholeRun) {
-  TBraceMatcher matcher(text);
-  size_t copyFrom = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t open = text.find('{', i);
-    if (open == std::string_view::npos) break;
-    size_t close = matcher.Match(open);
-    if (close == std::string_view::npos) {  // no match: the "{" is dropped
-      if (open > copyFrom) plan.emplace_back().text = text.substr(copyFrom, open - copyFrom);
-      copyFrom = i = open + 1;
-      continue;
-    }
-    TPlanPiece& piece = plan.emplace_back();
-    piece.text = text.substr(copyFrom, open - copyFrom);
-    piece.isCall = true;
-    piece.macro = LookupCall(text.substr(open + 1, close - open - 1), piece.args, piece.name);
-    if (wholeRun) PlanCallParts(piece);
-    copyFrom = i = close + 1;
-  }
-  if (copyFrom < text.size()) plan.emplace_back().text = text.substr(copyFrom);
-}
-
-// What a run would otherwise look up on every call: the pieces of a literal
-// name (run as the literal macro's body, which only placeholders would
-// change) and the arguments that IIF, SubStr and PascalType evaluate.
-void TMacroEngine::PlanCallParts(TPlanPiece& piece) {
-  if (!piece.macro) {
-    if (piece.name.find('{') != std::string_view::npos &&
-        piece.name.find('%') == std::string_view::npos) {
-      TPlan& inner = innerPlans_.emplace_back();
-      PlanText(piece.name, inner, true);
-      piece.inner = &inner;
-    }
-    return;
-  }
-  const auto* builtin = dynamic_cast<const TSysMacro*>(piece.macro);
-  if (!builtin || (builtin->Kind != TBuiltin::IIF && builtin->Kind != TBuiltin::SubStr &&
-                   builtin->Kind != TBuiltin::PascalType))
-    return;
-  TPlan& inner = innerPlans_.emplace_back(piece.args.Arg.size());
-  piece.args.Calls = inner.data();
-  for (size_t n = 0; n < piece.args.Arg.size(); ++n) {
-    TPlanPiece& call = inner[n];
-    call.isCall = true;
-    call.macro = LookupCall(piece.args.Arg[n], call.args, call.name);
-    PlanCallParts(call);
-    call.keepResult = RunsTemplateMacro(call);
-  }
-  piece.inner = &inner;
-}
-
-void TMacroEngine::ExpandWalking(std::string_view text, std::string& out) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '{') {
-      out += text[i];
-      continue;
-    }
-    size_t close = i + 1;
-    for (int depth = 1; close < text.size(); ++close)
-      if (text[close] == '{') {
-        ++depth;
-      } else if (text[close] == '}' && --depth == 0) {
-        break;
-      }
-    if (close == text.size()) continue;  // no match: the "{" is dropped
-    TMacroArgs args;
-    const TMacro& macro = FindMacro(text.substr(i + 1, close - i - 1), args);
-    Run(macro, args, out);
-    i = close;
-  }
-}
-
-void TMacroEngine::RunPlan(const TPlan& plan, std::string& out) {
-  for (const TPlanPiece& piece : plan) {
-    out.append(piece.text);
-    if (piece.isCall) RunCall(piece, out);
-  }
-}
-
-void TMacroEngine::RunCall(const TPlanPiece& piece, std::string& out) {
-  if (piece.macro) {
-    Run(*piece.macro, piece.args, out);
-    return;
-  }
-  TMacro& literal = SetLiteralBody(piece.name);
-  if (!piece.inner) {
-    Run(literal, TMacroArgs{}, out);
-  } else {  // what the literal macro's Execute does with this body
-    TLevel level(*this, literal);
-    RunPlan(*piece.inner, out);
-  }
-}
-
-void TMacroEngine::RunKeptCall(const TPlanPiece& call, std::string_view callText,
-                               std::string& out) {
-  for (const TKeptValue& kept : keptValues_)
-    if (kept.valid && kept.callText.size() == callText.size() && kept.context == Context &&
-        kept.callText == callText && depth_ + kept.depthUsed <= kMaxDepth) {
-      out.append(kept.value);
-      Context = kept.contextAfter;
-      // As deep as making the value went, for a value being made around it.
-      peakDepth_ = std::max(peakDepth_, depth_ + kept.depthUsed);
-      if (kept.setsLiteral) SetLiteralBody(kept.literalAfter);
-      return;
-    }
-  // Measure the depth this call takes; the enclosing measure gets the larger.
-  struct TPeak {
-    int& peak;
-    int saved;
-    ~TPeak() { peak = std::max(peak, saved); }
-  } peak{peakDepth_, peakDepth_};
-  peakDepth_ = depth_;
-  const TGenerationContext before = Context;
-  const uint64_t literalSetsBefore = literalSets_;
-  const size_t start = out.size();
-  RunCall(call, out);
-  TKeptValue& kept = keptValues_[nextKept_];
-  nextKept_ = (nextKept_ + 1) % kKeptValues;
-  kept.callText.assign(callText);
-  kept.context = before;
-  kept.contextAfter = Context;
-  kept.setsLiteral = literalSets_ != literalSetsBefore;
-  if (kept.setsLiteral) kept.literalAfter = LiteralMacro().Body;
-  kept.depthUsed = peakDepth_ - depth_;
-  kept.value.assign(out, start);
-  kept.valid = true;
-}
-
-const TPlan& TMacroEngine::PlanOf(const TMacro& macro) {
-  auto [found, added] = plans_.try_emplace(&macro);
-  TBodyPlan& entry = found->second;
-  if (added || entry.body != macro.Body) {
-    entry.body = macro.Body;
-    entry.plan.clear();
-    PlanText(entry.body, entry.plan, true);
-  }
-  return entry.plan;
-}
-
-const TPlan* TMacroEngine::PlanWithArgs(const TMacro& macro, const TMacroArgs& args) {
-  TArgsPlans& plans = argsPlans_[&macro];
-  for (const TArgsPlan& entry : plans.recent)
-    if (entry.plan && entry.body == macro.Body &&
-        std::equal(entry.args.begin(), entry.args.end(), args.Arg.begin()))
-      return entry.plan;
-  std::string text = macro.Body;
-  ReplacePlaceholders(text, args);
-  const TPlan* plan = PlanOfText(text);
-  if (plan) {
-    TArgsPlan& last = plans.recent[plans.next];
-    plans.next = (plans.next + 1) % kArgsPlansPerMacro;
-    last.body = macro.Body;
-    for (size_t n = 0; n < args.Arg.size(); ++n) last.args[n].assign(args.Arg[n]);
-    last.plan = plan;
-  }
-  return plan;
-}
-
-const TPlan* TMacroEngine::PlanOfText(std::string_view text) {
-  if (auto found = textPlans_.find(text); found != textPlans_.end()) return &found->second;
-  if (textPlanBytes_ + text.size() > kMaxTextPlanBytes) return nullptr;
-  // The node keeps its key in place, so the views into it stay valid.
-  auto [entry, added] = textPlans_.try_emplace(std::string(text));
-  const size_t innerBefore = innerPlans_.size();
-  PlanText(entry->first, entry->second, true);
-  size_t pieces = entry->second.size();
-  for (size_t i = innerBefore; i < innerPlans_.size(); ++i) pieces += innerPlans_[i].size();
-  textPlanBytes_ += entry->first.size() + pieces * sizeof(TPlanPiece);
-  return &entry->second;
-}
-
-TMacroEngine::TLevel::TLevel(TMacroEngine& engine, const TMacro& macro) : engine_(engine) {
-  if (engine.depth_ >= kMaxDepth) {
-    // The literal macro has no name: its call text stands for it, cut short.
-    constexpr size_t kShownText = 40;
-    const bool literal = &macro == &engine.LiteralMacro();
-    std::string name = literal ? macro.Body.substr(0, kShownText) : macro.Name;
-    if (literal && macro.Body.size() > kShownText) name += "...";
-    throw EMacroError("Macro nesting too deep in '" + name + "'");
-  }
-  if (++engine.depth_ > engine.peakDepth_) engine.peakDepth_ = engine.depth_;
-}
-
-void TMacroEngine::Run(const TMacro& macro, const TMacroArgs& args, std::string& out) {
-  if (depth_ == 0) {
-    RunOutermost(macro, args, out);
-    return;
-  }
-  TLevel level(*this, macro);
-  macro.Execute(*this, args, out);
-}
-
-// An expansion started from outside: the values and the getter index it
-// keeps are its own.
-void TMacroEngine::RunOutermost(const TMacro& macro, const TMacroArgs& args, std::string& out) {
-  struct TForget {
-    std::array<TKeptValue, kKeptValues>& kept;
-    ~TForget() {
-      for (TKeptValue& value : kept) value = TKeptValue();
-    }
-  } forget{keptValues_};
-  getterIndexFor_ = nullptr;  // the model may have grown since the last expansion
-  TLevel level(*this, macro);
-  macro.Execute(*this, args, out);
-}
-
-void TMacroEngine::SetCaching(bool on) {
-  caching_ = on;
-  ForgetRunCaches();
-}
-
-void TMacroEngine::ForgetRunCaches() {
-  plans_.clear();
-  argsPlans_.clear();
-  textPlans_.clear();
-  textPlanBytes_ = 0;
-  innerPlans_.clear();
-  getterIndexFor_ = nullptr;
-  getterIndex_.clear();
-}
-
-void TMacroEngine::RunMacro(const TModule& module, std::string_view macroName, std::string& out) {
-  TMacroArgs args;
-  const TMacro& macro = FindMacro(macroName, args);
-  Context.CurrentModule = &module;
-  ForgetRunCaches();  // the model may have changed since the last run
-  Run(macro, args, out);
-}
-
-std::string TMacroEngine::RunMacro(const TModule& module, std::string_view macroName) {
-  std::string out;
-  RunMacro(module, macroName, out);
-  return out;
+  return text;
 }
 
 }  // namespace quorvan

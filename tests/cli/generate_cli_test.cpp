@@ -132,7 +132,7 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
        "Macro nesting too deep in 'main_S'"},
       {"missing security list", "$macro main_S\n$end\n", "nosec/t.txt", kIdl, "main_S",
        "Cannot open file " + Path("nosec/") + "security.txt"},
-      {"no module", "$macro main_S\n$end\n", "t2.txt", "interface IA {};\n", "main_S",
+      {"no module", "$macro main_S\n$end\n", "t2.txt", "// nothing declared\n", "main_S",
        "No module declaration in " + Path("input.idl")},
   };
   for (const Case& c : cases) {

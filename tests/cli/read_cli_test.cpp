@@ -3,6 +3,8 @@
 
 #include "cli_run.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace quorvan::clitest;
@@ -18,9 +20,10 @@ TEST_F(ReadCli, TreeAndDumpOfTheExamples) {
     const std::string input = (kExamples / example).replace_extension(".idl").string();
     for (const char* command : {"tree", "dump"}) {
       SCOPED_TRACE(command);
-      const TRun run = Run({command, input});
+      const TRun run = command == std::string("dump") ? Run({command, "--classic-keys", input}) : Run({command, input});
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.err, "");
+      // inventory.idl names a constant MAIN that it never declares
+      EXPECT_EQ(run.err, example == std::string("bank") ? "" : input + ":28:34: warning: unknown constant MAIN\n");
       std::string golden(example);
       golden.append(command == std::string("tree") ? ".tree" : ".dump.json");
       EXPECT_EQ(run.out, ReadBytes(kGolden / golden));
@@ -47,26 +50,94 @@ TEST_F(ReadCli, BytesPassThroughUnchanged) {
 }
 
 TEST_F(ReadCli, ErrorsExitWithOneLine) {
-  const std::string noModule = Write("nomodule.idl", "interface IFoo;\r\nmodule M { };\r\n");
+  const std::string nothing = Write("nothing.idl", "// no declaration at all\n");
+  const std::string classicNoModule = Write("nomodule.idl", "interface IFoo;\r\nmodule M { };\r\n");
   struct TCase {
     std::vector<std::string> args;
-    int status;
     std::string err;
   };
+  const std::string missing = (dir_ / "missing.idl").string();
   const std::vector<TCase> cases = {
-      {{"tree", (dir_ / "missing.idl").string()}, 1, "quorvanc: File not found\n"},
-      {{"dump", (dir_ / "missing.idl").string()}, 1, "quorvanc: File not found\n"},
-      {{"tree", dir_.string()}, 1, "quorvanc: Is a directory\n"},
-      {{"tree", noModule}, 1, "quorvanc: No module declaration in " + noModule + "\n"},
-      {{"dump", noModule}, 1, "quorvanc: No module declaration in " + noModule + "\n"},
+      {{"tree", nothing}, "quorvanc: No module declaration in " + nothing + "\n"},
+      {{"dump", nothing}, "quorvanc: No module declaration in " + nothing + "\n"},
+      {{"dump", "--reader", "classic", classicNoModule}, "quorvanc: No module declaration in " + classicNoModule + "\n"},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
     const TRun run = Run(c.args);
-    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
+  // Files that cannot be read: one line naming the file.
+  for (const std::string& path : {missing, dir_.string()}) {
+    for (const char* command : {"tree", "dump"}) {
+      SCOPED_TRACE(std::string(command) + " " + path);
+      const TRun run = Run({command, path});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("quorvanc: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+  }
+}
+
+// Diagnostics go to stderr as compilers print them; warnings leave status 0
+// unless --warnings-as-errors; errors give status 1 after the output.
+TEST_F(ReadCli, DiagnosticsAndExitStatus) {
+  const std::string warned = Write("warned.idl", "module M {\n  interface I : IMissing { void f(); };\n};\n");
+  const std::string broken = Write("broken.idl", "module M {\n  const long A = ;\n  const long B = 2;\n};\n");
+  const std::string warning = warned + ":2:17: warning: undeclared interface 'IMissing'\n";
+
+  TRun run = Run({"tree", warned});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, warning);
+  EXPECT_EQ(run.out, "0 M\n  1 I : IMissing ['{}']\n    2 f : void\n");
+
+  run = Run({"tree", "--warnings-as-errors", warned});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, warning + "quorvanc: " + warned + ": 1 warning (--warnings-as-errors)\n");
+
+  run = Run({"dump", "--classic-keys", broken});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, broken + ":2:18: error: expected a value, found ';'\nquorvanc: " + broken + ": 1 error\n");
+  EXPECT_NE(run.out.find("\"Name\": \"B\""), std::string::npos) << "the rest is still read: " << run.out;
+
+  // generate writes nothing when the read fails
+  run = Run({"generate", broken, "--dir", dir_.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "MServer.pas"));
+}
+
+// -I folders, the including file's own folder first; included declarations
+// resolve but stay out of the model, which lists the file.
+TEST_F(ReadCli, IncludeDirectories) {
+  fs::create_directories(dir_ / "inc");
+  Write("inc/base.idl", "module Base { interface IBase { void Ping(); }; typedef long TId; };\n");
+  const std::string main = Write("main.idl", "#include <base.idl>\nmodule App {\n  interface IApp : Base::IBase { Base::TId Id(); };\n};\n");
+
+  TRun run = Run({"tree", main});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind(main + ":1:2: error: cannot find include file \"base.idl\"\n", 0), 0u) << run.err;
+  run = Run({"tree", "-I", (dir_ / "inc").string(), main});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "0 App\n  1 IApp : IBase ['{}']\n    2 Id : TId\n");
+  run = Run({"dump", "-I", (dir_ / "inc").string(), main});
+  EXPECT_NE(run.out.find("\"IncludedAs\": \"base.idl\""), std::string::npos) << run.out;
+}
+
+// An LF-only file reads the same with both readers.
+TEST_F(ReadCli, ClassicReaderOnLfFiles) {
+  const std::string input = Write("lf.idl", "// lf only\nmodule M {\n  interface I { long get_X(); };\n};\n");
+  const TRun classic = Run({"tree", "--reader", "classic", input});
+  const TRun full = Run({"tree", input});
+  EXPECT_EQ(classic.status, 0);
+  EXPECT_EQ(classic.out, "0 M\n  1 I : IUnknown ['{}']\n    2 get_X : long\n    3 X : long get get_X set \n");
+  EXPECT_EQ(full.out, classic.out);
+  const TRun bad = Run({"tree", "--reader", "other", input});
+  EXPECT_EQ(bad.status, 2);
 }
 
 TEST_F(ReadCli, UsageErrorsExitWithStatus2) {

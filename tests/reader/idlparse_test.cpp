@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/model_json.h"
+#include "model/modeljson.h"
 #include "model/errors.h"
 #include "model/layouttree.h"
 #include "test_files.h"
@@ -30,7 +30,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 std::string DumpOf(const std::string& idl) {
   TTempFile file(idl);
   std::unique_ptr<TModule> module = ParseIdl(file.Path());
-  return module ? cli::DumpModule(*module) : "null\n";
+  return module ? DumpModule(*module, TDumpKeys::Classic) : "null\n";
 }
 
 // Lines end with CR LF, as the reader wants them.
@@ -158,10 +158,13 @@ const std::vector<TParseCase> kParseCases = {
            {"Name":":","ReturnType":"Bank","Parameters":[{"Name":"f","ParamType":"T","Direction":":"}]}],
            "Properties":[]}],
          "TypeDefs":[],"Consts":[]})j"},
-    {"LF-only file read as one line", "module M {\nconst long X = 1;\n};\n",
-     R"j({"Name":"M","Macros":[],"Interfaces":[],"TypeDefs":[],
+    {"LF-only file: comment lines and the pragma macro value end at LF",
+     "// header\nmodule M {\n#pragma macro Unit A b\nconst long X = 1;\n};\n",
+     R"j({"Name":"M","Macros":["Unit=A b"],"Interfaces":[],"TypeDefs":[],
          "Consts":[{"Name":"X","DataType":"long","Value":"1"}]})j"},
-    {"LF-only file behind a comment is all comment", "// header\nmodule M {\n};\n", "null"},
+    {"lone CR line ends as before", "// header\rmodule M {\r#pragma macro Unit A\rconst long X = 1;\r};\r",
+     R"j({"Name":"M","Macros":["Unit=A"],"Interfaces":[],"TypeDefs":[],
+         "Consts":[{"Name":"X","DataType":"long","Value":"1"}]})j"},
     {"byte 26 ends the input", "module M { const long X = 1; };\x1a module N { };",
      R"j({"Name":"M","Macros":[],"Interfaces":[],"TypeDefs":[],
          "Consts":[{"Name":"X","DataType":"long","Value":"1"}]})j"},
@@ -197,7 +200,7 @@ TEST(ParseIdl, GoldenFiles) {
     ++cases;
     std::unique_ptr<TModule> module = ParseIdl((entry.path() / "input.idl").string());
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(cli::DumpModule(*module), ReadBytes(entry.path() / "dump.json"));
+    EXPECT_EQ(DumpModule(*module, TDumpKeys::Classic), ReadBytes(entry.path() / "dump.json"));
   }
   EXPECT_GT(cases, 0) << "no golden cases in " << root;
 }

@@ -59,9 +59,10 @@ const std::vector<TWordCase> kWordCases = {
     {"CR alone ends a line", "a\rb\r\rc", {"a", "b", "c"}},
     {"only one LF belongs to a CR", "a\r\n\nb", {"a", "b"}},
     {"a line end ends a word", "ab\r\ncd", {"ab", "cd"}},
-    {"lone LF is an ordinary byte", "module M\n{\ninterface I;\n}",
-     {"module", "M\n", "{", "interface", "I", ";", "}"}},
-    {"LF-only file is one comment line", "// header\nmodule M { };\n", {}},
+    {"lone LF ends a line", "module M\n{\ninterface I;\n}", {"module", "M", "{", "interface", "I", ";", "}"}},
+    {"LF-only file: a comment line ends at its LF", "// header\nmodule M { };\n", {"module", "M", "{", "}", ";"}},
+    {"LF CR is two line ends", "a\n\rb\n\r// c\n\rd", {"a", "b", "d"}},
+    {"mixed line ends in one file", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
     {"indented comment line", "  \t// skipped ; {\r\nx", {"x"}},
     {"byte 26 ends the input mid line", "a b\x1a c\r\nd", {"a", "b"}},
     {"byte 26 on a later line", "a\r\nb\x1a" "c\r\nd", {"a", "b"}},
@@ -130,7 +131,7 @@ TEST(WordStream, RestOfLine) {
       {"word left before punctuation", "x(a b)\r\nnext", 1, "(a b)", "next"},
       {"line used up: no read", "a\r\nb c", 1, "", "b"},
       {"fresh stream: no read", "a b", 0, "", "a"},
-      {"lone LF inside the rest", "X a\nb\r\nnext", 1, "a\nb", "next"},
+      {"lone LF ends the rest", "X a b\nnext", 1, "a b", "next"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include "model/errors.h"
 #include "template_fixture.h"
+#include "templates/walking.h"
 
 namespace quorvan {
 namespace {
@@ -12,13 +13,24 @@ using test::LoadTemplateText;
 using test::MakeBankModule;
 using test::TScratchDir;
 
-// Runs a call text in the engine's current context (CurrentModule untouched).
-std::string Call(TMacroEngine& engine, std::string_view callText) {
-  TMacroArgs args;
-  const TMacro& macro = engine.FindMacro(callText, args);
-  std::string out;
-  engine.Run(macro, args, out);
-  return out;
+// The test engine with a generation context set by hand.
+struct TContextEngine : test::TTestEngine {
+  TGenerationContext Context;
+};
+
+// Runs a call text in the engine's context, on the engine and on the walking
+// expander, which must agree.
+std::string Call(TContextEngine& engine, std::string_view callText) {
+  TExpansion expansion(engine.Set(), engine.Context.CurrentModule);
+  expansion.Context() = engine.Context;
+  const std::string result = expansion.Run(callText);
+  walking::TMacroEngine& oracle = engine.Oracle();
+  oracle.Context = engine.Context;
+  walking::TMacroArgs args;
+  std::string expected;
+  oracle.Run(oracle.FindMacro(callText, args), args, expected);
+  EXPECT_EQ(result, expected) << callText;
+  return result;
 }
 
 // One item of every kind, set as the current ones.
@@ -56,7 +68,7 @@ class BuiltinTest : public testing::Test {
     ctx.CurrentMacro = &macroLine_;
   }
 
-  TMacroEngine engine_;
+  TContextEngine engine_;
   TModule module_;
   TInterface& intf_;
   TMethod& method_;
@@ -116,8 +128,9 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"ConstLiteral", "10", "{ConstLiteral Error, Constant=nil}"},
       {"ConstType", "", "{ConstType Error, Constant=nil}"},
       {"SequenceDecls", "", "{SequenceDecls Error, Module=nil}"},
+      {"TypeDefType", "struct", "{TypeDefType Error, TypeDef=nil}"},
   };
-  ASSERT_EQ(std::size(cases) + 1, engine_.SysMacros().size()) << "a built-in without a case";
+  ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     SetAll();
@@ -260,7 +273,7 @@ TEST(IsSecure, AnswersFromTheListAndTheFixedRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.intf) + "." + std::string(c.method) + " / " + c.list);
     TScratchDir dir;
-    TMacroEngine engine;
+    TContextEngine engine;
     LoadTemplateText(engine, dir, "", c.list);
     TInterface intf(c.intf);
     TMethod method(c.method, "void");
@@ -345,7 +358,7 @@ TEST_F(BuiltinTest, IifAndSubStrEvaluateTheirArguments) {
     engine_.Context.CurrentMethod = &method;
     std::string expected = "<";
     expected.append(c.value).append(">");
-    EXPECT_EQ(engine_.RunMacro(module_, "InBody"), expected);
+    EXPECT_EQ(Call(engine_, "InBody"), expected);
   }
 }
 
@@ -417,7 +430,7 @@ TEST(PascalType, TranslatesIdlTypeNamesIgnoringCase) {
       {"object", "IInterface"}, {"Boolean", "WordBool"}, {"MyStruct", "MyStruct"},
       {"sequence<long>", "TSeq_Integer"}, {"unsigned long", "Cardinal"}, {"", ""},
   };
-  TMacroEngine engine;
+  TContextEngine engine;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.idl);
     EXPECT_EQ(Call(engine, "PascalType|" + std::string(c.idl)), c.pascal);
@@ -446,7 +459,7 @@ TEST(PascalBuiltins, ParametersIndexesAndClassNames) {
   setter.AddParameter("Value", "wstring", "in");
   intf.FindOrAddMethod("get_Free", "long");
 
-  TMacroEngine engine;
+  TContextEngine engine;
   TGenerationContext& ctx = engine.Context;
   ctx.CurrentModule = &module;
   ctx.CurrentInterface = &intf;
@@ -484,7 +497,7 @@ TEST(PascalBuiltins, ParametersIndexesAndClassNames) {
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
   std::unique_ptr<TModule> module = MakeBankModule();
   TScratchDir dir;
-  TMacroEngine engine;
+  TContextEngine engine;
   LoadTemplateText(engine, dir,
                    "$macro T\n$loop TypeDefs\n$nolf\n{TypeDefName}:{TypeDefKind}:{TypeDefTag}({F}{Mb})\n$end\n"
                    "$macro F\n$loop Fields\n$nolf\n{FieldName} {FieldType};\n$end\n"
@@ -502,12 +515,9 @@ TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
             "{ConstantName Error, Constant=nil}Prefix->Abc;Bare->x=y;{MacroName Error, Macro=nil}");
 
   engine.Context.CurrentModule = nullptr;
-  TMacroArgs args;
   for (const char* name : {"T", "Mc"}) {
     SCOPED_TRACE(name);
-    std::string out;
-    engine.Run(engine.FindMacro(name, args), args, out);
-    EXPECT_EQ(out, "{GenerateLoop Error, Module=nil}");
+    EXPECT_EQ(Call(engine, name), "{GenerateLoop Error, Module=nil}");
   }
 }
 

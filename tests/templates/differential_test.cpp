@@ -1,9 +1,10 @@
-// Differential test of the engine's caches: random template files and random
-// modules are expanded by an engine with caching on and by one with caching
-// off, step by step through the same sequence (runs over two modules, repeated
-// runs, direct calls of a macro, a changed body, a reload of another file and
-// back). Every step must give the same text, or the same error type and
-// message, and leave the same literal macro body and context behind.
+// Differential test of the engine: random template files and random modules
+// are expanded by the engine (compiled template sets, plans and per-run
+// caches) and by the walking expander (every text walked and every call looked
+// up where it is met), step by step through the same sequence (runs over two
+// modules, repeated runs, a direct call of a macro with arguments, a reload of
+// another file and back). Every step must give the same text, or the same
+// error type and message.
 //
 // QUORVAN_DIFF_CASES=<n> sets the number of cases (default 2000) and
 // QUORVAN_DIFF_SEED=<s> the seed of the first; case i uses seed s + i. A
@@ -27,6 +28,8 @@
 #include "model/errors.h"
 #include "model/text.h"
 #include "template_fixture.h"
+#include "templates/engine.h"
+#include "templates/walking.h"
 
 namespace quorvan {
 namespace {
@@ -362,36 +365,21 @@ std::string Dump(const TModule& m) {
 
 // --- One case: the same steps on both engines ---
 
-// What a step left: its text or error, and the state a later step could see.
-std::string Outcome(TMacroEngine& engine, const TModule* first, const TModule* second,
-                    const std::function<std::string()>& step) {
-  std::string result;
+// What a step gave: its text, or its error's type and message.
+std::string Outcome(const std::function<std::string()>& step) {
   try {
-    result = "text: " + Escaped(step());
+    return "text: " + Escaped(step());
   } catch (const std::exception& e) {
-    result = std::string("error ") + typeid(e).name() + ": " + e.what();
+    return std::string("error ") + typeid(e).name() + ": " + e.what();
   }
-  const TGenerationContext& c = engine.Context;
-  const char* module = !c.CurrentModule ? "none"
-                       : c.CurrentModule == first ? "first"
-                       : c.CurrentModule == second ? "second"
-                                                   : "other";
-  result += std::string("\n  module ") + module + ", items left " +
-            std::to_string((c.CurrentInterface != nullptr) + (c.CurrentMethod != nullptr) +
-                           (c.CurrentParameter != nullptr) + (c.CurrentProperty != nullptr) +
-                           (c.CurrentConst != nullptr) + (c.CurrentTypeDef != nullptr) +
-                           (c.CurrentField != nullptr) + (c.CurrentMacro != nullptr)) +
-            ", literal body '" + Escaped(engine.LiteralMacro().Body) + "'";
-  return result;
 }
 
 struct TCase {
   uint64_t seed = 0;
   std::string firstTemplate, secondTemplate, security;
   std::unique_ptr<TModule> first, second;
-  std::vector<std::string> calls;     // run over the first module, then some over the second
-  std::string changedBody;            // a body set from outside on one macro
-  std::array<std::string, 2> directArgs;
+  std::vector<std::string> calls;  // run over the first module, then some over the second
+  std::array<std::string, 2> directArgs;  // for a call of one macro by its name
 };
 
 TCase MakeCase(uint64_t seed) {
@@ -406,62 +394,81 @@ TCase MakeCase(uint64_t seed) {
   c.firstTemplate = gen.TemplateFile();  // the names of the first file drive the calls
   const size_t calls = 2 + gen.Below(2);
   for (size_t i = 0; i < calls; ++i) c.calls.push_back(gen.CallText());
-  c.changedBody = gen.Line();  // a body set from outside may call any macro
-  c.changedBody += "\r" + gen.Line();
   c.directArgs = {gen.Argument(1), gen.Argument(1)};
   return c;
 }
 
-// The steps of a case; each gives its outcome.
-std::vector<std::string> RunSteps(const TCase& c, bool caching, const TScratchDir& dir) {
-  TMacroEngine engine;
-  engine.SetCaching(caching);
+// The steps of a case, on either engine: Load gives the number of macros
+// loaded (or throws), Run expands a call text over a module with what the
+// last load that succeeded gave.
+template <class Engine>
+std::vector<std::string> RunSteps(const TCase& c, const TScratchDir& dir, Engine& engine) {
   std::vector<std::string> outcomes;
-  const TModule* first = c.first.get();
-  const TModule* second = c.second.get();
-  auto record = [&](const std::function<std::string()>& step) {
-    outcomes.push_back(Outcome(engine, first, second, step));
-  };
   const std::string firstFile = (dir.Path() / "first.txt").string();
   const std::string secondFile = (dir.Path() / "second.txt").string();
+  bool loaded = false;
+  size_t macros = 0;
   auto load = [&](const std::string& file) {
-    record([&] {
-      engine.LoadTemplates(file);
-      return std::to_string(engine.UserMacros().size()) + " macros";
-    });
+    outcomes.push_back(Outcome([&] {
+      loaded = false;
+      macros = engine.Load(file);
+      loaded = true;
+      return std::to_string(macros) + " macros";
+    }));
   };
+  // A failed load leaves nothing to run: the commands stop there.
   auto run = [&](const TModule& module, const std::string& call) {
-    record([&] { return engine.RunMacro(module, call); });
+    if (loaded) outcomes.push_back(Outcome([&] { return engine.Run(module, call); }));
   };
 
   load(firstFile);
-  for (const std::string& call : c.calls) run(*first, call);
-  run(*second, c.calls[0]);
-  run(*first, c.calls[0]);  // again, after the other module
-  if (!engine.UserMacros().empty()) {
-    TMacro& macro = *engine.UserMacros()[c.seed % engine.UserMacros().size()];
-    record([&] { return macro.Execute(engine, c.directArgs[0], c.directArgs[1]); });
-    record([&] { return engine.LiteralMacro().ExpandText(engine, c.calls.back()); });
-    const std::string oldBody = macro.Body;
-    macro.Body = c.changedBody;
-    run(*second, c.calls.back());
-    macro.Body = oldBody;
-    run(*first, c.calls[0]);
+  for (const std::string& call : c.calls) run(*c.first, call);
+  run(*c.second, c.calls[0]);
+  run(*c.first, c.calls[0]);  // again, after the other module
+  if (loaded && macros > 0) {
+    const std::string name = engine.MacroName(c.seed % macros);
+    run(*c.first, name + "|" + c.directArgs[0] + "|" + c.directArgs[1]);
   }
   load(secondFile);
-  for (const std::string& call : c.calls) run(*second, call);
-  run(*first, c.calls[0]);
+  for (const std::string& call : c.calls) run(*c.second, call);
+  run(*c.first, c.calls[0]);
   load(firstFile);
-  run(*first, c.calls.back());
+  run(*c.first, c.calls.back());
   return outcomes;
 }
+
+// The walking expander, as the steps drive it.
+struct TOracle {
+  walking::TMacroEngine engine;
+  size_t Load(const std::string& file) {
+    engine.LoadTemplates(file);
+    return engine.UserMacros().size();
+  }
+  std::string Run(const TModule& module, const std::string& call) {
+    return engine.RunMacro(module, call);
+  }
+  std::string MacroName(size_t i) { return engine.UserMacros()[i]->Name; }
+};
+
+// The engine: one template set per load, one expansion per run.
+struct TEngine {
+  std::shared_ptr<const TTemplateSet> set;
+  size_t Load(const std::string& file) {
+    set = nullptr;
+    set = LoadTemplates(file);
+    return set->Macros().size();
+  }
+  std::string Run(const TModule& module, const std::string& call) {
+    return RunMacro(*set, module, call);
+  }
+  std::string MacroName(size_t i) { return set->Macros()[i]->Name(); }
+};
 
 std::string Describe(const TCase& c) {
   std::ostringstream text;
   text << "calls:\n";
   for (const std::string& call : c.calls) text << "  [" << Escaped(call) << "]\n";
-  text << "changed body: [" << Escaped(c.changedBody) << "]\n"
-       << "direct arguments: [" << Escaped(c.directArgs[0]) << "] [" << Escaped(c.directArgs[1])
+  text << "direct arguments: [" << Escaped(c.directArgs[0]) << "] [" << Escaped(c.directArgs[1])
        << "]\n"
        << "--- first template file\n" << c.firstTemplate
        << "--- second template file\n" << c.secondTemplate
@@ -476,7 +483,7 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-TEST(CachingDifferential, CachesNeverChangeWhatAnExpansionGives) {
+TEST(EngineDifferential, GivesWhatTheWalkingExpanderGives) {
   const uint64_t cases = EnvNumber("QUORVAN_DIFF_CASES", 2000);
   const uint64_t firstSeed = EnvNumber("QUORVAN_DIFF_SEED", 1);
   // Names each case before it runs, for a case that crashes or never ends.
@@ -492,15 +499,17 @@ TEST(CachingDifferential, CachesNeverChangeWhatAnExpansionGives) {
     dir.Write("first.txt", c.firstTemplate);
     dir.Write("second.txt", c.secondTemplate);
     dir.Write("security.txt", c.security);
-    const std::vector<std::string> cached = RunSteps(c, true, dir);
-    const std::vector<std::string> plain = RunSteps(c, false, dir);
+    TEngine engine;
+    TOracle oracle;
+    const std::vector<std::string> cached = RunSteps(c, dir, engine);
+    const std::vector<std::string> plain = RunSteps(c, dir, oracle);
     ASSERT_EQ(cached.size(), plain.size());
     for (size_t step = 0; step < cached.size(); ++step) {
       if (cached[step] == plain[step]) continue;
       ++failures;
       ADD_FAILURE() << "seed " << seed << ", step " << step << "\n"
-                    << "with caching:    " << cached[step] << "\n"
-                    << "without caching: " << plain[step] << "\n"
+                    << "engine:          " << cached[step] << "\n"
+                    << "walking oracle:  " << plain[step] << "\n"
                     << Describe(c) << "repeat: QUORVAN_DIFF_SEED=" << seed
                     << " QUORVAN_DIFF_CASES=1";
       break;

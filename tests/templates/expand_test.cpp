@@ -7,6 +7,7 @@
 
 #include "model/errors.h"
 #include "template_fixture.h"
+#include "templates/plan.h"
 
 namespace quorvan {
 namespace {
@@ -54,7 +55,7 @@ class ExpandTest : public testing::Test {
   }
 
   TScratchDir dir_;
-  TMacroEngine engine_;
+  test::TTestEngine engine_;
   std::unique_ptr<TModule> module_;
 };
 
@@ -130,12 +131,12 @@ TEST(NextCallPart, CutsAtBarsOutsideBraces) {
     SCOPED_TRACE(c.text);
     std::string_view rest = c.text;
     std::vector<std::string> pieces;
-    do pieces.emplace_back(TMacroEngine::NextCallPart(rest));
+    do pieces.emplace_back(NextCallPart(rest));
     while (!rest.empty());
     EXPECT_EQ(pieces, c.pieces);
   }
   std::string_view empty;
-  EXPECT_EQ(TMacroEngine::NextCallPart(empty), "");
+  EXPECT_EQ(NextCallPart(empty), "");
 }
 
 TEST_F(ExpandTest, LoopsAndTheirContext) {
@@ -197,42 +198,24 @@ TEST_F(ExpandTest, PlannedCallsRunPerItem) {
             "-<Value> set_Limit;-- Add;");
 }
 
-// Plans are made from the bodies as they are when a run starts: a body
-// changed between runs, or between two calls from outside, is planned again.
-TEST_F(ExpandTest, ChangedBodyIsPlannedAgain) {
-  LoadTemplateText(engine_, dir_, "$macro main\n$nolf\n{B}\n$end\n$macro B\n$nolf\n[{ModuleName}]\n$end\n");
-  EXPECT_EQ(engine_.RunMacro(*module_, "main"), "[Bank]");
-  TMacro& b = *engine_.UserMacros()[1];
-  b.Body = "({IIF|ModuleName|Bank|yes|no})";
-  EXPECT_EQ(engine_.RunMacro(*module_, "main"), "(yes)");
-  b.Body = "{IIF|ModuleName|bank|{LBrace}|}x";
-  EXPECT_EQ(b.Execute(engine_), "{x");
-  b.Body = "{IIF|ModuleName|other|{LBrace}|}y";
-  EXPECT_EQ(b.Execute(engine_), "y");
-}
-
 // Bodies with placeholders are planned once per text their arguments give,
 // and the last arguments of each macro are remembered: a changed body, other
 // arguments, or a reload with other macros behind the same text must never
 // run an old plan.
-TEST_F(ExpandTest, PlaceholderPlansFollowBodiesArgumentsAndReloads) {
+TEST_F(ExpandTest, PlaceholderPlansFollowArgumentsAndReloads) {
   LoadTemplateText(engine_, dir_,
-                   "$macro P\n$nolf\n{Q|%1}\n$end\n$macro Q\n$nolf\n1%1\n$end\n");
-  TMacro& p = *engine_.UserMacros()[0];
-  EXPECT_EQ(p.Execute(engine_, "x"), "1x");
-  EXPECT_EQ(p.Execute(engine_, "x"), "1x");
-  p.Body = "<{Q|%1}>";
-  EXPECT_EQ(p.Execute(engine_, "x"), "<1x>");
-  // More argument sets than a macro remembers, in turns.
-  for (int round = 0; round < 3; ++round)
-    for (int n = 0; n < 12; ++n) {
-      const std::string arg(static_cast<size_t>(n + 1), 'a');
-      EXPECT_EQ(p.Execute(engine_, arg), std::string("<1").append(arg).append(">"));
-    }
+                   "$macro P\n$nolf\n<{Q|%1}>\n$end\n$macro Q\n$nolf\n1%1\n$end\n"
+                   "$macro Many\n$nolf\n{P|a}{P|aa}{P|a}{P|{LBrace}}{P|a|b}{P|%1}\n$end\n");
+  EXPECT_EQ(engine_.RunMacro(*module_, "P|x"), "<1x>");
+  EXPECT_EQ(engine_.RunMacro(*module_, "P|x"), "<1x>");
+  EXPECT_EQ(engine_.RunMacro(*module_, "Many|z"), "<1a><1aa><1a><1{><1a><1z>");
+  for (int n = 0; n < 12; ++n) {
+    const std::string arg(static_cast<size_t>(n + 1), 'a');
+    EXPECT_EQ(engine_.RunMacro(*module_, "P|" + arg), std::string("<1").append(arg).append(">"));
+  }
   // The same text after a reload names the new file's Q.
   LoadTemplateText(engine_, dir_,
                    "$macro P\n$nolf\n<{Q|%1}>\n$end\n$macro Q\n$nolf\n2%1\n$end\n");
-  EXPECT_EQ(engine_.UserMacros()[0]->Execute(engine_, "x"), "<2x>");
   EXPECT_EQ(engine_.RunMacro(*module_, "P|x"), "<2x>");
 }
 
@@ -254,33 +237,11 @@ TEST_F(ExpandTest, ArgumentValuesAreReusedOnlyInTheirContext) {
             "{MethodName Error, Method=nil};{MethodName Error, Method=nil};|"
             "{MethodName Error, Method=nil};|");
 
-  // Values do not outlive the expansion that made them.
-  TMacro& x = *engine_.UserMacros()[2];
-  TMacro t("t", "", "{IIF|{X}||empty|{X}}", "", "");
-  x.Body = "1";
-  EXPECT_EQ(t.Execute(engine_), "1");
-  x.Body = "2";
-  EXPECT_EQ(t.Execute(engine_), "2");
+  // Nothing outlives the expansion that made it.
+  LoadTemplateText(engine_, dir_, "$macro X\n$nolf\n{ModuleName}\n$end\n");
   TModule other("Other");
-  x.Body = "{ModuleName}";
   EXPECT_EQ(engine_.RunMacro(*module_, "{IIF|{X}||empty|{X}}"), "Bank");
   EXPECT_EQ(engine_.RunMacro(other, "{IIF|{X}||empty|{X}}"), "Other");
-}
-
-// A reused value leaves the literal macro's body as making it did: the last
-// name that no macro bears, here the one inside X, not the {abc} before it.
-TEST_F(ExpandTest, ReusedValueSetsTheLiteralBodyAsItsExpansionDid) {
-  LoadTemplateText(engine_, dir_,
-                   "$macro X\n$nolf\n{nomacro}\n$end\n$macro Y\n$nolf\ny\n$end\n");
-  for (bool caching : {true, false}) {
-    SCOPED_TRACE(caching ? "caching" : "no caching");
-    engine_.SetCaching(caching);
-    EXPECT_EQ(engine_.RunMacro(*module_, "{IIF|X|X|X|}{abc}{IIF|X|X|X|}"), "nomacroabcnomacro");
-    EXPECT_EQ(engine_.LiteralMacro().Body, "nomacro");
-    // A value whose expansion looked up no unknown name leaves the body alone.
-    EXPECT_EQ(engine_.RunMacro(*module_, "{IIF|Y|Y|Y|}{abc}{IIF|Y|Y|Y|}"), "yabcy");
-    EXPECT_EQ(engine_.LiteralMacro().Body, "abc");
-  }
 }
 
 // Macros L1 .. L990 that call each other, the last one with the given body,
@@ -310,7 +271,7 @@ TEST_F(ExpandTest, GetterIndexDoesNotOutliveTheExpansion) {
   EXPECT_EQ(engine_.RunMacro(module, "main"), "Item;");
   for (int i = 20; i < 200; ++i) intf.FindOrAddMethod(module.Keep("M" + std::to_string(i)), "void");
   intf.FindOrAddMethod("get_Item", "long").AddParameter("Index", "long", "in");
-  EXPECT_EQ(engine_.UserMacros()[0]->Execute(engine_), "Item[Index: Integer];");
+  EXPECT_EQ(engine_.RunMacro(module, "main"), "Item[Index: Integer];");
 }
 
 // A value made near the surface is not reused where expanding it again
@@ -319,7 +280,7 @@ TEST(NestingDepth, ReusedValueStillFailsTooDeep) {
   const std::string chain = DeepChain("{IIF|{X}|||}");
   std::unique_ptr<TModule> module = MakeBankModule();
   TScratchDir dir;
-  TMacroEngine engine;
+  test::TTestEngine engine;
   LoadTemplateText(engine, dir, chain);
   EXPECT_EQ(engine.RunMacro(*module, "{IIF|{X}|x|ok|no}"), "ok");
   for (const char* call : {"{L1}", "{IIF|{X}|||}{L1}"}) {
@@ -340,17 +301,13 @@ TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
   const std::string chain = DeepChain("{IIF|{Y}|||}") + "$macro Y\n$nolf\n{IIF|{X}|||}\n$end\n";
   std::unique_ptr<TModule> module = MakeBankModule();
   TScratchDir dir;
-  for (bool caching : {true, false}) {
-    SCOPED_TRACE(caching ? "caching" : "no caching");
-    TMacroEngine engine;
-    engine.SetCaching(caching);
-    LoadTemplateText(engine, dir, chain);
-    try {
-      engine.RunMacro(*module, "{IIF|{X}|||}{IIF|{Y}|||}{L1}");
-      ADD_FAILURE() << "no error";
-    } catch (const EMacroError& e) {
-      EXPECT_STREQ(e.what(), "Macro nesting too deep in 'X4'");
-    }
+  test::TTestEngine engine;
+  LoadTemplateText(engine, dir, chain);
+  try {
+    engine.RunMacro(*module, "{IIF|{X}|||}{IIF|{Y}|||}{L1}");
+    ADD_FAILURE() << "no error";
+  } catch (const EMacroError& e) {
+    EXPECT_STREQ(e.what(), "Macro nesting too deep in 'X4'");
   }
 }
 
@@ -378,7 +335,7 @@ TEST(WorkedExample, GivesTheDocumentedText) {
   intf.FindOrAddMethod("Deposit", "void");
   intf.FindOrAddMethod("GetBalance", "double");
   TScratchDir dir;
-  TMacroEngine engine;
+  test::TTestEngine engine;
   LoadTemplateText(engine, dir, kWorkedExample);
   EXPECT_EQ(engine.RunMacro(module, "main_S"),
             "unit Bank;\rprocedure Deposit;\rprocedure ReadBalance;\r\r");
@@ -399,11 +356,8 @@ TEST_F(ExpandTest, UnknownLoopFailsWhenItsMacroRuns) {
   } catch (const EMacroError& e) {
     EXPECT_STREQ(e.what(), "Unknown loop variable 'Classes'!");
   }
-  // Every loop left by the error cleared its variable.
-  EXPECT_EQ(engine_.Context.CurrentInterface, nullptr);
-  EXPECT_EQ(engine_.Context.CurrentMethod, nullptr);
-  EXPECT_EQ(engine_.Context.CurrentParameter, nullptr);
-  EXPECT_EQ(engine_.Context.CurrentModule, module_.get());
+  // The next run starts afresh.
+  EXPECT_EQ(engine_.RunMacro(*module_, "{MethodName}"), "{MethodName Error, Method=nil}");
 }
 
 struct DepthCase {
@@ -427,7 +381,7 @@ void RunDepthCases() {
   for (const DepthCase& c : kDepthCases) {
     SCOPED_TRACE(c.what);
     TScratchDir dir;
-    TMacroEngine engine;
+    test::TTestEngine engine;
     LoadTemplateText(engine, dir, c.templateText);
     try {
       engine.RunMacro(*module, "A");
@@ -435,13 +389,11 @@ void RunDepthCases() {
     } catch (const EMacroError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
-    EXPECT_EQ(engine.Context.CurrentInterface, nullptr);
-    EXPECT_EQ(engine.Context.CurrentMethod, nullptr);
     // The depth count is back at zero: a normal call still works.
     EXPECT_EQ(engine.RunMacro(*module, "{ModuleName}"), "Bank");
   }
   // A literal call nested beyond the limit names its text.
-  TMacroEngine engine;
+  test::TTestEngine engine;
   std::string deep = std::string(1200, '{') + "x" + std::string(1200, '}');
   try {
     engine.RunMacro(*module, deep);

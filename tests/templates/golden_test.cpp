@@ -12,8 +12,8 @@
 
 #include "model/text.h"
 #include "reader/idlparse.h"
-#include "templates/editortext.h"
-#include "templates/macro.h"
+#include "template_fixture.h"
+#include "templates/commands.h"
 
 namespace quorvan {
 namespace {
@@ -27,12 +27,6 @@ std::string ReadBytes(const fs::path& file) {
   return bytes.str();
 }
 
-std::string EditorForm(std::string_view generated) {
-  std::string saved;
-  for (const std::string& line : FillMemo(generated)) saved.append(line).append("\r\n");
-  return saved;
-}
-
 TEST(GoldenFiles, EveryCaseGivesItsExpectedText) {
   const fs::path root = fs::path(QUORVAN_TEST_DATA_DIR) / "templates";
   int cases = 0;
@@ -43,7 +37,7 @@ TEST(GoldenFiles, EveryCaseGivesItsExpectedText) {
     ++cases;
     std::unique_ptr<TModule> module = ParseIdl((dir / "input.idl").string());
     ASSERT_NE(module, nullptr);
-    TMacroEngine engine;
+    test::TTestEngine engine;
     engine.LoadTemplates((dir / "template.txt").string());
     std::string macro(Trim(ReadBytes(dir / "macro.txt")));
     std::string actual = EditorForm(engine.RunMacro(*module, macro));

@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "templates/walking.h"
+
 namespace quorvan::test {
 
 TScratchDir::TScratchDir() {
@@ -26,7 +30,53 @@ std::string TScratchDir::Write(const std::string& name, const std::string& bytes
   return file.string();
 }
 
-void LoadTemplateText(TMacroEngine& engine, const TScratchDir& dir, const std::string& templateText,
+namespace {
+
+// The text a step gives, or its error's type and message.
+template <class Step>
+std::string Outcome(Step step) {
+  try {
+    return "text: " + step();
+  } catch (const std::exception& e) {
+    return std::string("error ") + typeid(e).name() + ": " + e.what();
+  }
+}
+
+}  // namespace
+
+TTestEngine::TTestEngine()
+    : set_(LoadTemplatesFromText("", "", "")), oracle_(std::make_shared<walking::TMacroEngine>()) {}
+
+void TTestEngine::LoadTemplates(const std::string& fileName) {
+  oracle_ = std::make_shared<walking::TMacroEngine>();
+  const std::string expected = Outcome([&] {
+    oracle_->LoadTemplates(fileName);
+    return std::string();
+  });
+  const std::string got = Outcome([&] {
+    set_ = quorvan::LoadTemplates(fileName);
+    return std::string();
+  });
+  EXPECT_EQ(got, expected) << "loading " << fileName;
+  if (got != "text: ") set_ = quorvan::LoadTemplates(fileName);  // throws the engine's error
+}
+
+std::string TTestEngine::RunMacro(const TModule& module, std::string_view callText,
+                                  const TRunOptions& options) {
+  const std::string expected = Outcome([&] { return oracle_->RunMacro(module, callText); });
+  std::string result;
+  const std::string got = Outcome([&] {
+    result = quorvan::RunMacro(*set_, module, callText, options);
+    return result;
+  });
+  if (options.MaxOutput == TRunOptions::kDefaultMaxOutput) {
+    EXPECT_EQ(got, expected) << "running " << callText;
+  }
+  if (got.rfind("text: ", 0) != 0) return quorvan::RunMacro(*set_, module, callText, options);
+  return result;
+}
+
+void LoadTemplateText(TTestEngine& engine, const TScratchDir& dir, const std::string& templateText,
                       const char* securityText) {
   if (securityText) dir.Write("security.txt", securityText);
   engine.LoadTemplates(dir.Write("quorvan.txt", templateText));

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "model/intf.h"
-#include "templates/macro.h"
+#include "templates/engine.h"
+
+namespace quorvan::walking {
+class TMacroEngine;
+}
 
 namespace quorvan::test {
 
@@ -25,9 +29,26 @@ class TScratchDir {
   std::filesystem::path path_;
 };
 
+// The engine as the tests drive it: the template set of the last load that
+// succeeded, one expansion per RunMacro. Every load and run is repeated on the
+// walking expander, and a different text or error is a test failure.
+class TTestEngine {
+ public:
+  TTestEngine();  // an empty template set: built-ins only
+  void LoadTemplates(const std::string& fileName);
+  std::string RunMacro(const TModule& module, std::string_view callText,
+                       const TRunOptions& options = {});
+  const TTemplateSet& Set() const { return *set_; }
+  walking::TMacroEngine& Oracle() { return *oracle_; }
+
+ private:
+  std::shared_ptr<const TTemplateSet> set_;
+  std::shared_ptr<walking::TMacroEngine> oracle_;
+};
+
 // Writes the template (and, unless null, the security list) into dir and
 // loads it into engine.
-void LoadTemplateText(TMacroEngine& engine, const TScratchDir& dir, const std::string& templateText,
+void LoadTemplateText(TTestEngine& engine, const TScratchDir& dir, const std::string& templateText,
                       const char* securityText = "");
 
 // Module Bank: interface IAccount (parent IUnknown, GUID 0A1B) with

@@ -34,7 +34,7 @@ TEST(CutTemplateLines, CutsAtCrLfCrAndLfAndStopsAtNul) {
   }
 }
 
-TEST(ReadMacro, ClassifiesEachLineByTheFirstRuleThatMatches) {
+TEST(ReadDefinition, ClassifiesEachLineByTheFirstRuleThatMatches) {
   struct Case {
     std::vector<std::string> lines;  // header first
     std::string name, loop, body, findText, replaceText;
@@ -65,78 +65,72 @@ TEST(ReadMacro, ClassifiesEachLineByTheFirstRuleThatMatches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
     size_t index = 0;
-    std::unique_ptr<TMacro> macro = TMacroEngine::ReadMacro(c.lines, index);
-    EXPECT_EQ(macro->Name, c.name);
-    EXPECT_EQ(macro->Loop, c.loop);
-    EXPECT_EQ(macro->Body, c.body);
-    EXPECT_EQ(macro->FindText, c.findText);
-    EXPECT_EQ(macro->ReplaceText, c.replaceText);
+    const TMacroDefinition macro = ReadDefinition(c.lines, index);
+    EXPECT_EQ(macro.Name, c.name);
+    EXPECT_EQ(macro.Loop, c.loop);
+    EXPECT_EQ(macro.Body, c.body);
+    EXPECT_EQ(macro.FindText, c.findText);
+    EXPECT_EQ(macro.ReplaceText, c.replaceText);
     EXPECT_EQ(index, c.endIndex);
   }
 }
 
-TEST(LoadTemplates, FillsTablesInFileOrder) {
+TEST(LoadTemplates, KeepsMacrosInFileOrderAndLooksUpBuiltinsFirst) {
   TScratchDir dir;
-  TMacroEngine engine;
+  test::TTestEngine engine;
   LoadTemplateText(engine, dir,
                    "comment line\r\n$macro b\r\nx\r\n$end\r\n\r\n$macro a\n$end\n"
-                   "$macro b\r$loop Methods\r$end\r trailing",
+                   "$macro b\r$loop Methods\r$end\r trailing\n$macro modulename\n$end\n",
                    "IAccount.Withdraw\r\nIAccount.Update\n");
-  ASSERT_EQ(engine.UserMacros().size(), 3u);
-  EXPECT_EQ(engine.UserMacros()[0]->Name, "b");
-  EXPECT_EQ(engine.UserMacros()[0]->Body, "x\r");
-  EXPECT_EQ(engine.UserMacros()[1]->Name, "a");
-  EXPECT_EQ(engine.UserMacros()[2]->Loop, "Methods");
-  EXPECT_EQ(engine.SecureList(), (std::vector<std::string>{"IAccount.Withdraw", "IAccount.Update"}));
+  const TTemplateSet& set = engine.Set();
+  ASSERT_EQ(set.Macros().size(), 4u);
+  EXPECT_EQ(set.Macros()[0]->Name(), "b");
+  EXPECT_EQ(set.Macros()[0]->Body(), "x\r");
+  EXPECT_EQ(set.Macros()[0]->Text.HeaderLine, 1);
+  EXPECT_EQ(set.Macros()[1]->Name(), "a");
+  EXPECT_EQ(set.Macros()[2]->Text.Loop, "Methods");
+  EXPECT_EQ(set.Macros()[2]->Loop, TLoopKind::Methods);
+  EXPECT_EQ(set.SecureList().Lines(),
+            (std::vector<std::string>{"IAccount.Withdraw", "IAccount.Update"}));
 
-  // Slot 0 is the literal macro; the 22 built-ins follow in their order.
-  const auto& sys = engine.SysMacros();
-  ASSERT_GE(sys.size(), 23u);
-  EXPECT_EQ(sys[0]->Name, "");
-  EXPECT_EQ(dynamic_cast<const TSysMacro*>(sys[0].get()), nullptr);
-  EXPECT_EQ(sys[1]->Name, "ModuleName");
-  EXPECT_EQ(sys[14]->Name, "IIF");
-  EXPECT_EQ(sys[22]->Name, "ConstantValue");
-  for (size_t slot = 1; slot < sys.size(); ++slot) {
-    SCOPED_TRACE(sys[slot]->Name);
-    const auto* builtin = dynamic_cast<const TSysMacro*>(sys[slot].get());
-    ASSERT_NE(builtin, nullptr);
-    EXPECT_NE(builtin->Kind, TBuiltin::None);
+  // The 22 built-ins in their order, then the later ones; a built-in hides a
+  // macro of its name, and the first of two macros with one name is found.
+  const std::vector<std::string_view> builtins = BuiltinNames();
+  ASSERT_GE(builtins.size(), 22u);
+  EXPECT_EQ(builtins[0], "ModuleName");
+  EXPECT_EQ(builtins[13], "IIF");
+  EXPECT_EQ(builtins[21], "ConstantValue");
+  for (std::string_view name : builtins) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(set.Lookup(name).Builtin, TBuiltin::None);
+    EXPECT_EQ(BuiltinName(set.Lookup(name).Builtin), name);
   }
-
-  // The first of two macros with one name is the one found.
-  TMacroArgs args;
-  EXPECT_EQ(&engine.FindMacro("B", args), engine.UserMacros()[0].get());
+  EXPECT_EQ(set.Lookup("MODULENAME").Builtin, TBuiltin::ModuleName);
+  EXPECT_EQ(set.Lookup("B").Macro, set.Macros()[0].get());
+  EXPECT_TRUE(set.Lookup("c").IsLiteral());
 }
 
-TEST(LoadTemplates, FailuresReportTheirMessageAndLeaveTheStateDescribed) {
-  const std::string good = "$macro old1\r\n$end\r\n$macro old2\r\n$end\r\n";
+TEST(LoadTemplates, FailuresReportTheirMessage) {
   struct Case {
     const char* what;
     std::string templateText;  // empty: no template file at all
     const char* security;      // null: no security list
     std::string message;       // "{dir}" stands for the scratch directory
-    std::vector<std::string> userMacros;
-    std::vector<std::string> secureList;
   } cases[] = {
-      {"missing template file", "", "new", "Cannot open file {dir}quorvan.txt", {"old1", "old2"},
-       {"old"}},
+      {"missing template file", "", "new", "Cannot open file {dir}quorvan.txt"},
       // the 6th line (index 5) holds a nested header
       {"nested header", "$macro first\n$end\n$macro second\nbody\nbody\n$macro third\n$end\n", "new",
-       "Macro def without $END clause ! Line#5", {"first"}, {"old"}},
+       "Macro def without $END clause ! Line#5"},
       {"nested header in the first macro", "$macro first\n$MACRO x\n$end\n", "new",
-       "Macro def without $END clause ! Line#1", {}, {"old"}},
-      {"missing end line", "$macro only\nline\nline\n", "new", "List index out of bounds (3)", {},
-       {"old"}},
-      {"missing security list", "$macro m\n$end\n", nullptr, "Cannot open file {dir}security.txt",
-       {"m"}, {}},
+       "Macro def without $END clause ! Line#1"},
+      {"missing end line", "$macro only\nline\nline\n", "new", "List index out of bounds (3)"},
+      {"missing end line and security list", "$macro only\n", nullptr,
+       "List index out of bounds (1)"},
+      {"missing security list", "$macro m\n$end\n", nullptr, "Cannot open file {dir}security.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TScratchDir oldDir, dir;
-    TMacroEngine engine;
-    LoadTemplateText(engine, oldDir, good, "old");
-    const TMacro* oldLiteral = &engine.LiteralMacro();
+    TScratchDir dir;
     const std::string dirName = dir.Path().string() + "/";
     if (c.security) dir.Write("security.txt", c.security);
     std::string templateName = dirName + "quorvan.txt";
@@ -145,34 +139,30 @@ TEST(LoadTemplates, FailuresReportTheirMessageAndLeaveTheStateDescribed) {
     std::string message = c.message;
     if (size_t at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, dirName);
     try {
+      test::TTestEngine engine;
       engine.LoadTemplates(templateName);
       ADD_FAILURE() << "no error";
     } catch (const EQuorvanError& e) {
       EXPECT_EQ(std::string(e.what()), message);
     }
-    std::vector<std::string> names;
-    for (const auto& macro : engine.UserMacros()) names.push_back(macro->Name);
-    EXPECT_EQ(names, c.userMacros);
-    EXPECT_EQ(engine.SecureList(), c.secureList);
-    EXPECT_NE(&engine.LiteralMacro(), oldLiteral);  // built-ins rebuilt in every case
   }
 }
 
 TEST(LoadTemplates, ErrorKinds) {
   TScratchDir dir;
-  TMacroEngine engine;
+  test::TTestEngine engine;
   EXPECT_THROW(engine.LoadTemplates(dir.Path().string() + "/none.txt"), EInOutError);
   EXPECT_THROW(LoadTemplateText(engine, dir, "$macro a\n"), EMacroError);
   EXPECT_THROW(engine.LoadTemplates(dir.Path().string()), EInOutError);  // a directory
 }
 
-TEST(LoadTemplates, FileWithoutMacrosEmptiesTheTable) {
+TEST(LoadTemplates, FileWithoutMacrosHasNoMacros) {
   TScratchDir dir;
-  TMacroEngine engine;
+  test::TTestEngine engine;
   LoadTemplateText(engine, dir, "$macro main\nold\n$end\n");
-  ASSERT_EQ(engine.UserMacros().size(), 1u);
+  ASSERT_EQ(engine.Set().Macros().size(), 1u);
   LoadTemplateText(engine, dir, "just a comment\n");
-  EXPECT_TRUE(engine.UserMacros().empty());
+  EXPECT_TRUE(engine.Set().Macros().empty());
   TModule module("M");
   EXPECT_EQ(engine.RunMacro(module, "main"), "main");
 }
@@ -183,19 +173,17 @@ TEST(LoadTemplates, SecurityListComesFromTheTemplatesDirectory) {
   dir.Write("security.txt", "outer");
   dir.Write("sub/security.txt", "inner\r\n");
   std::string templateName = dir.Write("sub/t.txt", "$macro m\n$end\n");
-  TMacroEngine engine;
-  engine.LoadTemplates(templateName);
-  EXPECT_EQ(engine.SecureList(), std::vector<std::string>{"inner"});
+  EXPECT_EQ(LoadTemplates(templateName)->SecureList().Lines(), std::vector<std::string>{"inner"});
 
   // A bare file name: both files relative to the current directory.
   auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
-  engine.LoadTemplates("sub/t.txt");
-  EXPECT_EQ(engine.SecureList(), std::vector<std::string>{"inner"});
+  const auto inner = LoadTemplates("sub/t.txt");
   dir.Write("t.txt", "$macro m\n$end\n");
-  engine.LoadTemplates("t.txt");
+  const auto outer = LoadTemplates("t.txt");
   std::filesystem::current_path(previous);
-  EXPECT_EQ(engine.SecureList(), std::vector<std::string>{"outer"});
+  EXPECT_EQ(inner->SecureList().Lines(), std::vector<std::string>{"inner"});
+  EXPECT_EQ(outer->SecureList().Lines(), std::vector<std::string>{"outer"});
 }
 
 }  // namespace

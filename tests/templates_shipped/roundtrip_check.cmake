@@ -1,7 +1,7 @@
 # Rewrites one IDL file with quorvanc update and checks that the rewrite reads
-# back to the same model: quorvanc dump of both must be equal.
+# back to the same model: quorvanc dump --classic-keys of both must be equal.
 #
-#   cmake -DQUORVANC=... -DIDL=... -DWORK=... -P roundtrip_check.cmake
+#   cmake -DQUORVANC=... -DIDL=... -DWORK=... [-DREADER=full|classic] -P roundtrip_check.cmake
 
 foreach(var QUORVANC IDL WORK)
   if(NOT DEFINED ${var})
@@ -9,10 +9,13 @@ foreach(var QUORVANC IDL WORK)
   endif()
 endforeach()
 
+if(NOT DEFINED READER)
+  set(READER full)
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(rewritten "${WORK}/rewritten.idl")
-execute_process(COMMAND "${QUORVANC}" update "${IDL}" --output "${rewritten}"
+execute_process(COMMAND "${QUORVANC}" update --reader ${READER} "${IDL}" --output "${rewritten}"
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "quorvanc update failed (${rc}): ${err}")
@@ -20,7 +23,8 @@ endif()
 foreach(pair "original;${IDL}" "rewritten;${rewritten}")
   list(GET pair 0 name)
   list(GET pair 1 file)
-  execute_process(COMMAND "${QUORVANC}" dump "${file}"
+  # Positions differ in a rewrite: compare the model's own keys.
+  execute_process(COMMAND "${QUORVANC}" dump --reader ${READER} --classic-keys "${file}"
                   RESULT_VARIABLE rc OUTPUT_FILE "${WORK}/${name}.json" ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "quorvanc dump ${file} failed (${rc}): ${err}")

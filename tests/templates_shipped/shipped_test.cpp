@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "reader/idlparse.h"
-#include "templates/macro.h"
+#include "templates/engine.h"
 
 namespace quorvan {
 namespace {
@@ -61,9 +61,7 @@ std::unique_ptr<TModule> Parse(const fs::path& file) {
 }
 
 std::string Expand(const TModule& module, const std::string& templateFile, std::string_view macro) {
-  TMacroEngine engine;
-  engine.LoadTemplates((kDataDir / templateFile).string());
-  return engine.RunMacro(module, macro);
+  return RunMacro(*LoadTemplates((kDataDir / templateFile).string()), module, macro);
 }
 
 // Every field of the model, in list order: two modules are the same model

@@ -1,0 +1,1394 @@
+#include "reader/idlfull.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/text.h"
+#include "reader/idlexpr.h"
+#include "reader/idltokens.h"
+
+namespace quorvan {
+
+namespace {
+
+using idl::TToken;
+using idl::TTokenKind;
+using idl::TValue;
+
+constexpr int kMaxDepth = 200;
+
+// Names that are types of the language or of the COM base headers: never
+// reported as undeclared, written as they stand.
+const std::unordered_set<std::string_view> kBuiltinTypes = {
+    "void", "boolean", "octet", "char", "wchar", "any", "Object", "ValueBase", "float", "double", "string",
+    "wstring", "byte", "int", "TypeCode", "Principal", "IUnknown", "IDispatch", "HRESULT", "BSTR", "VARIANT",
+    "VARIANT_BOOL", "LPWSTR", "LPCWSTR", "LPSTR", "LPCSTR", "LPOLESTR", "LPCOLESTR", "OLECHAR", "WCHAR", "CHAR",
+    "BOOL", "BOOLEAN", "BYTE", "WORD", "DWORD", "UINT", "INT", "LONG", "ULONG", "SHORT", "USHORT", "LONGLONG",
+    "ULONGLONG", "FLOAT", "DOUBLE", "GUID", "IID", "CLSID", "REFIID", "REFCLSID", "REFGUID", "LCID", "DATE",
+    "CY", "SAFEARRAY", "DECIMAL", "HANDLE", "HWND", "SIZE_T", "ULONG_PTR", "LONG_PTR", "DWORD_PTR", "UINT_PTR",
+    "INT_PTR", "LPVOID", "PVOID", "error_status_t", "handle_t", "wchar_t", "size_t", "IStream", "VARIANTARG",
+    "DISPID", "MEMBERID", "HSTRING", "LARGE_INTEGER", "ULARGE_INTEGER", "FILETIME", "RECT", "POINT", "SIZE"};
+
+// Words that together make one base type ("unsigned long long", "long double").
+const std::unordered_set<std::string_view> kBaseWords = {
+    "unsigned", "signed", "short", "long", "int", "char", "double", "float", "small", "hyper",
+    "__int8", "__int16", "__int32", "__int64", "__int3264"};
+
+// CORBA 3 constructs read only far enough to skip them.
+const std::unordered_set<std::string_view> kSkipped = {
+    "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
+    "abstract"};
+
+std::string_view LastComponent(std::string_view scoped) {
+  const size_t colons = scoped.rfind("::");
+  return colons == std::string_view::npos ? scoped : scoped.substr(colons + 2);
+}
+
+std::string_view Unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+struct TSymbol {
+  enum class TKind : uint8_t { Module, Interface, Type, Const, Exception } Kind;
+  bool Defined = false;
+  std::string_view ModelName;
+  int Value = -1;  // constants and enumerators: index into values_
+};
+
+struct TAttributes {
+  std::string_view Raw;  // without brackets; empty when none
+  std::string_view Uuid;
+  std::string Labels;  // [case(...)] / [default]
+  bool PropGet = false, PropPut = false, PropPutRef = false, In = false, Out = false, ReadOnly = false,
+       CallAs = false;
+};
+
+struct TDeclarator {
+  std::string_view Name;
+  std::string_view Bounds;
+  int Stars = 0;
+  TToken At;
+};
+
+struct TStringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+template <class T>
+using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
+
+class TFullParser : public idl::TTokenCursor {
+ public:
+  TFullParser(idl::TPreprocessor& pp, TModule& module, idl::TDiagnosticSink& sink)
+      : pp_(pp), module_(module), sink_(sink) {
+    lookup_ = [this](std::string_view name, const TToken& at) { return ConstValue(name, at); };
+  }
+
+  // Reads every definition; false when the file declares nothing at all.
+  bool Run(std::string_view fileStem);
+
+  const TToken& Token() const override { return tok_; }
+  void Advance() override {
+    if (recording_) recorded_.push_back(tok_);
+    ++consumed_;
+    if (ahead_) {
+      tok_ = *ahead_;
+      ahead_.reset();
+    } else {
+      tok_ = Fetch();
+    }
+  }
+
+ private:
+  // --- tokens ---
+  TToken Fetch() {
+    for (;;) {
+      TToken t = pp_.Next();
+      if (t.Kind != TTokenKind::Pragma) return t;
+      Pragma(t);
+    }
+  }
+  const TToken& Peek() {
+    if (!ahead_) ahead_ = Fetch();
+    return *ahead_;
+  }
+  bool Is(std::string_view text) const { return tok_.Is(text); }
+  bool AtEnd() const { return tok_.Kind == TTokenKind::End; }
+  bool Accept(std::string_view text) {
+    if (!Is(text)) return false;
+    Advance();
+    return true;
+  }
+  std::string Found() const { return AtEnd() ? std::string("the end of the file") : "'" + std::string(tok_.Text) + "'"; }
+  // Reports a syntax error and recovers at the next ";" (taken) or "}" (left).
+  bool Fail(const std::string& expected) {
+    sink_.Error(tok_, "syntax error: expected " + expected + ", found " + Found());
+    SkipStatement();
+    return false;
+  }
+  bool Expect(std::string_view text) { return Accept(text) || Fail("'" + std::string(text) + "'"); }
+  void SkipStatement();
+  void SkipBalanced();  // from "{" to its "}" (when at one)
+  bool Ours(const TToken& at) const { return at.File == 0; }
+  TModule& Target(const TToken& at) { return Ours(at) ? module_ : external_; }
+  std::string_view Intern(std::string_view text);
+  std::string_view TextOf(const std::vector<TToken>& tokens);
+
+  // --- scopes and names ---
+  std::string FullName(std::string_view name) const {
+    return scope_.empty() ? std::string(name) : scope_ + "::" + std::string(name);
+  }
+  std::string_view ModulePath() { return scope_.empty() ? std::string_view() : Intern(scope_); }
+  TSymbol& Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew);
+  const TSymbol* Lookup(std::string_view written) const;
+  const TSymbol* LookupIn(const std::string& scope, std::string_view written, int depth) const;
+  std::string_view ResolveName(const std::string& written, const TToken& at, bool isParent);
+  TValue ConstValue(std::string_view name, const TToken& at);
+  bool Enter(const TToken& at);
+  void Leave() { --depth_; }
+
+  // --- grammar ---
+  void Definitions(TInterface* intf);
+  void Definition(TInterface* intf);
+  void Module();
+  void Library(const TAttributes& attributes);
+  void Interface(const TAttributes& attributes, bool dispinterface);
+  void InterfaceBody(TInterface& intf, bool dispinterface);
+  void Operation(TInterface& intf, const TAttributes& attributes);
+  void Attribute(TInterface& intf, bool readOnly, const TAttributes& attributes);
+  void AddProperty(TInterface& intf, std::string_view name, std::string_view type, bool readOnly, const TToken& at);
+  bool Parameters(std::vector<TParameter>& parameters, bool com);
+  void NameList(std::vector<std::string_view>& names, bool strings);
+  void TypeDef(const TAttributes& attributes);
+  enum class TConstructedUse { Standalone, Typedef, Inline };
+  void Constructed(const TAttributes& attributes, std::string_view* typeText, TConstructedUse use);
+  void AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes);
+  bool Members(TTypeDef& typeDef, bool unionBody);
+  bool EnumBody(TTypeDef& typeDef);
+  void Const();
+  void CoClass(const TAttributes& attributes);
+  void Import();
+  void Skip(std::string_view what);
+  void Pragma(const TToken& pragma);
+  TAttributes Attributes();
+  std::string_view Type();
+  bool Declarator(TDeclarator& d);
+  std::string_view Expression(TValue* value, std::string_view* evaluated);
+  TTypeDef& NewTypeDef(const TToken& at, std::string_view kind, std::string_view tag);
+
+  idl::TPreprocessor& pp_;
+  TModule& module_;
+  TModule external_{""};  // declarations of included files, known but not generated
+  idl::TDiagnosticSink& sink_;
+  idl::TNameLookup lookup_;
+  TToken tok_;
+  std::optional<TToken> ahead_;
+  size_t consumed_ = 0;
+  bool recording_ = false;
+  std::vector<TToken> recorded_;
+  int depth_ = 0;
+
+  std::string scope_;
+  std::vector<bool> scopeIsInterface_;
+  TStringMap<TSymbol> symbols_;
+  std::unordered_set<std::string> folded_;
+  TStringMap<std::vector<std::string>> parents_;  // interface full name -> parents' full names
+  TStringMap<std::string> flatOwner_;             // folded model name -> full name of its declaration
+  std::unordered_set<std::string> reported_;
+  TStringMap<std::string> pendingParents_;  // undeclared parent -> its child
+  std::vector<TValue> values_;
+  std::unordered_set<std::string_view> interned_;
+  std::string_view firstModule_, library_;
+  bool declared_ = false;
+  std::string prefix_;
+  std::unordered_map<TInterface*, std::string> repositoryIds_;  // explicit ones are set directly
+  std::string scratch_;
+};
+
+std::string_view TFullParser::Intern(std::string_view text) {
+  if (const auto found = interned_.find(text); found != interned_.end()) return *found;
+  const std::string_view kept = module_.Keep(text);
+  interned_.insert(kept);
+  return kept;
+}
+
+// The tokens' text, one blank where the source had blanks: a view into the
+// file when that is what the file holds.
+std::string_view TFullParser::TextOf(const std::vector<TToken>& tokens) {
+  if (tokens.empty()) return {};
+  if (tokens.size() == 1) return tokens[0].Text;
+  scratch_.clear();
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i > 0 && tokens[i].SpaceBefore) scratch_ += ' ';
+    scratch_ += tokens[i].Text;
+  }
+  const auto first = reinterpret_cast<uintptr_t>(tokens.front().Text.data());
+  const auto last = reinterpret_cast<uintptr_t>(tokens.back().Text.data() + tokens.back().Text.size());
+  if (last > first && last - first == scratch_.size() &&
+      std::memcmp(tokens.front().Text.data(), scratch_.data(), scratch_.size()) == 0)
+    return std::string_view(tokens.front().Text.data(), scratch_.size());
+  return Intern(scratch_);
+}
+
+void TFullParser::SkipStatement() {
+  int depth = 0;
+  while (!AtEnd()) {
+    if (Is("{") || Is("(") || Is("[")) {
+      ++depth;
+    } else if (Is("}") || Is(")") || Is("]")) {
+      if (depth == 0 && Is("}")) return;
+      if (depth > 0) --depth;
+    } else if (Is(";") && depth == 0) {
+      Advance();
+      return;
+    }
+    Advance();
+  }
+}
+
+void TFullParser::SkipBalanced() {
+  if (!Is("{")) return;
+  int depth = 0;
+  while (!AtEnd()) {
+    if (Is("{")) ++depth;
+    if (Is("}") && --depth == 0) {
+      Advance();
+      return;
+    }
+    Advance();
+  }
+}
+
+bool TFullParser::Enter(const TToken& at) {
+  if (++depth_ <= kMaxDepth) return true;
+  --depth_;
+  sink_.Error(at, "declarations nested too deeply; skipped");
+  return false;
+}
+
+TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew) {
+  std::string full = FullName(name);
+  if (const auto found = symbols_.find(full); found != symbols_.end()) {
+    isNew = false;
+    return found->second;
+  }
+  isNew = true;
+  if (!folded_.insert(NameKey(full)).second)
+    sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
+  TSymbol symbol{kind, false, name, -1};
+  if (Ours(at) && kind != TSymbol::TKind::Module) {
+    auto [owner, added] = flatOwner_.try_emplace(NameKey(name), full);
+    if (!added && !SameName(owner->second, full)) {
+      // Another scope already has this name in the flat model: keep both apart.
+      std::string renamed = scope_;
+      for (size_t i; (i = renamed.find("::")) != std::string::npos;) renamed.replace(i, 2, "_");
+      renamed += "_" + std::string(name);
+      symbol.ModelName = Intern(renamed);
+      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + owner->second + "; this one is named " +
+                         renamed);
+    }
+  }
+  if (kind == TSymbol::TKind::Interface) {
+    const std::string key = NameKey(name);
+    if (const auto pending = pendingParents_.find(key); pending != pendingParents_.end()) {
+      sink_.Warn(at, "interface '" + std::string(name) + "' is declared after its child " + pending->second);
+      pendingParents_.erase(pending);
+    }
+  }
+  return symbols_.emplace(std::move(full), symbol).first->second;
+}
+
+const TSymbol* TFullParser::LookupIn(const std::string& scope, std::string_view written, int depth) const {
+  std::string candidate = scope.empty() ? std::string(written) : scope + "::" + std::string(written);
+  if (const auto found = symbols_.find(candidate); found != symbols_.end()) return &found->second;
+  if (depth < 8)
+    if (const auto parents = parents_.find(scope); parents != parents_.end())
+      for (const std::string& parent : parents->second)
+        if (const TSymbol* s = LookupIn(parent, written, depth + 1)) return s;
+  return nullptr;
+}
+
+const TSymbol* TFullParser::Lookup(std::string_view written) const {
+  if (written.substr(0, 2) == "::") {
+    const auto found = symbols_.find(written.substr(2));
+    return found == symbols_.end() ? nullptr : &found->second;
+  }
+  std::string scope = scope_;
+  for (;;) {
+    if (const TSymbol* s = LookupIn(scope, written, 0)) return s;
+    if (scope.empty()) return nullptr;
+    const size_t colons = scope.rfind("::");
+    scope.resize(colons == std::string::npos ? 0 : colons);
+  }
+}
+
+// The model's name for a written (scoped) type or interface name. An unknown
+// name is reported once and kept less the enclosing modules' qualifiers.
+std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
+  if (const TSymbol* s = Lookup(written)) return s->ModelName;
+  if (kBuiltinTypes.count(written)) return at.Text == written ? at.Text : Intern(written);
+  std::string_view text = written;
+  if (text.substr(0, 2) == "::") text.remove_prefix(2);
+  for (size_t colons; (colons = text.find("::")) != std::string_view::npos;) {
+    const std::string_view head = text.substr(0, colons);
+    bool enclosing = false;
+    for (size_t start = 0; start <= scope_.size();) {
+      size_t end = scope_.find("::", start);
+      if (end == std::string::npos) end = scope_.size();
+      enclosing |= SameName(std::string_view(scope_).substr(start, end - start), head);
+      start = end + 2;
+    }
+    if (!enclosing) break;
+    text.remove_prefix(colons + 2);
+  }
+  if (reported_.insert(written).second) {
+    sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + written + "'");
+    if (isParent) pendingParents_.try_emplace(NameKey(LastComponent(written)), "at " + std::to_string(at.Line));
+  }
+  if (LastComponent(written) == text && text == at.Text) return at.Text;
+  return Intern(text);
+}
+
+TValue TFullParser::ConstValue(std::string_view name, const TToken&) {
+  const TSymbol* s = Lookup(name);
+  if (!s || s->Value < 0) return {};
+  return values_[static_cast<size_t>(s->Value)];
+}
+
+TTypeDef& TFullParser::NewTypeDef(const TToken& at, std::string_view kind, std::string_view tag) {
+  TTypeDef& typeDef = Target(at).AddTypeDef(kind, tag);
+  typeDef.Pos = {at.Line, static_cast<uint16_t>(std::min<uint32_t>(at.Column, 65535)), at.File};
+  typeDef.ModulePath = ModulePath();
+  declared_ = true;
+  return typeDef;
+}
+
+TSourcePos PosOf(const TToken& at) {
+  return {at.Line, static_cast<uint16_t>(std::min<uint32_t>(at.Column, 65535)), at.File};
+}
+
+// --- grammar ---
+
+bool TFullParser::Run(std::string_view fileStem) {
+  tok_ = Fetch();
+  Definitions(nullptr);
+  while (!AtEnd()) {  // a "}" with no opening one
+    sink_.Error(tok_, "syntax error: unexpected '}'");
+    Advance();
+    Definitions(nullptr);
+  }
+  for (auto& [intf, id] : repositoryIds_)
+    if (intf->RepositoryId.empty()) intf->RepositoryId = Intern(id);
+  if (!firstModule_.empty())
+    module_.Name = firstModule_;
+  else if (!library_.empty())
+    module_.Name = library_;
+  else if (declared_)
+    module_.Name = module_.Keep(fileStem);
+  return declared_ || !firstModule_.empty() || !library_.empty();
+}
+
+// definitions -> { definition } up to "}" or the end
+void TFullParser::Definitions(TInterface* intf) {
+  while (!AtEnd() && !Is("}")) {
+    const size_t before = consumed_;
+    Definition(intf);
+    if (consumed_ == before && !AtEnd() && !Is("}")) Advance();  // every pass moves on
+  }
+}
+
+// definition -> [attributes] ( module | library | interface | typedef | const | struct | ... | operation )
+void TFullParser::Definition(TInterface* intf) {
+  if (Accept(";")) return;
+  TAttributes attributes;
+  if (Is("[")) attributes = Attributes();
+  const TToken at = tok_;
+  if (at.Kind != TTokenKind::Identifier) {
+    Fail("a declaration");
+    return;
+  }
+  const std::string_view word = at.Text;
+  if (word == "module") return Module();
+  if (word == "library") return Library(attributes);
+  if (word == "interface" || ((word == "local" || word == "abstract") && Peek().Is("interface"))) {
+    if (word != "interface") Advance();
+    return Interface(attributes, false);
+  }
+  if (word == "dispinterface") return Interface(attributes, true);
+  if (word == "coclass") return CoClass(attributes);
+  if (word == "typedef") return TypeDef(attributes);
+  if (word == "struct" || word == "union" || word == "enum" || word == "exception") {
+    std::string_view ignored;
+    return Constructed(attributes, &ignored, TConstructedUse::Standalone);
+  }
+  if (word == "const") return Const();
+  if (word == "import") return Import();
+  if (word == "cpp_quote" || word == "importlib" || word == "midl_pragma") {
+    Advance();
+    if (Is("(")) {
+      int depth = 0;
+      do {
+        if (Is("(")) ++depth;
+        if (Is(")")) --depth;
+        Advance();
+      } while (depth > 0 && !AtEnd());
+    }
+    Accept(";");
+    return;
+  }
+  if (word == "native") {
+    Advance();
+    TTypeDef& typeDef = NewTypeDef(tok_, "native", {});
+    typeDef.Name = tok_.Text;
+    typeDef.Type = "native";
+    bool isNew = false;
+    if (tok_.Kind == TTokenKind::Identifier) Declare(tok_.Text, TSymbol::TKind::Type, tok_, isNew).Defined = true;
+    SkipStatement();
+    return;
+  }
+  if (kSkipped.count(word)) return Skip(word);
+  if (intf) {
+    if (word == "readonly" || word == "attribute") {
+      const bool readOnly = Accept("readonly");
+      if (!Accept("attribute")) {
+        Fail("'attribute'");
+        return;
+      }
+      return Attribute(*intf, readOnly, attributes);
+    }
+    return Operation(*intf, attributes);
+  }
+  sink_.Warn(at, "'" + std::string(word) + "' does not start a declaration here; skipped to the next ';'");
+  SkipStatement();
+}
+
+void TFullParser::Skip(std::string_view what) {
+  sink_.Warn(tok_, std::string(what) + " declarations are not read; skipped");
+  while (!AtEnd() && !Is(";") && !Is("{") && !Is("}")) Advance();
+  if (Is("{")) SkipBalanced();
+  Accept(";");
+}
+
+// module -> "module" name "{" definitions "}" [";"]
+void TFullParser::Module() {
+  Advance();
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("a module name");
+    return;
+  }
+  Advance();
+  if (!Enter(name)) {
+    SkipStatement();
+    return;
+  }
+  if (firstModule_.empty() && Ours(name) && scope_.empty()) firstModule_ = name.Text;
+  bool isNew = false;
+  Declare(name.Text, TSymbol::TKind::Module, name, isNew);
+  const size_t saved = scope_.size();
+  // The scope is in force before "{" is passed, for a #pragma right after it.
+  scope_ = FullName(name.Text);
+  if (!Expect("{")) {
+    scope_.resize(saved);
+    Leave();
+    return;
+  }
+  Definitions(nullptr);
+  scope_.resize(saved);
+  Leave();
+  if (!Expect("}")) return;
+  Accept(";");
+}
+
+// library -> "library" name "{" definitions "}" [";"]
+void TFullParser::Library(const TAttributes&) {
+  Advance();
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("a library name");
+    return;
+  }
+  if (library_.empty() && Ours(name)) library_ = name.Text;
+  Advance();
+  if (!Expect("{")) return;
+  Definitions(nullptr);
+  if (!Expect("}")) return;
+  Accept(";");
+}
+
+// interface -> ["local"|"abstract"] "interface" name [":" names] ["{" exports "}"] ";"
+void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
+  Advance();
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("an interface name");
+    return;
+  }
+  Advance();
+  bool isNew = false;
+  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew);
+  const std::string_view modelName = symbol.ModelName;
+  TInterface& intf = Target(name).FindOrAddInterface(modelName);
+  declared_ = true;
+  if (intf.Pos.Line == 0) {
+    intf.Pos = PosOf(name);
+    intf.ModulePath = ModulePath();
+  }
+  if (dispinterface) {
+    intf.Kind = "dispinterface";
+    intf.Parent = "IDispatch";
+  }
+  if (!attributes.Raw.empty()) intf.Attributes = attributes.Raw;
+  if (!attributes.Uuid.empty()) intf.GUID = attributes.Uuid;
+  const std::string full = FullName(name.Text);
+  if (Accept(":")) {
+    std::vector<std::string> parentScopes;
+    do {
+      std::string written;
+      const TToken at = tok_;
+      if (Is("::")) written = "::", Advance();
+      while (tok_.Kind == TTokenKind::Identifier) {
+        written += tok_.Text;
+        Advance();
+        if (!Is("::")) break;
+        written += "::";
+        Advance();
+      }
+      if (written.empty() || written.back() == ':') {
+        Fail("a parent interface name");
+        return;
+      }
+      const std::string_view parent = ResolveName(written, at, true);
+      intf.Parents.push_back(parent);
+      if (intf.Parents.size() == 1) intf.Parent = parent;
+      parentScopes.push_back(written.substr(0, 2) == "::" ? written.substr(2) : written);
+    } while (Accept(","));
+    // Names inherited from parents resolve in the child: record where to look.
+    std::vector<std::string> resolved;
+    for (const std::string& written : parentScopes) {
+      std::string scope = scope_;
+      for (;;) {
+        const std::string candidate = scope.empty() ? written : scope + "::" + written;
+        if (symbols_.count(candidate)) {
+          resolved.push_back(candidate);
+          break;
+        }
+        if (scope.empty()) break;
+        const size_t colons = scope.rfind("::");
+        scope.resize(colons == std::string::npos ? 0 : colons);
+      }
+    }
+    parents_[full] = std::move(resolved);
+  }
+  if (Accept(";")) return;  // a forward declaration
+  if (!Is("{")) {
+    Fail("'{' or ';' after the interface name");
+    return;
+  }
+  if (symbol.Defined) sink_.Warn(name, "interface '" + std::string(name.Text) + "' is declared twice");
+  symbol.Defined = true;
+  intf.Pos = PosOf(name);
+  intf.ModulePath = ModulePath();
+  if (Ours(name)) {
+    std::string id = "IDL:" + (prefix_.empty() ? std::string() : prefix_ + "/") + full + ":1.0";
+    for (size_t i; (i = id.find("::")) != std::string::npos;) id.replace(i, 2, "/");
+    repositoryIds_[&intf] = std::move(id);
+  }
+  if (!Enter(name)) {
+    SkipStatement();
+    return;
+  }
+  const size_t saved = scope_.size();
+  scope_ = full;
+  Advance();  // "{", with the body's scope in force
+  InterfaceBody(intf, dispinterface);
+  scope_.resize(saved);
+  Leave();
+  intf.ReleaseSpareRoom();
+  if (!Expect("}")) return;
+  Accept(";");
+}
+
+// exports -> { definition | operation | attribute }; a dispinterface has
+// "properties:" and "methods:" sections.
+void TFullParser::InterfaceBody(TInterface& intf, bool dispinterface) {
+  bool properties = false;
+  while (!AtEnd() && !Is("}")) {
+    const size_t before = consumed_;
+    if (dispinterface && (Is("properties") || Is("methods")) && Peek().Is(":")) {
+      properties = Is("properties");
+      Advance();
+      Advance();
+      continue;
+    }
+    if (dispinterface && properties) {
+      TAttributes attributes;
+      if (Is("[")) attributes = Attributes();
+      const std::string_view type = Type();
+      TDeclarator d;
+      if (type.empty() || !Declarator(d)) continue;
+      AddProperty(intf, d.Name, type, attributes.ReadOnly, d.At);
+      Expect(";");
+    } else if (dispinterface && Is("interface")) {
+      SkipStatement();
+    } else {
+      Definition(&intf);
+    }
+    if (consumed_ == before && !AtEnd() && !Is("}")) Advance();
+  }
+}
+
+// A CORBA attribute or a dispinterface property: get_ and set_ methods and
+// the property, as a getter/setter pair makes them.
+void TFullParser::AddProperty(TInterface& intf, std::string_view name, std::string_view type, bool readOnly,
+                              const TToken& at) {
+  scratch_.assign("get_").append(name);
+  TMethod& getter = intf.FindOrAddMethod(Intern(scratch_), type);
+  getter.Pos = PosOf(at);
+  if (readOnly) return;
+  scratch_.assign("set_").append(name);
+  TMethod& setter = intf.FindOrAddMethod(Intern(scratch_), type);
+  setter.Pos = PosOf(at);
+  TParameter& value = setter.AddParameter("Value", type, "in");
+  value.Pos = PosOf(at);
+}
+
+// attribute -> ["readonly"] "attribute" type name { "," name } [get/setraises] ";"
+void TFullParser::Attribute(TInterface& intf, bool readOnly, const TAttributes&) {
+  const std::string_view type = Type();
+  if (type.empty()) return;
+  do {
+    TDeclarator d;
+    if (!Declarator(d)) return;
+    AddProperty(intf, d.Name, type, readOnly, d.At);
+  } while (Accept(","));
+  std::vector<std::string_view> ignored;
+  while (Is("getraises") || Is("setraises") || Is("raises")) {
+    Advance();
+    NameList(ignored, false);
+  }
+  Expect(";");
+}
+
+// operation -> ["oneway"] type [calling convention] name "(" parameters ")" [raises] [context] ";"
+void TFullParser::Operation(TInterface& intf, const TAttributes& attributes) {
+  const bool oneway = Accept("oneway");
+  std::string_view returnType = Type();
+  if (returnType.empty()) return;
+  if (tok_.Kind == TTokenKind::Identifier && Peek().Kind == TTokenKind::Identifier) Advance();  // __stdcall and the like
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("an operation name");
+    return;
+  }
+  Advance();
+  if (!Is("(")) {
+    Fail("'('");
+    return;
+  }
+  std::vector<TParameter> parameters;
+  if (!Parameters(parameters, !attributes.Raw.empty())) return;
+  std::vector<std::string_view> raises, context;
+  if (Accept("raises")) NameList(raises, false);
+  if (Accept("context")) NameList(context, true);
+  if (!Expect(";")) return;
+
+  std::string_view methodName = name.Text;
+  std::string_view propertyType = returnType;
+  if (attributes.PropGet || attributes.PropPut || attributes.PropPutRef) {
+    scratch_.assign(attributes.PropGet ? "get_" : attributes.PropPut ? "set_" : "setref_").append(name.Text);
+    methodName = Intern(scratch_);
+    // The property's type: the retval (get) or the last parameter (put), one pointer less for out.
+    if (!parameters.empty()) {
+      std::string_view t = parameters.back().ParamType;
+      if (attributes.PropGet && !t.empty() && t.back() == '*') t.remove_suffix(1);
+      propertyType = t;
+    }
+  }
+  const int before = intf.MethodCount();
+  TMethod& method = intf.FindOrAddMethod(methodName, propertyType);
+  if (intf.MethodCount() == before)
+    sink_.Warn(name, "operation '" + std::string(methodName) + "' is declared twice; its parameters are added");
+  if (propertyType != returnType) method.ReturnType = returnType;
+  if (attributes.PropPut || attributes.PropPutRef) method.ReturnType = returnType;
+  method.Pos = PosOf(name);
+  method.Oneway = oneway;
+  method.Attributes = attributes.Raw;
+  method.Raises.insert(method.Raises.end(), raises.begin(), raises.end());
+  method.Context.insert(method.Context.end(), context.begin(), context.end());
+  method.ReserveParameters(method.ParameterCount() + static_cast<int>(parameters.size()));
+  for (const TParameter& p : parameters) {
+    TParameter& added = method.AddParameter(p.Name, p.ParamType, p.Direction);
+    added.Attributes = p.Attributes;
+    added.Bounds = p.Bounds;
+    added.Pos = p.Pos;
+  }
+}
+
+// parameters -> "(" [ "void" | parameter { "," parameter } ] ")"
+// parameter -> [attributes] ["in"|"out"|"inout"] type [declarator] | "..."
+bool TFullParser::Parameters(std::vector<TParameter>& parameters, bool com) {
+  Advance();  // "("
+  if (Is("void") && Peek().Is(")")) Advance();
+  while (!Is(")")) {
+    if (Accept("...")) continue;
+    TAttributes attributes;
+    if (Is("[")) attributes = Attributes();
+    std::string_view direction;
+    if (Is("in") || Is("out") || Is("inout")) {
+      direction = tok_.Text;
+      Advance();
+    } else if (attributes.In || attributes.Out) {
+      direction = attributes.In && attributes.Out ? "inout" : attributes.Out ? "out" : "in";
+    } else {
+      if (!com && attributes.Raw.empty()) sink_.Warn(tok_, "parameter without direction; read as in");
+      direction = "in";
+    }
+    const TToken at = tok_;
+    std::string_view type = Type();
+    if (type.empty()) return false;
+    TParameter parameter({}, type, direction);
+    parameter.Attributes = attributes.Raw;
+    parameter.Pos = PosOf(at);
+    if (!Is(",") && !Is(")")) {
+      TDeclarator d;
+      if (!Declarator(d)) return false;
+      parameter.Name = d.Name;
+      parameter.Bounds = d.Bounds;
+      parameter.Pos = PosOf(d.At);
+      if (d.Stars > 0) {
+        scratch_.assign(type).append(static_cast<size_t>(d.Stars), '*');
+        parameter.ParamType = Intern(scratch_);
+      }
+    }
+    parameters.push_back(parameter);
+    if (Is(")")) break;
+    if (!Accept(",")) return Fail("',' or ')' in the parameter list");
+  }
+  Advance();  // ")"
+  return true;
+}
+
+// names -> "(" name { "," name } ")"   (scoped names, or string literals for context)
+void TFullParser::NameList(std::vector<std::string_view>& names, bool strings) {
+  if (!Accept("(")) {
+    Fail("'('");
+    return;
+  }
+  while (!AtEnd() && !Is(")")) {
+    if (strings) {
+      if (tok_.Kind == TTokenKind::String) names.push_back(tok_.Text);
+      Advance();
+      continue;
+    }
+    const TToken at = tok_;
+    std::string written;
+    if (Is("::")) written = "::", Advance();
+    while (tok_.Kind == TTokenKind::Identifier) {
+      written += tok_.Text;
+      Advance();
+      if (!Is("::")) break;
+      written += "::";
+      Advance();
+    }
+    if (!written.empty()) names.push_back(ResolveName(written, at, false));
+    if (!Accept(",") && !Is(")")) {
+      Fail("',' or ')'");
+      return;
+    }
+  }
+  Accept(")");
+}
+
+// attributes -> "[" attribute { "," attribute } "]"; attribute -> name [ "(" anything ")" ]
+TAttributes TFullParser::Attributes() {
+  TAttributes a;
+  const TToken open = tok_;
+  Advance();
+  std::vector<TToken> tokens;
+  int depth = 0;
+  bool atName = true;
+  while (!AtEnd()) {
+    if (depth == 0 && Is("]")) break;
+    if (Is("(") || Is("[")) ++depth;
+    if ((Is(")") || Is("]")) && depth > 0) --depth;
+    if (depth == 0 && Is(",")) {
+      atName = true;
+    } else if (atName && depth == 0 && tok_.Kind == TTokenKind::Identifier) {
+      atName = false;
+      const std::string_view n = tok_.Text;
+      a.PropGet |= n == "propget";
+      a.PropPut |= n == "propput";
+      a.PropPutRef |= n == "propputref";
+      a.In |= n == "in";
+      a.Out |= n == "out";
+      a.ReadOnly |= n == "readonly";
+      a.CallAs |= n == "call_as";
+      if (n == "default") a.Labels = "default";
+      if ((n == "uuid" || n == "case") && Peek().Is("(")) {
+        tokens.push_back(tok_);
+        Advance();
+        tokens.push_back(tok_);
+        Advance();
+        std::vector<TToken> inner;
+        while (!AtEnd() && !Is(")") && !Is("]")) {
+          inner.push_back(tok_);
+          tokens.push_back(tok_);
+          Advance();
+        }
+        if (n == "uuid") {
+          // the identifier as written, without blanks, quotes or braces
+          std::string uuid;
+          for (const TToken& t : inner) uuid += Unquoted(t.Text);
+          a.Uuid = Intern(uuid);
+        } else {
+          a.Labels = std::string(TextOf(inner));
+        }
+        continue;
+      }
+    }
+    tokens.push_back(tok_);
+    Advance();
+  }
+  if (!Accept("]")) sink_.Error(open, "unterminated attribute list");
+  a.Raw = TextOf(tokens);
+  return a;
+}
+
+// type -> base words | sequence "<" type ["," n] ">" | (w)string ["<" n ">"] | fixed "<" n "," n ">"
+//       | struct/union/enum [name] [body] | scoped name;  then { "*" }
+std::string_view TFullParser::Type() {
+  while (Is("const") || Is("volatile")) Advance();
+  const TToken at = tok_;
+  std::string_view text;
+  if (at.Kind == TTokenKind::Identifier && kBaseWords.count(at.Text)) {
+    std::string words(at.Text);
+    Advance();
+    while (tok_.Kind == TTokenKind::Identifier && (kBaseWords.count(tok_.Text) || Is("const"))) {
+      if (!Is("const")) words.append(" ").append(tok_.Text);
+      Advance();
+    }
+    text = words == at.Text ? at.Text : Intern(words);
+  } else if (Is("sequence") || Is("fixed")) {
+    const bool sequence = Is("sequence");
+    Advance();
+    if (!Expect("<")) return {};
+    if (!Enter(at)) {
+      SkipStatement();
+      return {};
+    }
+    std::string inner;
+    if (sequence) {
+      const std::string_view element = Type();
+      if (element.empty()) {
+        Leave();
+        return {};
+      }
+      inner = element;
+    } else {
+      inner = std::string(Expression(nullptr, nullptr));
+    }
+    while (Accept(",")) inner.append(",").append(Expression(nullptr, nullptr));
+    Leave();
+    if (!Is(">")) {
+      Fail("'>'");
+      return {};
+    }
+    Advance();
+    text = Intern(std::string(at.Text) + "<" + inner + ">");
+  } else if (Is("string") || Is("wstring")) {
+    Advance();
+    text = at.Text;
+    if (Accept("<")) {
+      std::string_view evaluated;
+      Expression(nullptr, &evaluated);
+      if (!Is(">")) {
+        Fail("'>'");
+        return {};
+      }
+      Advance();
+      text = Intern(std::string(at.Text) + "<" + std::string(evaluated) + ">");
+    }
+  } else if (Is("struct") || Is("union") || Is("enum")) {
+    if (Peek().Kind == TTokenKind::Identifier || Peek().Is("{") || Peek().Is("switch")) {
+      // a reference "struct Tag" or an inline declaration
+      Constructed({}, &text, TConstructedUse::Inline);
+      if (text.empty()) return {};
+    } else {
+      Fail("a type name");
+      return {};
+    }
+  } else if (at.Kind == TTokenKind::Identifier || Is("::")) {
+    std::string written;
+    if (Is("::")) written = "::", Advance();
+    TToken last = tok_;
+    while (tok_.Kind == TTokenKind::Identifier) {
+      written += tok_.Text;
+      last = tok_;
+      Advance();
+      if (!Is("::")) break;
+      written += "::";
+      Advance();
+    }
+    if (written.empty() || written.back() == ':') {
+      Fail("a type name");
+      return {};
+    }
+    text = ResolveName(written, last, false);
+  } else {
+    Fail("a type");
+    return {};
+  }
+  int stars = 0;
+  for (; Is("*") || Is("&") || Is("const"); Advance()) stars += !Is("const");
+  if (stars > 0) {
+    scratch_.assign(text).append(static_cast<size_t>(stars), '*');
+    text = Intern(scratch_);
+  }
+  return text;
+}
+
+// declarator -> { "*" } name { "[" [n] "]" }
+bool TFullParser::Declarator(TDeclarator& d) {
+  for (; Is("*") || Is("const"); Advance()) d.Stars += Is("*");
+  d.At = tok_;
+  if (tok_.Kind != TTokenKind::Identifier) return Fail("a name");
+  d.Name = tok_.Text;
+  Advance();
+  std::string bounds;
+  while (Is("[")) {
+    Advance();
+    std::string_view evaluated;
+    if (!Is("]")) {
+      const std::string_view written = Expression(nullptr, &evaluated);
+      if (evaluated.empty()) evaluated = written;
+    }
+    bounds.append("[").append(evaluated).append("]");
+    if (!Accept("]")) return Fail("']'");
+  }
+  if (Is(":")) {  // a C bit field
+    Advance();
+    Expression(nullptr, nullptr);
+  }
+  if (!bounds.empty()) d.Bounds = Intern(bounds);
+  return true;
+}
+
+// The expression's text as written, its value and the value's printed form.
+std::string_view TFullParser::Expression(TValue* value, std::string_view* evaluated) {
+  const bool outer = !recording_;
+  const size_t start = recorded_.size();
+  recording_ = true;
+  idl::TExpressionReader reader(*this, sink_, idl::TExpressionRules::Idl, &lookup_);
+  TValue v = reader.Read();
+  std::vector<TToken> tokens(recorded_.begin() + static_cast<std::ptrdiff_t>(start), recorded_.end());
+  if (outer) {
+    recording_ = false;
+    recorded_.clear();
+  }
+  if (evaluated && v.Kind != TValue::TKind::None) *evaluated = Intern(v.Print());
+  if (value) *value = std::move(v);
+  return TextOf(tokens);
+}
+
+// typedef -> "typedef" [attributes] type declarator { "," declarator } ";"
+void TFullParser::TypeDef(const TAttributes& outer) {
+  Advance();
+  TAttributes attributes = outer;
+  if (Is("[")) attributes = Attributes();
+  std::string_view type;
+  if (Is("struct") || Is("union") || Is("enum") || Is("exception")) {
+    // with a body it reads its declarators itself and gives back no type
+    Constructed(attributes, &type, TConstructedUse::Typedef);
+    if (type.empty()) return;
+    for (; Is("*") || Is("const"); Advance())
+      if (Is("*")) type = Intern(std::string(type) + "*");
+  } else {
+    type = Type();
+  }
+  if (type.empty()) return;
+  do {
+    TDeclarator d;
+    if (!Declarator(d)) return;
+    AddAlias(d, type, attributes);
+  } while (Accept(","));
+  Expect(";");
+}
+
+void TFullParser::AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes) {
+  bool isNew = false;
+  TSymbol& symbol = Declare(d.Name, TSymbol::TKind::Type, d.At, isNew);
+  if (!isNew && symbol.Defined) sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
+  symbol.Defined = true;
+  std::string_view full = type;
+  if (d.Stars > 0) {
+    scratch_.assign(type).append(static_cast<size_t>(d.Stars), '*');
+    full = Intern(scratch_);
+  }
+  // Kind: the first word of the type, as the classic reader takes it.
+  const size_t blank = full.find(' ');
+  TTypeDef& alias = NewTypeDef(d.At, blank == std::string_view::npos ? full : full.substr(0, blank), {});
+  alias.Name = symbol.ModelName;
+  alias.Type = full;
+  alias.Bounds = d.Bounds;
+  alias.Attributes = attributes.Raw;
+}
+
+// constructed -> ("struct"|"exception") [tag] ["{" members "}"] | "union" [tag] ["switch" "(" type ")"] ["{" cases "}"]
+//              | "enum" [tag] ["{" enumerators "}"]
+// Standalone and in a typedef, the declarators after the body (and the ";")
+// are read here; the first plain one names the type itself.
+void TFullParser::Constructed(const TAttributes& attributes, std::string_view* typeText, TConstructedUse use) {
+  const TToken kindToken = tok_;
+  const std::string_view kind = kindToken.Text;
+  const TSymbol::TKind symbolKind = kind == "exception" ? TSymbol::TKind::Exception : TSymbol::TKind::Type;
+  Advance();
+  const TToken tagToken = tok_;
+  std::string_view tag;
+  if (tok_.Kind == TTokenKind::Identifier && !Is("switch")) {
+    tag = tok_.Text;
+    Advance();
+  }
+  std::string_view discriminator;
+  if (kind == "union" && Accept("switch")) {
+    if (!Expect("(")) return;
+    discriminator = Type();
+    if (discriminator.empty()) return;
+    if (tok_.Kind == TTokenKind::Identifier) Advance();  // the discriminator's name (COM)
+    if (!Expect(")")) return;
+    if (tok_.Kind == TTokenKind::Identifier) Advance();  // the union member's name (COM)
+  }
+  if (!Is("{")) {
+    // a reference to a tag, or a forward declaration
+    if (tag.empty()) {
+      Fail("a name or '{'");
+      return;
+    }
+    const TSymbol* s = Lookup(tag);
+    *typeText = s ? s->ModelName : tag;
+    if (use == TConstructedUse::Standalone) {
+      bool isNew = false;
+      Declare(tag, symbolKind, tagToken, isNew);
+      Expect(";");
+    }
+    return;
+  }
+  if (!Enter(kindToken)) {
+    SkipBalanced();
+    return;
+  }
+  TTypeDef& typeDef = NewTypeDef(tag.empty() ? kindToken : tagToken, kind, tag);
+  typeDef.Attributes = attributes.Raw;
+  typeDef.Type = discriminator;
+  if (!tag.empty()) {
+    bool isNew = false;
+    TSymbol& symbol = Declare(tag, symbolKind, tagToken, isNew);
+    if (!isNew && symbol.Defined) sink_.Warn(tagToken, "'" + std::string(tag) + "' is declared twice");
+    symbol.Defined = true;
+    typeDef.Name = typeDef.Tag = symbol.ModelName;
+  }
+  Advance();  // "{"
+  const size_t saved = scope_.size();
+  bool ok = true;
+  if (kind == "enum") {
+    ok = EnumBody(typeDef);  // enumerators belong to the enclosing scope
+  } else {
+    if (!tag.empty()) scope_ = FullName(tag);
+    ok = Members(typeDef, kind == "union");
+    scope_.resize(saved);
+  }
+  Leave();
+  if (!ok || !Expect("}")) return;
+  if (use == TConstructedUse::Inline) {
+    *typeText = typeDef.Name.empty() ? kind : typeDef.Name;
+    return;
+  }
+  *typeText = {};
+  if (Accept(";")) return;
+  do {
+    TDeclarator d;
+    if (!Declarator(d)) return;
+    if (d.Stars == 0 && d.Bounds.empty() && typeDef.Name == typeDef.Tag) {
+      bool isNew = false;
+      TSymbol& symbol = Declare(d.Name, symbolKind, d.At, isNew);
+      if (!isNew && symbol.Defined) sink_.Warn(d.At, "'" + std::string(d.Name) + "' is declared twice");
+      symbol.Defined = true;
+      typeDef.Name = symbol.ModelName;
+      continue;
+    }
+    AddAlias(d, typeDef.Name.empty() ? kind : typeDef.Name, attributes);
+  } while (Accept(","));
+  Expect(";");
+}
+
+// members -> { [attributes] ["case" n ":" | "default" ":"] type declarator { "," declarator } ";" }
+bool TFullParser::Members(TTypeDef& typeDef, bool unionBody) {
+  while (!AtEnd() && !Is("}")) {
+    const size_t before = consumed_;
+    TAttributes attributes;
+    if (Is("[")) attributes = Attributes();
+    std::string labels = attributes.Labels;
+    while (unionBody && (Is("case") || Is("default"))) {
+      if (Accept("default")) {
+        labels += labels.empty() ? "default" : ", default";
+      } else {
+        Advance();
+        std::string_view evaluated;
+        const std::string_view written = Expression(nullptr, &evaluated);
+        if (!labels.empty()) labels += ", ";
+        labels += written;
+      }
+      if (!Expect(":")) return true;
+    }
+    if (Accept(";")) continue;  // an empty union arm
+    const TToken at = tok_;
+    std::string_view type = Type();
+    if (type.empty()) {
+      if (consumed_ == before) Advance();
+      continue;
+    }
+    if (Is(";")) {  // an anonymous inner struct or union
+      Advance();
+      continue;
+    }
+    do {
+      TDeclarator d;
+      if (!Declarator(d)) break;
+      std::string_view fieldType = type;
+      if (d.Stars > 0) fieldType = Intern(std::string(type) + std::string(static_cast<size_t>(d.Stars), '*'));
+      TField& field = typeDef.AddFieldAt(d.Name, fieldType);
+      field.Bounds = d.Bounds;
+      field.Attributes = attributes.Raw;
+      field.Labels = labels.empty() ? std::string_view() : Intern(labels);
+      field.Pos = PosOf(d.At);
+    } while (Accept(","));
+    Expect(";");
+    (void)at;
+    if (consumed_ == before && !AtEnd() && !Is("}")) Advance();
+  }
+  return true;
+}
+
+// enumerators -> [attributes] name ["=" expression] { "," ... } [","]
+bool TFullParser::EnumBody(TTypeDef& typeDef) {
+  int64_t next = 0;
+  while (!AtEnd() && !Is("}")) {
+    if (Is("[")) Attributes();
+    const TToken name = tok_;
+    if (name.Kind != TTokenKind::Identifier) return Fail("an enumerator");
+    Advance();
+    TValue value;
+    std::string_view written, evaluated;
+    if (Accept("=")) {
+      written = Expression(&value, &evaluated);
+      if (value.Kind == TValue::TKind::Integer) next = value.Integer;
+    } else {
+      value.Kind = TValue::TKind::Integer;
+      value.Integer = next;
+      evaluated = written = Intern(std::to_string(next));
+    }
+    next = static_cast<int64_t>(static_cast<uint64_t>(next) + 1);
+    bool isNew = false;
+    TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Const, name, isNew);
+    if (!isNew) sink_.Warn(name, "'" + std::string(name.Text) + "' is declared twice");
+    symbol.Defined = true;
+    symbol.Value = static_cast<int>(values_.size());
+    values_.push_back(value);
+    TConst& member = typeDef.AddMemberAt(symbol.ModelName, written);
+    member.Evaluated = evaluated;
+    member.ModulePath = typeDef.ModulePath;
+    member.Pos = PosOf(name);
+    if (!Accept(",")) break;
+  }
+  return true;
+}
+
+// const -> "const" type name "=" expression ";"
+void TFullParser::Const() {
+  Advance();
+  const std::string_view type = Type();
+  if (type.empty()) return;
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("a constant name");
+    return;
+  }
+  Advance();
+  if (!Expect("=")) return;
+  TValue value;
+  std::string_view evaluated;
+  const std::string_view written = Expression(&value, &evaluated);
+  if (!Is(";")) {
+    Fail("';' after the constant");
+    return;
+  }
+  Advance();
+  bool isNew = false;
+  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Const, name, isNew);
+  if (!isNew) sink_.Warn(name, "'" + std::string(name.Text) + "' is declared twice");
+  symbol.Value = static_cast<int>(values_.size());
+  values_.push_back(value);
+  TConst& item = Target(name).AddConst();
+  item.DataType = type;
+  item.Name = symbol.ModelName;
+  item.Value = written;
+  item.Evaluated = evaluated;
+  item.ModulePath = ModulePath();
+  item.Pos = PosOf(name);
+  declared_ = true;
+}
+
+// coclass -> "coclass" name "{" { [attributes] ("interface"|"dispinterface") name ";" } "}" [";"]
+void TFullParser::CoClass(const TAttributes& attributes) {
+  Advance();
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("a coclass name");
+    return;
+  }
+  Advance();
+  bool isNew = false;
+  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Type, name, isNew);
+  if (Accept(";")) return;
+  TTypeDef& typeDef = NewTypeDef(name, "coclass", {});
+  typeDef.Name = symbol.ModelName;
+  typeDef.GUID = attributes.Uuid;
+  typeDef.Attributes = attributes.Raw;
+  if (!Expect("{")) return;
+  while (!AtEnd() && !Is("}")) {
+    const size_t before = consumed_;
+    TAttributes member;
+    if (Is("[")) member = Attributes();
+    const std::string_view kind = tok_.Text;
+    if (!Is("interface") && !Is("dispinterface")) {
+      Fail("'interface' or 'dispinterface'");
+      continue;
+    }
+    Advance();
+    const TToken at = tok_;
+    std::string written(tok_.Text);
+    if (tok_.Kind != TTokenKind::Identifier) {
+      Fail("an interface name");
+      continue;
+    }
+    Advance();
+    TField& field = typeDef.AddFieldAt(ResolveName(written, at, true), kind);
+    field.Attributes = member.Raw;
+    field.Pos = PosOf(at);
+    Expect(";");
+    if (consumed_ == before && !AtEnd() && !Is("}")) Advance();
+  }
+  if (!Expect("}")) return;
+  Accept(";");
+}
+
+// import -> "import" string { "," string } ";"
+void TFullParser::Import() {
+  const TToken at = tok_;
+  Advance();
+  if (tok_.Kind != TTokenKind::String) {
+    Skip("import of a scoped name:");
+    return;
+  }
+  std::vector<std::string> files;
+  while (tok_.Kind == TTokenKind::String) {
+    files.push_back(idl::DecodeLiteral(tok_.Text));
+    Advance();
+    if (!Accept(",")) break;
+  }
+  if (!Is(";")) {
+    Fail("';' after import");
+    return;
+  }
+  // The imported files' tokens come next, before those after the ";".
+  for (auto it = files.rbegin(); it != files.rend(); ++it) pp_.Include(*it, at);
+  Advance();
+}
+
+// pragma -> ("id"|"ID") name id | "prefix" text | "version" name n | "macro" name rest of line | other
+void TFullParser::Pragma(const TToken& pragma) {
+  std::vector<std::string_view> words;
+  const std::string_view text = pragma.Text;
+  for (size_t i = 0; i < text.size();) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+    const size_t start = i;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  if (words.empty()) return;
+  const std::string_view directive = words[0];
+  if (SameName(directive, "macro")) {
+    if (words.size() < 2 || !Ours(pragma)) return;
+    const size_t after = static_cast<size_t>(words[1].data() - text.data()) + words[1].size();
+    std::string_view value = text.substr(after);
+    while (!value.empty() && static_cast<unsigned char>(value.front()) <= 32) value.remove_prefix(1);
+    module_.Macros.SetValue(words[1], value);
+  } else if (SameName(directive, "id")) {
+    if (words.size() < 3) {
+      sink_.Warn(pragma, "#pragma ID needs a name and an identifier");
+      return;
+    }
+    const std::string written(words[1]);
+    TInterface* intf = nullptr;
+    if (const TSymbol* s = Lookup(written)) {
+      if (s->Kind == TSymbol::TKind::Interface) intf = &Target(pragma).FindOrAddInterface(s->ModelName);
+    } else {
+      // named before its declaration: the interface comes into being here
+      bool isNew = false;
+      const std::string_view last = LastComponent(words[1]);
+      TSymbol& symbol = Declare(last, TSymbol::TKind::Interface, pragma, isNew);
+      intf = &Target(pragma).FindOrAddInterface(symbol.ModelName);
+      if (intf->Pos.Line == 0) intf->Pos = PosOf(pragma), intf->ModulePath = ModulePath();
+      declared_ = true;
+    }
+    if (!intf) return;
+    std::string_view id = Unquoted(words[2]);
+    if (id.size() > 4 && SameName(id.substr(0, 4), "DCE:")) {
+      id.remove_prefix(4);
+      const size_t colon = id.rfind(':');
+      intf->GUID = colon == std::string_view::npos ? id : id.substr(0, colon);
+    } else {
+      intf->RepositoryId = id;
+    }
+  } else if (SameName(directive, "prefix")) {
+    prefix_ = words.size() > 1 ? std::string(Unquoted(words[1])) : std::string();
+  } else if (SameName(directive, "version")) {
+    if (words.size() < 3) return;
+    if (const TSymbol* s = Lookup(std::string(words[1])); s && s->Kind == TSymbol::TKind::Interface) {
+      TInterface& intf = Target(pragma).FindOrAddInterface(s->ModelName);
+      if (auto found = repositoryIds_.find(&intf); found != repositoryIds_.end()) {
+        std::string& id = found->second;
+        id = id.substr(0, id.rfind(':') + 1) + std::string(words[2]);
+      }
+    }
+  } else if (!SameName(directive, "once")) {
+    sink_.Warn(pragma, "#pragma " + std::string(directive) + " ignored");
+  }
+}
+
+}  // namespace
+
+TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TReadOptions& options) {
+  TReadResult result;
+  auto module = std::make_unique<TModule>("");
+  idl::TDiagnosticSink sink;
+  {
+    idl::TPreprocessor pp({fileName, options.IncludeDirs}, sink, *module);
+    pp.Begin(std::move(bytes));
+    TFullParser parser(pp, *module, sink);
+    const std::string stem = std::filesystem::path(fileName).stem().string();
+    const bool declared = parser.Run(stem);
+    module->Files = pp.Files();
+    for (const TSourceFile& file : module->Files) result.FilesRead.push_back(file.Path);
+    if (declared) result.Module = std::move(module);
+  }
+  result.Diagnostics = sink.Take();
+  return result;
+}
+
+}  // namespace quorvan

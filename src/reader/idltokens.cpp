@@ -1,0 +1,593 @@
+#include "reader/idltokens.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "model/errors.h"
+#include "platform/files.h"
+#include "reader/idlexpr.h"
+
+namespace quorvan::idl {
+
+namespace {
+
+constexpr size_t kMaxIncludeDepth = 64;
+constexpr size_t kMaxExpansionDepth = 64;
+
+enum : unsigned char { kOther = 0, kIdent = 1, kDigit = 2, kBlank = 4, kLineEnd = 8 };
+
+constexpr std::array<unsigned char, 256> MakeTable() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdent;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdent;
+  for (int c = 128; c < 256; ++c) table[c] = kIdent;
+  table['_'] = kIdent;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kIdent | kDigit;
+  table[' '] = kBlank;
+  table[0] = kBlank;
+  for (int c = 1; c < 32; ++c)
+    if (c != '\r' && c != '\n') table[c] = kBlank;
+  table['\r'] = kLineEnd;
+  table['\n'] = kLineEnd;
+  return table;
+}
+
+constexpr auto kTable = MakeTable();
+
+bool IsIdent(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kIdent; }
+bool IsDigit(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kDigit; }
+
+constexpr std::string_view kTwoCharPunct[] = {"::", "<<", ">>", "&&", "||", "==", "!=", "<=", ">="};
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+// --- diagnostics ---
+
+void TDiagnosticSink::Report(TDiagnostic::TSeverity severity, uint16_t file, uint32_t line, uint32_t column,
+                             std::string text) {
+  if (diagnostics_.size() >= kLimit) {
+    ++dropped_;
+    droppedError_ |= severity == TDiagnostic::TSeverity::Error;
+    return;
+  }
+  TDiagnostic d;
+  d.Severity = severity;
+  d.File = file < FileNames.size() ? FileNames[file] : std::string();
+  d.Line = static_cast<int>(line);
+  d.Column = static_cast<int>(column);
+  d.Text = std::move(text);
+  diagnostics_.push_back(std::move(d));
+}
+
+TDiagnostics TDiagnosticSink::Take() {
+  if (dropped_ > 0) {
+    TDiagnostic d;
+    d.Severity = droppedError_ ? TDiagnostic::TSeverity::Error : TDiagnostic::TSeverity::Warning;
+    d.File = FileNames.empty() ? std::string() : FileNames[0];
+    d.Text = std::to_string(dropped_) + " more diagnostics not shown";
+    diagnostics_.push_back(std::move(d));
+    dropped_ = 0;
+  }
+  return std::move(diagnostics_);
+}
+
+// --- lexer ---
+
+TLexer::TLexer(std::string_view text, uint16_t file, uint32_t line, uint32_t column)
+    : text_(text), line_(line), columnBase_(column), file_(file) {
+  if (const void* stop = std::memchr(text_.data(), 26, text_.size()))
+    text_ = text_.substr(0, static_cast<size_t>(static_cast<const char*>(stop) - text_.data()));
+}
+
+void TLexer::NewLine(size_t nextLineStart) noexcept {
+  ++line_;
+  lineStart_ = nextLineStart;
+  columnBase_ = 1;
+  atLineStart_ = true;
+}
+
+// blanks -> { blank | line end | "\" line end | "//" comment | "/*" comment "*/" }
+void TLexer::SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd) {
+  const char* data = text_.data();
+  const size_t size = text_.size();
+  while (pos_ < size) {
+    const char c = data[pos_];
+    const unsigned char cls = kTable[static_cast<unsigned char>(c)];
+    if (cls & kBlank) {
+      ++pos_;
+    } else if (cls & kLineEnd) {
+      pos_ += (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+      NewLine(pos_);
+      sawLineEnd = true;
+    } else if (c == '\\' && pos_ + 1 < size && (data[pos_ + 1] == '\n' || data[pos_ + 1] == '\r')) {
+      ++pos_;  // a continued line: the line end that follows is no token boundary for directives
+      pos_ += (data[pos_] == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+      ++line_;
+      lineStart_ = pos_;
+      columnBase_ = 1;
+    } else if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '/') {
+      while (pos_ < size && !(kTable[static_cast<unsigned char>(data[pos_])] & kLineEnd)) ++pos_;
+    } else if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '*') {
+      const uint32_t startLine = line_;
+      const uint32_t startColumn = static_cast<uint32_t>(pos_ - lineStart_) + columnBase_;
+      pos_ += 2;
+      for (;;) {
+        if (pos_ >= size) {
+          sink.Report(TDiagnostic::TSeverity::Error, file_, startLine, startColumn, "unterminated comment");
+          return;
+        }
+        const char d = data[pos_];
+        if (d == '*' && pos_ + 1 < size && data[pos_ + 1] == '/') {
+          pos_ += 2;
+          break;
+        }
+        if (d == '\n' || d == '\r') {
+          pos_ += (d == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+          ++line_;
+          lineStart_ = pos_;
+          columnBase_ = 1;
+          sawLineEnd = true;
+          atLineStart_ = true;
+        } else {
+          ++pos_;
+        }
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+// The rest of a directive line, continued lines included; pos_ stops at its line end.
+std::string_view TLexer::DirectiveLine() {
+  const char* data = text_.data();
+  const size_t size = text_.size();
+  const size_t start = pos_;
+  while (pos_ < size) {
+    const char c = data[pos_];
+    if (c == '\n' || c == '\r') {
+      // a "\" before the line end continues the directive
+      size_t back = pos_;
+      while (back > start && (data[back - 1] == ' ' || data[back - 1] == '\t')) --back;
+      if (back > start && data[back - 1] == '\\') {
+        pos_ += (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+        ++line_;
+        lineStart_ = pos_;
+        columnBase_ = 1;
+        continue;
+      }
+      break;
+    }
+    if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '*') {
+      // a block comment may run on past the line end; the directive ends after it
+      const size_t close = text_.find("*/", pos_ + 2);
+      const size_t end = close == std::string_view::npos ? size : close + 2;
+      for (size_t i = pos_; i < end; ++i)
+        if (data[i] == '\n' || (data[i] == '\r' && !(i + 1 < end && data[i + 1] == '\n'))) {
+          ++line_;
+          lineStart_ = i + 1;
+          columnBase_ = 1;
+        }
+      pos_ = end;
+      continue;
+    }
+    ++pos_;
+  }
+  return text_.substr(start, pos_ - start);
+}
+
+TToken TLexer::Next(TDiagnosticSink& sink) {
+  bool sawLineEnd = false;
+  const size_t before = pos_;
+  SkipBlanks(sink, sawLineEnd);
+  TToken token;
+  token.File = file_;
+  token.Line = line_;
+  token.Column = static_cast<uint32_t>(pos_ - lineStart_) + columnBase_;
+  token.SpaceBefore = pos_ != before || sawLineEnd;
+  token.LineStart = atLineStart_;
+  atLineStart_ = false;
+  const char* data = text_.data();
+  const size_t size = text_.size();
+  if (pos_ >= size) return token;  // End
+  const size_t start = pos_;
+  const char c = data[pos_];
+  auto take = [&](TTokenKind kind) {
+    token.Kind = kind;
+    token.Text = text_.substr(start, pos_ - start);
+    return token;
+  };
+
+  if (c == '#' && token.LineStart) {
+    ++pos_;
+    token.Kind = TTokenKind::Directive;
+    token.Column += 1;  // the directive's words are counted from after the "#"
+    token.Text = DirectiveLine();
+    return token;
+  }
+  const bool wide = c == 'L' && pos_ + 1 < size && (data[pos_ + 1] == '"' || data[pos_ + 1] == '\'');
+  if (c == '"' || c == '\'' || wide) {
+    const char quote = wide ? data[pos_ + 1] : c;
+    pos_ += wide ? 2 : 1;
+    while (pos_ < size && data[pos_] != quote && data[pos_] != '\n' && data[pos_] != '\r') {
+      if (data[pos_] == '\\' && pos_ + 1 < size && data[pos_ + 1] != '\n' && data[pos_ + 1] != '\r') ++pos_;
+      ++pos_;
+    }
+    if (pos_ < size && data[pos_] == quote)
+      ++pos_;
+    else
+      sink.Error(token, quote == '"' ? "unterminated string literal" : "unterminated character literal");
+    return take(quote == '"' ? TTokenKind::String : TTokenKind::Char);
+  }
+  if (IsDigit(c) || (c == '.' && pos_ + 1 < size && IsDigit(data[pos_ + 1]))) {
+    const bool hex = c == '0' && pos_ + 1 < size && (data[pos_ + 1] == 'x' || data[pos_ + 1] == 'X');
+    bool isFloat = false;
+    while (pos_ < size) {
+      const char d = data[pos_];
+      if (IsIdent(d)) {
+        if (!hex && (d == 'e' || d == 'E')) {
+          isFloat = true;
+          if (pos_ + 1 < size && (data[pos_ + 1] == '+' || data[pos_ + 1] == '-')) ++pos_;
+        }
+        ++pos_;
+      } else if (d == '.') {
+        isFloat = true;
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    return take(isFloat ? TTokenKind::Float : TTokenKind::Integer);
+  }
+  if (IsIdent(c)) {
+    while (pos_ < size && IsIdent(data[pos_])) ++pos_;
+    return take(TTokenKind::Identifier);
+  }
+  if (c == '.' && pos_ + 2 < size && data[pos_ + 1] == '.' && data[pos_ + 2] == '.') {
+    pos_ += 3;
+    return take(TTokenKind::Punct);
+  }
+  if (pos_ + 1 < size) {
+    const std::string_view two = text_.substr(pos_, 2);
+    for (std::string_view p : kTwoCharPunct)
+      if (two == p) {
+        pos_ += 2;
+        return take(TTokenKind::Punct);
+      }
+  }
+  ++pos_;
+  return take(TTokenKind::Punct);
+}
+
+// --- preprocessor ---
+
+TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule& owner)
+    : setup_(std::move(setup)), sink_(sink), owner_(owner) {}
+
+TPreprocessor::~TPreprocessor() = default;
+
+void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at) {
+  if (files_.size() >= 65535) {
+    if (at) sink_.Error(*at, "too many files included");
+    return;
+  }
+  if (bytes.capacity() < 32) bytes.reserve(32);  // on the heap, so the kept text stays where tokens point
+  const std::string_view text = owner_.Adopt(std::move(bytes));
+  const uint16_t index = static_cast<uint16_t>(files_.size());
+  files_.push_back({path, std::move(spelled)});
+  sink_.FileNames.push_back(path);
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size()});
+  // Roughly linear: macros may produce some tokens per byte read, no more.
+  expansionBudget_ += 64 * 1024 + 16 * text.size();
+}
+
+void TPreprocessor::Begin(std::string bytes) {
+  std::error_code ignored;
+  filesSeen_.insert(std::filesystem::weakly_canonical(setup_.FileName, ignored).string());
+  OpenFile(setup_.FileName, "", std::move(bytes), nullptr);
+}
+
+void TPreprocessor::Include(std::string_view spelled, const TToken& at) {
+  if (sources_.size() >= kMaxIncludeDepth) {
+    sink_.Error(at, "includes nested too deeply: \"" + std::string(spelled) + "\" not read");
+    return;
+  }
+  std::vector<std::string> folders;
+  folders.push_back(sources_.empty() ? std::string() : sources_.back().Folder);
+  folders.insert(folders.end(), setup_.IncludeDirs.begin(), setup_.IncludeDirs.end());
+  namespace fs = std::filesystem;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    const fs::path candidate = folder.empty() ? fs::path(spelled) : fs::path(folder) / fs::path(spelled);
+    if (!fs::is_regular_file(candidate, error)) continue;
+    const std::string canonical = fs::weakly_canonical(candidate, error).string();
+    // Each file is read once: a second include adds nothing, and cycles end.
+    if (!filesSeen_.insert(canonical).second) return;
+    try {
+      OpenFile(candidate.string(), std::string(spelled), platform::ReadWholeFile(candidate.string(), "include file"),
+               &at);
+    } catch (const EInOutError& e) {
+      sink_.Error(at, e.what());
+    }
+    return;
+  }
+  sink_.Error(at, "cannot find include file \"" + std::string(spelled) + "\"");
+}
+
+// The next token of the innermost file or macro, files ended as they run out.
+TToken TPreprocessor::Raw() {
+  if (!lookahead_.empty()) {
+    TToken t = lookahead_.back();
+    lookahead_.pop_back();
+    return t;
+  }
+  while (!expansions_.empty()) {
+    TExpansion& top = expansions_.back();
+    if (top.Position < top.Tokens.size()) return top.Tokens[top.Position++];
+    expansions_.pop_back();
+  }
+  while (!sources_.empty()) {
+    TToken t = sources_.back().Lexer.Next(sink_);
+    if (t.Kind != TTokenKind::End) return t;
+    if (conditions_.size() > sources_.back().ConditionBase) {
+      sink_.Error(t, "#if without #endif at the end of the file");
+      conditions_.resize(sources_.back().ConditionBase);
+    }
+    if (sources_.size() == 1) return t;
+    sources_.pop_back();
+  }
+  return {};
+}
+
+TToken TPreprocessor::Next() {
+  for (;;) {
+    TToken t = Raw();
+    if (t.Kind == TTokenKind::Directive) {
+      Directive(t);
+      continue;
+    }
+    if (t.Kind == TTokenKind::End) return t;
+    if (!Active()) continue;
+    if (t.Kind == TTokenKind::Identifier && !macros_.empty() && Expand(t)) continue;
+    return t;
+  }
+}
+
+bool TPreprocessor::Expanding(std::string_view name) const {
+  for (const TExpansion& e : expansions_)
+    if (e.Position <= e.Tokens.size() && e.Name == name) return true;
+  return false;
+}
+
+// Replaces a macro's name (and arguments) by its body; false when it is no macro to expand here.
+bool TPreprocessor::Expand(const TToken& name) {
+  const auto found = macros_.find(std::string(name.Text));
+  if (found == macros_.end() || Expanding(name.Text)) return false;
+  if (expansions_.size() >= kMaxExpansionDepth) {
+    sink_.Error(name, "macro expansion nested too deeply at \"" + std::string(name.Text) + "\"");
+    return false;
+  }
+  const TMacro& macro = found->second;
+  std::vector<std::vector<TToken>> arguments;
+  if (macro.FunctionLike) {
+    TToken open = Raw();
+    if (!open.Is("(")) {
+      lookahead_.push_back(open);  // a function-like macro's name alone stays a name
+      return false;
+    }
+    arguments.emplace_back();
+    int depth = 0;
+    for (;;) {
+      TToken t = Raw();
+      if (t.Kind == TTokenKind::End || t.Kind == TTokenKind::Directive) {
+        sink_.Error(name, "unterminated arguments of macro \"" + std::string(name.Text) + "\"");
+        if (t.Kind != TTokenKind::End) lookahead_.push_back(t);
+        break;
+      }
+      if (t.Is("(")) ++depth;
+      if (t.Is(")") && depth-- == 0) break;
+      if (t.Is(",") && depth == 0) {
+        arguments.emplace_back();
+        continue;
+      }
+      arguments.back().push_back(t);
+    }
+  }
+  TExpansion expansion;
+  expansion.Name = std::string(name.Text);
+  for (const TToken& b : macro.Body) {
+    const std::vector<TToken>* replaced = nullptr;
+    if (b.Kind == TTokenKind::Identifier)
+      for (size_t p = 0; p < macro.Parameters.size(); ++p)
+        if (macro.Parameters[p] == b.Text) replaced = p < arguments.size() ? &arguments[p] : nullptr;
+    auto add = [&](TToken t) {
+      // Expanded tokens stand where the macro's name stood.
+      t.File = name.File;
+      t.Line = name.Line;
+      t.Column = name.Column;
+      t.LineStart = false;
+      expansion.Tokens.push_back(t);
+    };
+    if (replaced)
+      for (const TToken& a : *replaced) add(a);
+    else if (!(b.Kind == TTokenKind::Identifier && std::find(macro.Parameters.begin(), macro.Parameters.end(),
+                                                             b.Text) != macro.Parameters.end()))
+      add(b);
+  }
+  if (!expansion.Tokens.empty()) expansion.Tokens.front().SpaceBefore = name.SpaceBefore;
+  if (expansion.Tokens.size() > expansionBudget_) {
+    sink_.Error(name, "macro expansions too large; \"" + std::string(name.Text) + "\" not expanded");
+    macros_.clear();  // no further expansion can run away
+    return true;
+  }
+  expansionBudget_ -= expansion.Tokens.size();
+  expansions_.push_back(std::move(expansion));
+  return true;
+}
+
+std::vector<TToken> TPreprocessor::DirectiveWords(const TToken& directive) {
+  std::vector<TToken> words;
+  TLexer lexer(directive.Text, directive.File, directive.Line, directive.Column);
+  for (TToken t = lexer.Next(sink_); t.Kind != TTokenKind::End; t = lexer.Next(sink_)) {
+    t.LineStart = false;
+    words.push_back(t);
+  }
+  return words;
+}
+
+void TPreprocessor::Define(const std::vector<TToken>& words, const TToken& at) {
+  if (words.size() < 2 || words[1].Kind != TTokenKind::Identifier) {
+    sink_.Warn(at, "#define without a macro name ignored");
+    return;
+  }
+  TMacro macro;
+  size_t i = 2;
+  // "NAME(" with no blank before "(" makes a function-like macro
+  if (i < words.size() && words[i].Is("(") && !words[i].SpaceBefore) {
+    macro.FunctionLike = true;
+    for (++i; i < words.size() && !words[i].Is(")"); ++i)
+      if (words[i].Kind == TTokenKind::Identifier || words[i].Is("...")) macro.Parameters.push_back(words[i].Text);
+    ++i;
+  }
+  for (; i < words.size(); ++i) {
+    if (words[i].Is("#") || words[i].Is("##")) {
+      sink_.Warn(words[i], "the # and ## operators are not supported; macro \"" + std::string(words[1].Text) +
+                               "\" keeps them as tokens");
+    }
+    macro.Body.push_back(words[i]);
+  }
+  macros_[std::string(words[1].Text)] = std::move(macro);
+}
+
+bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& at) {
+  // defined NAME / defined(NAME) first, then macros, then the expression.
+  std::vector<TToken> tokens;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i].Is("defined")) {
+      size_t j = i + 1;
+      const bool paren = j < words.size() && words[j].Is("(");
+      if (paren) ++j;
+      TToken value = words[i];
+      value.Kind = TTokenKind::Integer;
+      value.Text = j < words.size() && macros_.count(std::string(words[j].Text)) ? "1" : "0";
+      tokens.push_back(value);
+      i = j + (paren ? 1 : 0);
+      continue;
+    }
+    tokens.push_back(words[i]);
+  }
+  // Expand macros in the condition with a plain pass per level (bounded).
+  for (int pass = 0; pass < 32; ++pass) {
+    bool changed = false;
+    std::vector<TToken> next;
+    for (const TToken& t : tokens) {
+      const auto found = t.Kind == TTokenKind::Identifier ? macros_.find(std::string(t.Text)) : macros_.end();
+      if (found != macros_.end() && !found->second.FunctionLike && next.size() < 100000) {
+        for (TToken b : found->second.Body) {
+          b.File = t.File;
+          b.Line = t.Line;
+          b.Column = t.Column;
+          next.push_back(b);
+        }
+        changed = true;
+      } else {
+        next.push_back(t);
+      }
+    }
+    tokens = std::move(next);
+    if (!changed) break;
+  }
+  if (tokens.empty()) {
+    sink_.Error(at, "#if without a condition");
+    return false;
+  }
+  TVectorCursor cursor(tokens);
+  TExpressionReader reader(cursor, sink_, TExpressionRules::Preprocessor, nullptr);
+  const TValue value = reader.Read();
+  if (cursor.Token().Kind != TTokenKind::End) sink_.Error(cursor.Token(), "unexpected text in the condition");
+  return value.IsTrue();
+}
+
+void TPreprocessor::Directive(const TToken& directive) {
+  std::vector<TToken> words = DirectiveWords(directive);
+  if (words.empty()) return;  // "#" alone
+  const std::string_view name = words[0].Text;
+  const TToken& at = words[0];
+  if (name == "ifdef" || name == "ifndef" || name == "if") {
+    const bool parent = Active();
+    bool value = false;
+    if (parent) {
+      if (name == "if")
+        value = EvaluateCondition(words, at);
+      else
+        value = words.size() > 1 && macros_.count(std::string(words[1].Text)) == (name == "ifdef" ? 1u : 0u);
+    }
+    conditions_.push_back({parent, parent && value, parent && value, false});
+    return;
+  }
+  if (name == "elif" || name == "else" || name == "endif") {
+    const size_t base = sources_.empty() ? 0 : sources_.back().ConditionBase;
+    if (conditions_.size() <= base) {
+      sink_.Error(at, "#" + std::string(name) + " without #if");
+      return;
+    }
+    TCondition& c = conditions_.back();
+    if (name == "endif") {
+      conditions_.pop_back();
+    } else if (c.SeenElse) {
+      sink_.Error(at, "#" + std::string(name) + " after #else");
+    } else if (name == "else") {
+      c.SeenElse = true;
+      c.Active = c.ParentActive && !c.Taken;
+      c.Taken = c.Taken || c.Active;
+    } else {
+      c.Active = c.ParentActive && !c.Taken && EvaluateCondition(words, at);
+      c.Taken = c.Taken || c.Active;
+    }
+    return;
+  }
+  if (!Active()) return;
+  if (name == "define") {
+    Define(words, at);
+  } else if (name == "undef") {
+    if (words.size() > 1) macros_.erase(std::string(words[1].Text));
+  } else if (name == "include") {
+    std::string spelled;
+    if (words.size() > 1 && words[1].Kind == TTokenKind::String) {
+      spelled = std::string(words[1].Text.substr(1, words[1].Text.size() >= 2 ? words[1].Text.size() - 2 : 0));
+    } else if (words.size() > 1 && words[1].Is("<")) {
+      // <name>: the text between the brackets as written
+      const std::string_view text = directive.Text;
+      const size_t open = text.find('<');
+      const size_t close = text.find('>', open);
+      if (close != std::string_view::npos) spelled = std::string(TrimView(text.substr(open + 1, close - open - 1)));
+    }
+    if (spelled.empty()) {
+      sink_.Error(at, "#include without a file name");
+      return;
+    }
+    Include(spelled, at);
+  } else if (name == "pragma") {
+    TToken pragma = at;
+    pragma.Kind = TTokenKind::Pragma;
+    const size_t offset = static_cast<size_t>(at.Text.data() - directive.Text.data()) + at.Text.size();
+    pragma.Text = TrimView(directive.Text.substr(offset));
+    lookahead_.insert(lookahead_.begin(), pragma);  // after any token already read ahead
+  } else if (name == "error") {
+    sink_.Error(at, "#error " + std::string(TrimView(directive.Text.substr(5))));
+  } else if (name == "line" || name == "warning" || name == "ident") {
+    // nothing that changes the declarations
+  } else {
+    sink_.Warn(at, "unknown directive #" + std::string(name) + " ignored");
+  }
+}
+
+}  // namespace quorvan::idl

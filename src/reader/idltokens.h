@@ -1,0 +1,157 @@
+#pragma once
+
+// Tokens of the full IDL reader, its lexer and its preprocessor.
+//
+// The lexer cuts one file's bytes into C-like tokens: identifiers (letters,
+// digits, "_" and every byte from 128 up, kept as bytes), numbers, character
+// and string literals (with an L prefix for wide ones), and punctuation
+// ("::", "<<", ">>", "...", "&&", "||", "==", "!=", "<=", ">=" or one
+// character). Comments (// and /* */) and blanks separate tokens. A line ends
+// at CR LF, at a lone CR and at a lone LF; byte 26 ends the input. A "#" that
+// begins a line starts a directive, handed over whole as one token.
+//
+// The preprocessor runs the directives (#include, #define, #undef, #if,
+// #ifdef, #ifndef, #elif, #else, #endif, #error, #line ignored), expands
+// macros and hands out the tokens that remain, each with its file, line and
+// column; #pragma lines pass through as one token for the parser.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/diagnostic.h"
+#include "model/intf.h"
+
+namespace quorvan::idl {
+
+enum class TTokenKind : uint8_t { End, Identifier, Integer, Float, Char, String, Punct, Directive, Pragma };
+
+struct TToken {
+  TTokenKind Kind = TTokenKind::End;
+  bool SpaceBefore = false;  // a blank, a comment or a line end came before it
+  bool LineStart = false;    // the first token of its line
+  uint16_t File = 0;
+  uint32_t Line = 0;
+  uint32_t Column = 0;
+  std::string_view Text;  // Directive: the line after "#"; Pragma: the line after "pragma"
+
+  bool Is(std::string_view text) const noexcept {
+    return (Kind == TTokenKind::Punct || Kind == TTokenKind::Identifier) && Text == text;
+  }
+};
+
+// Diagnostics of one read, with the names of its files. Keeps the first
+// kLimit and counts the rest, so that a broken huge file cannot fill memory.
+class TDiagnosticSink {
+ public:
+  static constexpr size_t kLimit = 1000;
+
+  void Report(TDiagnostic::TSeverity severity, uint16_t file, uint32_t line, uint32_t column, std::string text);
+  void Warn(const TToken& at, std::string text) {
+    Report(TDiagnostic::TSeverity::Warning, at.File, at.Line, at.Column, std::move(text));
+  }
+  void Error(const TToken& at, std::string text) {
+    Report(TDiagnostic::TSeverity::Error, at.File, at.Line, at.Column, std::move(text));
+  }
+  // Moves the diagnostics out, with a last line for those left out.
+  TDiagnostics Take();
+
+  std::vector<std::string> FileNames;
+
+ private:
+  TDiagnostics diagnostics_;
+  size_t dropped_ = 0;
+  bool droppedError_ = false;
+};
+
+class TLexer {
+ public:
+  TLexer(std::string_view text, uint16_t file, uint32_t line = 1, uint32_t column = 1);
+  TToken Next(TDiagnosticSink& sink);
+
+ private:
+  void SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd);
+  void NewLine(size_t nextLineStart) noexcept;
+  std::string_view DirectiveLine();
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t lineStart_ = 0;  // offset of the current line's first byte
+  uint32_t line_;
+  uint32_t columnBase_;  // column of text_[0] when it starts mid-line (a directive's tokens)
+  uint16_t file_;
+  bool atLineStart_ = true;
+};
+
+// Where the preprocessor looks for files and what it has read.
+struct TIncludeSetup {
+  std::string FileName;                  // the file read first; anchors relative includes
+  std::vector<std::string> IncludeDirs;  // searched after the including file's folder
+};
+
+class TPreprocessor {
+ public:
+  TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule& owner);
+  ~TPreprocessor();
+
+  // Starts on the first file's bytes.
+  void Begin(std::string bytes);
+  // The next token after directives and macro expansion; End at the end of
+  // the first file.
+  TToken Next();
+  // Reads a file next, as #include does (MIDL import). False when it cannot be found.
+  void Include(std::string_view spelled, const TToken& at);
+
+  const std::vector<TSourceFile>& Files() const noexcept { return files_; }
+
+ private:
+  struct TMacro {
+    std::vector<TToken> Body;
+    std::vector<std::string_view> Parameters;
+    bool FunctionLike = false;
+  };
+  struct TCondition {
+    bool ParentActive;
+    bool Active;
+    bool Taken;
+    bool SeenElse;
+  };
+  struct TSource {
+    TLexer Lexer;
+    std::string Folder;
+    size_t ConditionBase;  // conditions_ size when the file began
+  };
+  struct TExpansion {
+    std::vector<TToken> Tokens;
+    size_t Position = 0;
+    std::string Name;  // the macro being expanded, not expanded again inside
+  };
+
+  TToken Raw();
+  bool Active() const noexcept { return conditions_.empty() || conditions_.back().Active; }
+  void Directive(const TToken& directive);
+  void Define(const std::vector<TToken>& words, const TToken& at);
+  bool EvaluateCondition(std::vector<TToken> words, const TToken& at);
+  bool Expand(const TToken& name);
+  std::vector<TToken> DirectiveWords(const TToken& directive);
+  bool Expanding(std::string_view name) const;
+  void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at);
+
+  TIncludeSetup setup_;
+  TDiagnosticSink& sink_;
+  TModule& owner_;  // keeps every file's bytes, which tokens point into
+  std::vector<TSource> sources_;
+  std::vector<TCondition> conditions_;
+  std::vector<TExpansion> expansions_;
+  std::unordered_map<std::string, TMacro> macros_;
+  std::unordered_set<std::string> filesSeen_;
+  std::vector<TSourceFile> files_;
+  std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first
+  size_t expansionBudget_ = 0;     // tokens that macros may still produce
+};
+
+}  // namespace quorvan::idl

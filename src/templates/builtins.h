@@ -1,0 +1,123 @@
+#pragma once
+
+// The built-in macros, shared by the engine and by the walking expander that
+// tests compare it with: the names in lookup order, and one function that
+// runs a built-in over the generation context.
+//
+// Adding a built-in: one row in the table of builtins.cpp, one case in
+// RunBuiltin, one line in the tests.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/intf.h"
+
+namespace quorvan {
+
+enum class TBuiltin {
+  None,
+  ModuleName, InterfaceName, InterfaceParent, MethodName, MethodReturn, ParameterName,
+  ParameterType, ParameterDir, ParameterMdf, PropertyName, PropertyReturn, PropertyGet,
+  PropertySet, IIF, SubStr, GUID, PropertyIndex, IsSecure, Macro, ConstantName,
+  ConstantDataType, ConstantValue,
+  // Added to the original 22; looked up after them.
+  TypeDefName, TypeDefKind, TypeDefTag, FieldName, FieldType, MacroName, MacroValue,
+  InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
+  // Pascal names, parameter lists and literals (templates/pascal.h).
+  PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
+  ConstLiteral, ConstType, SequenceDecls, TypeDefType,
+};
+
+// The names of the built-ins in lookup order.
+std::vector<std::string_view> BuiltinNames();
+// The built-in of a name (a-z folded); None when no built-in bears it.
+TBuiltin BuiltinOf(std::string_view name);
+// The name of a built-in as the table spells it.
+std::string_view BuiltinName(TBuiltin kind);
+// Whether the built-in runs its arguments as call texts (IIF, SubStr,
+// PascalType, PascalName, SequenceDecls); the others read them as they stand or not at all.
+bool EvaluatesArguments(TBuiltin kind);
+// How many arguments the built-in reads (the rest are ignored).
+int ArgumentsUsed(TBuiltin kind);
+
+// Delphi StrToInt: leading blanks, optional sign, decimal digits or hex digits
+// after "$", "x", "X", "0x", "0X", nothing after, fits 32 bits. Throws
+// EConvertError "'<text>' is not a valid integer value".
+int StrToInt(std::string_view text);
+
+// Arguments 1 to 4 of a call; a missing argument is empty.
+using TArgTexts = std::array<std::string_view, 4>;
+
+// Non-owning references to the model items the loops are working on.
+struct TGenerationContext {
+  const TModule* CurrentModule = nullptr;
+  const TInterface* CurrentInterface = nullptr;
+  const TMethod* CurrentMethod = nullptr;
+  const TParameter* CurrentParameter = nullptr;
+  const TProperty* CurrentProperty = nullptr;
+  const TConst* CurrentConst = nullptr;
+  const TTypeDef* CurrentTypeDef = nullptr;
+  const TField* CurrentField = nullptr;
+  const std::string* CurrentMacro = nullptr;  // one "name=value" line of module.Macros
+
+  bool operator==(const TGenerationContext&) const = default;
+};
+
+// The lines of "security.txt", looked up ignoring ANSI case.
+class TSecureList {
+ public:
+  TSecureList() = default;
+  explicit TSecureList(std::vector<std::string> lines);
+  const std::vector<std::string>& Lines() const { return lines_; }
+  bool Contains(std::string_view line) const { return keys_.find(line) != keys_.end(); }
+
+ private:
+  struct TAnsiHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept;
+  };
+  struct TAnsiEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+  };
+  std::vector<std::string> lines_;
+  std::unordered_set<std::string, TAnsiHash, TAnsiEqual> keys_;
+};
+
+// For PropertyIndex: the last method of an interface named exactly so that
+// takes parameters. Long interfaces get an index, built once per interface
+// met (when indexing is on); it lives as long as one expansion.
+class TGetterIndex {
+ public:
+  explicit TGetterIndex(bool indexed) : indexed_(indexed) {}
+  const TMethod* Find(const TInterface* intf, std::string_view getterName);
+
+ private:
+  bool indexed_;
+  const TInterface* builtFor_ = nullptr;
+  std::unordered_map<std::string_view, const TMethod*> index_;
+};
+
+// What a built-in reads, and how it runs an argument as a call text.
+class TBuiltinHost {
+ public:
+  TBuiltinHost(const TGenerationContext& context, const TSecureList& secure, TGetterIndex& getters)
+      : Context(context), Secure(secure), Getters(getters) {}
+  virtual void Evaluate(size_t n, std::string& out) = 0;
+
+  const TGenerationContext& Context;
+  const TSecureList& Secure;
+  TGetterIndex& Getters;
+
+ protected:
+  ~TBuiltinHost() = default;
+};
+
+// Appends what the built-in gives for these arguments.
+void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out);
+
+}  // namespace quorvan

@@ -1,0 +1,40 @@
+#pragma once
+
+// Generate and Update as the workbench, quorvanc and the tests run them: which
+// template file and macros each uses, and the forms of a generated text.
+
+#include <string>
+#include <string_view>
+
+#include "model/intf.h"
+#include "templates/engine.h"
+
+namespace quorvan {
+
+// Generate: "main_S" (server unit) and "main_C" (client unit) of quorvan.txt.
+inline constexpr std::string_view kGenerateTemplate = "quorvan.txt";
+inline constexpr std::string_view kServerMacro = "main_S";
+inline constexpr std::string_view kClientMacro = "main_C";
+// Update: "main" of idl.ini, the module written back as IDL.
+inline constexpr std::string_view kUpdateTemplate = "idl.ini";
+inline constexpr std::string_view kUpdateMacro = "main";
+
+struct TGeneratedUnits {
+  std::string Server;
+  std::string Client;
+};
+
+// Loads the template file and expands the server unit, then the client unit.
+// A trace given is filled for its unit.
+TGeneratedUnits Generate(const TModule& module, const std::string& templateFile,
+                         TTrace* serverTrace = nullptr, TTrace* clientTrace = nullptr);
+// Loads the update template file and expands "main".
+std::string Update(const TModule& module, const std::string& templateFile);
+
+// A generated text as an editor holds it and Save writes it: the lines cut at
+// every CR, each followed by CR LF.
+std::string EditorForm(std::string_view generated);
+// The generated text's first line (up to its first CR).
+std::string_view FirstLine(std::string_view generated);
+
+}  // namespace quorvan

@@ -1,0 +1,116 @@
+// Loading a template set: the macros of a template file, their loops and
+// plans, the name index and the security list.
+
+#include <cstring>
+
+#include "model/text.h"
+#include "templates/macro.h"
+#include "templates/plan.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr char AsciiUpper(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+uint64_t NameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull ^ name.size();
+  for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return h | 1;  // 0 marks an empty slot
+}
+
+}  // namespace
+
+TLoopKind LoopKindOf(std::string_view loop) {
+  struct TLoopName {
+    std::string_view Name;
+    TLoopKind Kind;
+  };
+  static constexpr TLoopName kLoops[] = {
+      {"Modules", TLoopKind::Once},          {"Constants", TLoopKind::Constants},
+      {"Interfaces", TLoopKind::Interfaces}, {"TypeDefs", TLoopKind::TypeDefs},
+      {"Macros", TLoopKind::Macros},         {"Methods", TLoopKind::Methods},
+      {"Properties", TLoopKind::Properties}, {"Parameters", TLoopKind::Parameters},
+      {"Fields", TLoopKind::Fields},         {"Members", TLoopKind::Members},
+  };
+  if (loop.empty()) return TLoopKind::Once;
+  for (const TLoopName& row : kLoops)
+    if (SameName(row.Name, loop)) return row.Kind;
+  return TLoopKind::Unknown;
+}
+
+TMacro::~TMacro() = default;
+TTemplateSet::~TTemplateSet() = default;
+
+std::vector<TMacroDefinition> ReadDefinitions(const std::vector<std::string>& lines) {
+  std::vector<TMacroDefinition> definitions;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (IsHeaderLine(lines[i])) definitions.push_back(ReadDefinition(lines, i));
+  return definitions;
+}
+
+std::shared_ptr<const TTemplateSet> MakeTemplateSet(const std::string& fileName,
+                                                    std::vector<TMacroDefinition> definitions,
+                                                    std::vector<std::string> securityLines) {
+  std::shared_ptr<TTemplateSet> set(new TTemplateSet());
+  set->fileName_ = fileName;
+  for (TMacroDefinition& definition : definitions) {
+    auto macro = std::make_unique<TMacro>();
+    macro->Text = std::move(definition);
+    set->macros_.push_back(std::move(macro));
+  }
+  set->secureList_ = TSecureList(std::move(securityLines));
+  set->Index();
+  // Plans last: they resolve calls through the finished index and point into
+  // bodies that no longer move.
+  for (auto& macro : set->macros_) {
+    const std::string& body = macro->Body();
+    macro->Loop = LoopKindOf(macro->Text.Loop);
+    macro->HasPlaceholders = body.find('%') != std::string::npos;
+    macro->IsPlainText = !macro->HasPlaceholders && body.find('{') == std::string::npos &&
+                         macro->Text.FindText.empty() && macro->Loop == TLoopKind::Once;
+    if (!macro->HasPlaceholders) {
+      auto plan = std::make_unique<TPlan>();
+      PlanText(*set, body, *plan, &set->pieceIds_);
+      macro->Plan = std::move(plan);
+    }
+  }
+  return set;
+}
+
+void TTemplateSet::Index() {
+  const std::vector<std::string_view> builtins = BuiltinNames();
+  size_t size = 64;
+  while (size < 2 * (macros_.size() + builtins.size())) size *= 2;
+  slots_.assign(size, TSlot{});
+  const size_t mask = size - 1;
+  auto add = [&](std::string_view name, TCallee callee) {
+    const uint64_t hash = NameHash(name);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      TSlot& slot = slots_[i];
+      if (slot.Hash == 0) {
+        slot = {hash, name, callee};
+        return;
+      }
+      if (slot.Hash == hash && SameName(slot.Name, name)) return;  // the first one wins
+    }
+  };
+  for (std::string_view name : builtins) add(name, TCallee{BuiltinOf(name), nullptr});
+  for (const auto& macro : macros_) add(macro->Name(), TCallee{TBuiltin::None, macro.get()});
+}
+
+TCallee TTemplateSet::Lookup(std::string_view name) const {
+  const uint64_t hash = NameHash(name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = slots_[i];
+    if (slot.Hash == 0) return TCallee{};
+    if (slot.Hash == hash && slot.Name.size() == name.size() &&
+        (std::memcmp(slot.Name.data(), name.data(), name.size()) == 0 || SameName(slot.Name, name)))
+      return slot.Callee;
+  }
+}
+
+}  // namespace quorvan
