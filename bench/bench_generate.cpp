@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,19 +115,66 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// Runs macroName three times and prints the best rate.
-void Measure(const TTemplateSet& set, const TModule& module, const char* what) {
+// CPU time of this process: the machine is shared, and wall time there
+// measures the neighbours.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Best CPU time of three runs of macroName, with and without a trace.
+double BestSeconds(const TTemplateSet& set, const TModule& module, const char* what, bool trace,
+                   size_t& produced) {
   double best = 1e30;
-  size_t produced = 0;
   for (int run = 0; run < 3; ++run) {
-    auto start = std::chrono::steady_clock::now();
-    std::string text = quorvan::RunMacro(set, module, what);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+    quorvan::TTrace record;
+    quorvan::TRunOptions options;
+    if (trace) options.Trace = &record;
+    const double start = CpuSeconds();
+    std::string text = quorvan::RunMacro(set, module, what, options);
+    best = std::min(best, CpuSeconds() - start);
     produced = text.size();
   }
-  std::printf("  %-7s generated %7.1f MB in %.3f s = %7.1f MB/s, peak RSS %.0f MB\n", what,
-              static_cast<double>(produced) / 1e6, best, static_cast<double>(produced) / 1e6 / best,
-              PeakMegabytes());
+  return best;
+}
+
+// Prints the rate of macroName and the cost of its trace.
+void Measure(const TTemplateSet& set, const TModule& module, const char* what) {
+  size_t produced = 0;
+  const double plain = BestSeconds(set, module, what, false, produced);
+  const double peak = PeakMegabytes();
+  const double traced = BestSeconds(set, module, what, true, produced);
+  std::printf("  %-7s generated %7.1f MB in %.3f s CPU = %7.1f MB/s, peak RSS %.0f MB; "
+              "with trace %.3f s (%.2fx)\n",
+              what, static_cast<double>(produced) / 1e6, plain,
+              static_cast<double>(produced) / 1e6 / plain, peak, traced, traced / plain);
+}
+
+// One template of one macro "main" over module; CPU seconds and output size.
+double RunOnce(const fs::path& dir, const std::string& templateText, const TModule& module,
+               size_t& produced, std::string& error) {
+  std::ofstream(dir / "quorvan.txt", std::ios::binary) << templateText;
+  const auto set = quorvan::LoadTemplates((dir / "quorvan.txt").string());
+  const double start = CpuSeconds();
+  try {
+    produced = quorvan::RunMacro(*set, module, "main").size();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return CpuSeconds() - start;
+}
+
+// A construct at size n and 4n: linear when the time grows about 4 times.
+void WorstCase(const fs::path& dir, const char* what, const TModule& module,
+               const std::function<std::string(size_t)>& make, size_t n) {
+  size_t small = 0, large = 0;
+  std::string error;
+  const double t1 = RunOnce(dir, make(n), module, small, error);
+  const double t4 = RunOnce(dir, make(4 * n), module, large, error);
+  std::printf("  %-34s n=%-8zu %.3f s, 4n: %.3f s, ratio %.1f; %.1f MB out%s%s\n", what, n, t1, t4,
+              t4 / std::max(t1, 1e-6), static_cast<double>(large) / 1e6, error.empty() ? "" : "; ",
+              error.c_str());
 }
 
 }  // namespace
@@ -168,6 +217,44 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_generate: %s not found\n", shipped.string().c_str());
       status = 1;
     }
+  }
+
+  // Worst cases, one construct each, at n and 4n.
+  {
+    std::printf("worst cases (CPU time):\n");
+    std::unique_ptr<TModule> module = quorvan::ParseIdl((dir / "bench.idl").string());
+    const std::string head = "$macro main\n$nolf\n";
+    WorstCase(dir, "braces nested n deep", *module, [&](size_t n) {
+      return head + std::string(n, '{') + "x" + std::string(n, '}') + "\n$end\n";
+    }, 25000);
+    WorstCase(dir, "IIF chain n deep", *module, [&](size_t n) {
+      std::string chain;
+      for (size_t i = 0; i < n; ++i) chain += "{IIF|x|y||";
+      return head + chain + "z" + std::string(n, '}') + "\n$end\n";
+    }, 25000);
+    WorstCase(dir, "find/replace over an n-line block", *module, [&](size_t n) {
+      std::string body;
+      for (size_t i = 0; i < n; ++i) body += "get_Value{LBrace}x{RBrace} get_Other;\n";
+      return "$macro main\n$find get_\n$replace Read\n" + body + "$end\n";
+    }, 100000);
+    WorstCase(dir, "n calls with 4 arguments", *module, [&](size_t n) {
+      std::string body;
+      for (size_t i = 0; i < n; ++i) body += "{M|a" + std::to_string(i) + "|{ModuleName}|c|d}";
+      return head + body + "\n$end\n$macro M\n$nolf\n%1-%2-%3-%4;\n$end\n";
+    }, 20000);
+    WorstCase(dir, "long loops: n/12 interfaces x methods", *module, [&](size_t) {
+      return std::string("$macro main\n$loop Interfaces\n$nolf\n{M}\n$end\n"
+                         "$macro M\n$loop Methods\n{MethodName}({P})\n$end\n"
+                         "$macro P\n$loop Parameters\n$nolf\n{ParameterName}: {ParameterType};\n$end\n");
+    }, 1);
+    WorstCase(dir, "doubling macros, 2^24 and 2^26 bytes", *module, [&](size_t n) {
+      std::string text;
+      const int levels = n > 20 ? 26 : 24;
+      for (int i = 0; i < levels; ++i)
+        text += "$macro " + std::string(i ? "D" + std::to_string(i) : "main") + "\n$nolf\n{D" +
+                std::to_string(i + 1) + "}{D" + std::to_string(i + 1) + "}\n$end\n";
+      return text + "$macro D" + std::to_string(levels) + "\n$nolf\nx\n$end\n";
+    }, 20);
   }
 
   // Unmatched "{" all through a large body: each "{" is dropped, the rest kept.

@@ -7,10 +7,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,8 +17,10 @@
 #include <functional>
 #include <string>
 
+#include "codeeditor.h"
 #include "frmMain.h"
-#include "reader/idlparse.h"
+#include "model/layouttree.h"
+#include "reader/reader.h"
 #include "templates/commands.h"
 #include "workbenchdialogs.h"
 
@@ -40,6 +40,8 @@ class TScriptedDialogs : public TWorkbenchDialogs {
     std::exit(1);
   }
   void ShowAbout(QWidget*) override {}
+  TSaveAnswer AskSaveChanges(QWidget*, const QString&) override { return TSaveAnswer::Discard; }
+  std::optional<QStringList> AskIncludeDirs(QWidget*, const QStringList&) override { return std::nullopt; }
 };
 
 // Interfaces of ten operations each (two of them a property pair), a struct,
@@ -81,6 +83,7 @@ long StatusMiB(const char* field) {
 struct TMeasure {
   double Seconds = 0;
   long PeakMiB = 0;
+  long AfterMiB = 0;  // resident after the step: what it keeps
 };
 long gPeakMiB = 0;
 
@@ -93,6 +96,7 @@ TMeasure Measure(const std::function<void()>& run) {
   TMeasure measure;
   measure.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   measure.PeakMiB = StatusMiB("VmHWM");
+  measure.AfterMiB = StatusMiB("VmRSS");
   gPeakMiB = std::max(gPeakMiB, measure.PeakMiB);
   return measure;
 }
@@ -118,12 +122,11 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   const TMeasure open = Measure([&] { form.Open1Click(); });
-  const TMeasure parse = Measure([&] { quorvan::ParseIdl(QFile::encodeName(idl).toStdString()); });
-  size_t nodes = 0;
-  for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
+  const TMeasure parse =
+      Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
   const TMeasure generate = Measure([&] { form.Generate1Click(); });
-  const size_t serverLines = static_cast<size_t>(form.meServer->document()->blockCount());
-  const size_t clientLines = static_cast<size_t>(form.meClient->document()->blockCount());
+  const size_t serverLines = static_cast<size_t>(form.meServer->lines());
+  const size_t clientLines = static_cast<size_t>(form.meClient->lines());
   // The template engine's share of Generate, without the editors.
   std::string server, client;
   const TMeasure engine = Measure([&] {
@@ -148,14 +151,22 @@ int main(int argc, char** argv) {
   const TMeasure search = Measure([&] { form.mnSearchClick(); });
   const TMeasure save = Measure([&] { form.Save1Click(); });
 
+  // Counted last, so that the count's own memory is in no step's figure.
+  std::function<size_t(const quorvan::TLayoutNode&)> count = [&](const quorvan::TLayoutNode& node) {
+    size_t n = 1;
+    for (const quorvan::TLayoutNode& child : node.Children) n += count(child);
+    return n;
+  };
+  const size_t nodes = count(quorvan::FillLayoutTree(*form.LoadedModule()));
   const double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
-  std::printf("%-9s %7s   %s\n", "", "time", "peak memory during the step");
-  std::printf("%-9s %7.2f s %5ld MiB  %.1f MB/s\n", "Open", open.Seconds, open.PeakMiB, mb / open.Seconds);
+  std::printf("%-9s %7s   %s\n", "", "time", "peak memory during the step, resident after it");
+  std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  %.1f MB/s\n", "Open", open.Seconds, open.PeakMiB, open.AfterMiB,
+              mb / open.Seconds);
   std::printf("%-9s %7.2f s %5ld MiB  (the reader alone)\n", "", parse.Seconds, parse.PeakMiB);
   std::printf("%-9s %7.2f s %5ld MiB  (a second Open, replacing the first)\n", "", reopen.Seconds, reopen.PeakMiB);
-  std::printf("%-9s %7.2f s %5ld MiB  (%zu server lines, %zu client lines)\n", "Generate", generate.Seconds,
-              generate.PeakMiB, serverLines, clientLines);
+  std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  (%zu server lines, %zu client lines)\n", "Generate",
+              generate.Seconds, generate.PeakMiB, generate.AfterMiB, serverLines, clientLines);
   std::printf("%-9s %7.2f s %5ld MiB  (template engine alone, %.1f MB of code)\n", "", engine.Seconds,
               engine.PeakMiB, codeMb);
   std::printf("%-9s %7.2f s %5ld MiB  (filling and showing the two editors alone)\n", "", fill.Seconds,

@@ -9,6 +9,7 @@ packages=(
   libcli11-dev            # quorvanc's argument parsing
   nlohmann-json3-dev      # quorvanc dump
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
+  libqscintilla2-qt6-dev  # the workbench's editors: bytes, line numbers, IDL and Pascal highlighting
   fp-compiler             # compile check of the generated Pascal
 )
 

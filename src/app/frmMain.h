@@ -1,25 +1,37 @@
 #pragma once
 
 // The main window of the workbench: four pages (input, layout tree, server
-// code, client code), the menu with its shortcuts, the status line, and the
-// commands Open, Generate, Update, Save, Exit, Search, Next and About.
+// code, client code) above a problems list, the menu with its shortcuts, the
+// status line (file name; caret line and column), and the commands Open,
+// Generate, Update, Save, Exit, Search, Next and About, with recent files,
+// the reader choice and auto-generation.
 
+#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/diagnostic.h"
 #include "model/intf.h"
+#include "reader/reader.h"
 
 class QAction;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
-class QPlainTextEdit;
+class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace quorvan {
 struct TLayoutNode;
@@ -27,12 +39,14 @@ struct TLayoutNode;
 
 namespace quorvan::app {
 
+class TCodeEditor;
 class TWorkbenchDialogs;
 
 inline constexpr char kSettingsOrganization[] = "Dravik";
 inline constexpr char kSettingsApplication[] = "Quorvan";
 inline constexpr char kIdlFilter[] = "IDL files|*.idl|All files|*.*";
 inline constexpr char kPascalFilter[] = "Pascal files|*.pas|All files|*.*";
+inline constexpr int kRecentFileCount = 8;
 
 class Tmainform : public QMainWindow {
   Q_OBJECT
@@ -47,32 +61,45 @@ class Tmainform : public QMainWindow {
   ~Tmainform() override;
 
   const TModule* LoadedModule() const { return LoadedModule_.get(); }
+  const TDiagnostics& Diagnostics() const { return diagnostics_; }
   const std::string& SearchText() const { return SearchText_; }
   QString StatusText() const;
+  QString CaretText() const;
   QString TemplateDir() const { return templateDir_; }
+  QString FileName() const { return fileName_; }
+  QStringList RecentFiles() const;
 
   // Shows the dialog with the remembered name of valueName ("IDL" or "PAS"),
   // or proposedName when one is given, and remembers the chosen path. Empty
   // when the user cancelled.
   QString ChooseFileName(TFileDialog dialog, const QString& proposedName, const QString& valueName);
-  // Open after the file is chosen: loads, parses and shows the file.
+  // Opens a named file (command line, drop, recent files) as Open does once
+  // the file is chosen, after asking about unsaved input.
+  void OpenFile(const QString& fileName);
+  // Open after the file is chosen: reads the file once, shows its text and
+  // its model.
   void LoadFile(const QString& fileName);
-  // Writes the editor's text to the file; a failed write leaves the old file whole.
-  void SaveEditor(const QPlainTextEdit* editor, const QString& fileName);
+  // Writes the editor's bytes to the file; a failed write leaves the old file whole.
+  void SaveEditor(TCodeEditor* editor, const QString& fileName);
   // Replaces the editor's lines by those of a generated text.
-  void FillMemo(QPlainTextEdit* editor, std::string_view text);
+  void FillMemo(TCodeEditor* editor, std::string_view text);
   // The editor's text as bytes, lines joined by CR LF.
-  static std::string EditorBytesOf(const QPlainTextEdit* editor);
+  static std::string EditorBytesOf(const TCodeEditor* editor);
+  // Lists the reader's diagnostics under the pages; hides the list when there are none.
+  void ShowDiagnostics(TDiagnostics diagnostics);
 
+  QSplitter* Splitter1;
   QTabWidget* PageControl1;
-  QPlainTextEdit* meIDL;
+  TCodeEditor* meIDL;
   QTreeWidget* TreeView1;
-  QPlainTextEdit* meServer;
-  QPlainTextEdit* meClient;
+  TCodeEditor* meServer;
+  TCodeEditor* meClient;
+  QListWidget* Problems;
   QStatusBar* StatusBar1;
 
   QMenu* File1;
   QAction* Open1;
+  QMenu* Recent1;
   QAction* Generate1;
   QAction* Update1;
   QAction* Save1;
@@ -80,6 +107,10 @@ class Tmainform : public QMainWindow {
   QMenu* mnEdit;
   QAction* mnSearch;
   QAction* mnNext;
+  QMenu* mnOptions;
+  QAction* mnAutoGenerate;
+  QAction* mnClassicReader;
+  QAction* mnIncludeDirs;
   QMenu* mnHelp;
   QAction* mnAbout;
 
@@ -92,11 +123,21 @@ class Tmainform : public QMainWindow {
   void mnSearchClick();
   void mnNextClick();
   void mnAboutClick();
+  void mnIncludeDirsClick();
+  // Enter or double-click on a tree node: the Input page, caret on its declaration.
+  void TreeView1Activate(QTreeWidgetItem* item);
+  // Double-click on a problem: the Input page, caret at its line and column.
+  void ProblemsActivate(QListWidgetItem* item);
 
  protected:
   // Lets the menu's shortcuts win over the keys an editor or the tree would take.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  // Asks about unsaved changes; remembers the window's place.
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
@@ -106,23 +147,55 @@ class Tmainform : public QMainWindow {
   template <class Command>
   void RunCommand(Command command);
   std::string TemplatePath(const char* fileName) const;
+  TReadOptions ReadOptions() const;
+  // Reads the model from bytes (the file's, or the input editor's) and shows
+  // its tree and problems.
+  void ReadModel(std::string bytes, const QString& fileName);
+  // Reads the model anew from the input editor when its text changed since
+  // the model was read, so that commands work on the text on screen.
+  void RefreshModel();
+  void ShowStatus();
   void FillLayoutTree();
-  // Replaces the editor's text by the bytes, as convert turns them into lines.
-  void FillEditor(QPlainTextEdit* editor, std::string_view bytes, QString (*convert)(std::string_view),
-                  bool finalLineEnd);
-  QPlainTextEdit* SearchEditor() const;
-  void SelectHit(QPlainTextEdit* editor, std::size_t offset, std::size_t line, std::size_t length);
+  // Generate's work; switchPage: show the server page (auto-generation keeps
+  // the page and each editor's scroll position instead).
+  void GenerateCode(bool switchPage);
+  TCodeEditor* SearchEditor() const;
+  TCodeEditor* EditorOfPage(int page) const;
+  // Save of the editor under a chosen name: false when cancelled.
+  bool SaveAs(TCodeEditor* editor);
+  // True when the unsaved changes in the editors may go: each was saved, or
+  // the user let it go; false when the user cancelled.
+  bool MayDiscard(std::initializer_list<TCodeEditor*> editors);
+  QString DocumentName(const TCodeEditor* editor) const;
+  void ShowUnsavedMark(TCodeEditor* editor, bool unsaved);
+  void ShowCaret();
+  void AddRecentFile(const QString& fileName);
+  void FillRecentMenu();
+  void OpenRecent(const QString& fileName);
+  void WatchFiles();
+  void FileChangedOnDisk(const QString& path);
+  void AutoGenerate();
+  // Keeps the window whole on the screen that holds most of it.
+  void FitOnScreen();
 
   TWorkbenchDialogs& dialogs_;
   QString templateDir_;
   std::unique_ptr<TModule> LoadedModule_;
+  TDiagnostics diagnostics_;
+  std::uint64_t modelChangeCount_ = 0;  // meIDL's ChangeCount when the model was read
+  QString fileName_;                    // the IDL file opened last
   std::string SearchText_;
   QString OpenDialog1FileName_;
   QString SaveDialog1FileName_;
   QLabel* statusText_;
+  QLabel* caretText_;
   std::vector<QIcon> ImageList1;
   std::unique_ptr<TLayoutNode> layoutTree_;  // what TreeView1's items show
+  QFileSystemWatcher watcher_;
+  QTimer autoGenerateTimer_;
+  bool idlChangedOnDisk_ = false;
   bool shown_ = false;
+  bool fittedWithFrame_ = false;
 };
 
 }  // namespace quorvan::app

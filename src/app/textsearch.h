@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvan::app {
 
@@ -26,9 +27,17 @@ struct TTextHit {
 // (Search), the selection start gives Next. Nothing for an empty lowerText.
 std::optional<TTextHit> FindInLines(std::string_view text, std::string_view lowerText, long long after);
 
-// An editor's cursor position counts one character per line break, offsets
-// count two: the conversions between the two for a position in line `line`.
-inline std::size_t OffsetOfPosition(std::size_t position, std::size_t line) { return position + line; }
-inline std::size_t PositionOfOffset(std::size_t offset, std::size_t line) { return offset - line; }
+// The word that a layout tree node (kind and caption) is looked up by in the
+// IDL text: the name before the first " : "; a property's getter (or setter);
+// a typedef's tag where it has one, since the tag opens the declaration and
+// its fields follow it.
+std::string DeclarationWord(int kind, std::string_view caption);
+
+// Where a declaration stands in the text, found by its words from the module
+// down to the node (DeclarationWord of each): each word is looked for as a
+// whole word, letter case aside, after the place of the one before it (from
+// the start where it is not found there). The place of the deepest word found;
+// nothing when not even the first is found.
+std::optional<std::size_t> FindDeclaration(std::string_view text, const std::vector<std::string>& words);
 
 }  // namespace quorvan::app

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -70,6 +71,29 @@ void TQtDialogs::ShowError(QWidget* parent, const QString& message) {
 
 void TQtDialogs::ShowAbout(QWidget*) {
   if (aboutBox_) aboutBox_->exec();
+}
+
+TSaveAnswer TQtDialogs::AskSaveChanges(QWidget* parent, const QString& document) {
+  QMessageBox box(QMessageBox::Warning, kProgramTitle, QString("Save changes to %1?").arg(document),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return TSaveAnswer::Save;
+    case QMessageBox::Discard: return TSaveAnswer::Discard;
+    default: return TSaveAnswer::Cancel;
+  }
+}
+
+std::optional<QStringList> TQtDialogs::AskIncludeDirs(QWidget* parent, const QStringList& current) {
+  bool ok = false;
+  const QString text = QInputDialog::getMultiLineText(
+      parent, "Include directories", "Folders searched for included IDL files, one a line:", current.join(u'\n'),
+      &ok);
+  if (!ok) return std::nullopt;
+  QStringList dirs;
+  for (const QString& line : text.split(u'\n'))
+    if (!line.trimmed().isEmpty()) dirs << line.trimmed();
+  return dirs;
 }
 
 }  // namespace quorvan::app

@@ -4,12 +4,17 @@
 // this interface, so tests can answer in place of the user.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QWidget;
 
 namespace quorvan::app {
 
 class TAboutBox;
+
+// The answers to "Save changes to ...?".
+enum class TSaveAnswer { Save, Discard, Cancel };
 
 class TWorkbenchDialogs {
  public:
@@ -23,6 +28,10 @@ class TWorkbenchDialogs {
   virtual QString AskSearchText(QWidget* parent) = 0;
   virtual void ShowError(QWidget* parent, const QString& message) = 0;
   virtual void ShowAbout(QWidget* parent) = 0;
+  // "Save changes to <document>?" with Save, Discard and Cancel.
+  virtual TSaveAnswer AskSaveChanges(QWidget* parent, const QString& document) = 0;
+  // The folders searched for included IDL files, one a line; none: cancelled.
+  virtual std::optional<QStringList> AskIncludeDirs(QWidget* parent, const QStringList& current) = 0;
 };
 
 // The caption of the error box.
@@ -47,6 +56,8 @@ class TQtDialogs : public TWorkbenchDialogs {
   QString AskSearchText(QWidget* parent) override;
   void ShowError(QWidget* parent, const QString& message) override;
   void ShowAbout(QWidget* parent) override;
+  TSaveAnswer AskSaveChanges(QWidget* parent, const QString& document) override;
+  std::optional<QStringList> AskIncludeDirs(QWidget* parent, const QStringList& current) override;
 
  private:
   TAboutBox* aboutBox_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/trace_output.h"
 #include "platform/files.h"
 #include "model/errors.h"
 #include "templates/commands.h"
@@ -28,7 +29,17 @@ struct TGenerateOptions {
   bool raw = false;
   bool force = false;
   TReadFlags read;
+  std::string traceName;             // --trace FILE
+  std::string traceFormat = "json";  // or "lines"
+  size_t maxOutput = TRunOptions::kDefaultMaxOutput;
 };
+
+// Writes the trace of the units, when --trace asked for one.
+void WriteTrace(const TGenerateOptions& options, const std::vector<TTracedUnit>& units) {
+  if (options.traceName.empty()) return;
+  platform::WriteWholeFile(options.traceName,
+                           options.traceFormat == "lines" ? TraceLines(units) : TraceJson(units), true);
+}
 
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
@@ -37,22 +48,40 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
   const auto set = LoadTemplates(options.templateName.empty()
                                      ? platform::ExecutableDir() + std::string(defaultTemplate)
                                      : options.templateName);
-  std::string text = RunMacro(*set, *module, macroName);
+  std::vector<TTracedUnit> traced(1);
+  TRunOptions run;
+  run.MaxOutput = options.maxOutput;
+  if (!options.traceName.empty()) run.Trace = &traced[0].Trace;
+  std::string text = RunMacro(*set, *module, macroName, run);
+  if (run.Trace) {
+    traced[0].Macro = macroName;
+    traced[0].Output = options.outputName.empty() ? "-" : options.outputName;
+    traced[0].Text = text;
+  }
   if (!options.raw) text = EditorForm(text);
   if (options.outputName.empty()) {
     WriteOut(text);
   } else {
     platform::WriteWholeFile(options.outputName, text, true);
   }
+  if (run.Trace) WriteTrace(options, traced);
 }
 
 // The batch Generate: main_S and main_C, each into the file Save would propose.
 void GenerateBoth(const TGenerateOptions& options) {
   std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
-  const TGeneratedUnits units =
-      Generate(*module, options.templateName.empty()
-                            ? platform::ExecutableDir() + std::string(kGenerateTemplate)
-                            : options.templateName);
+  const auto set = LoadTemplates(options.templateName.empty()
+                                     ? platform::ExecutableDir() + std::string(kGenerateTemplate)
+                                     : options.templateName);
+  std::vector<TTracedUnit> traced(2);
+  TRunOptions run;
+  run.MaxOutput = options.maxOutput;
+  const bool tracing = !options.traceName.empty();
+  TGeneratedUnits units;
+  if (tracing) run.Trace = &traced[0].Trace;
+  units.Server = RunMacro(*set, *module, kServerMacro, run);
+  if (tracing) run.Trace = &traced[1].Trace;
+  units.Client = RunMacro(*set, *module, kClientMacro, run);
   struct TOutput {
     std::string path;
     std::string text;
@@ -69,6 +98,12 @@ void GenerateBoth(const TGenerateOptions& options) {
     for (const TOutput& other : outputs)
       if (other.path == path)
         throw EQuorvanError("main_S and main_C both propose the file " + path);
+    if (tracing) {
+      TTracedUnit& unit = traced[outputs.size()];
+      unit.Macro = macroName;
+      unit.Output = path;
+      unit.Text = *text;
+    }
     outputs.push_back({std::move(path), EditorForm(*text)});
   }
   // An existing file with regions (the server unit) is regenerated with its
@@ -97,6 +132,19 @@ void GenerateBoth(const TGenerateOptions& options) {
     WriteOut(output.path + "\n");
   }
   for (const std::string& orphan : orphans) std::cerr << "quorvanc: " << orphan << "\n";
+  if (tracing) WriteTrace(options, traced);
+}
+
+// --trace, --trace-format and --max-output, for generate and update.
+void AddRunOptions(CLI::App* command, TGenerateOptions& options) {
+  command->add_option("--trace", options.traceName,
+                      "also write where each output line came from (template line and calls)");
+  command->add_option("--trace-format", options.traceFormat,
+                      "json (a source map, see docs/templates.md) or lines (for people)")
+      ->check(CLI::IsMember({"json", "lines"}));
+  command->add_option("--max-output", options.maxOutput,
+                      "stop with an error when a generated text grows beyond this many bytes "
+                      "(default 1 GiB)");
 }
 
 }  // namespace
@@ -119,6 +167,7 @@ void AddGenerateCommands(CLI::App& app) {
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
   AddReadFlags(*gen, generate->read);
+  AddRunOptions(gen, *generate);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
@@ -138,6 +187,7 @@ void AddGenerateCommands(CLI::App& app) {
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");
   upd->add_option("--output", update->outputName, "write to this file, not to stdout");
   AddReadFlags(*upd, update->read);
+  AddRunOptions(upd, *update);
   upd->callback([update] { ExpandOne(*update, kUpdateTemplate, kUpdateMacro); });
 }
 

@@ -55,6 +55,9 @@ struct TTrace {
 
   // The entry that made the byte at offset; null when none.
   const TTraceEntry* At(size_t offset) const;
+  // The entry where the output line (from 0; lines end at CR) begins: the
+  // first entry that makes a byte of it, so an empty line has none.
+  const TTraceEntry* OriginOfLine(std::string_view output, size_t line) const;
   // "main_S > IntfDecl[IAccount] > Meth[Deposit]" for a frame.
   std::string CallStack(int frame) const;
 };

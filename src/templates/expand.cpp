@@ -149,8 +149,11 @@ class TExpander {
 
   void RunCallText(std::string_view callText, std::string& out) {
     if (options_.Trace && !traceOut_) traceOut_ = &out;
-    const TPiece call = ResolveCall(set_, callText, nullptr);
+    const TPiece call = ResolveCall(set_, callText, &nextId_);
+    kept_.resize(nextId_);
+    running_ = call.Name;
     Call(call, out);
+    CheckSize(out);
     if (&out == traceOut_) FinishTrace(out);
   }
 
@@ -265,6 +268,7 @@ class TExpander {
     const char* Source;       // the bytes it was copied from, or the call it came from
     const TMacro* Whole;      // a macro whose find/replace changed its result: all of it
     int Frame;
+    bool IsCall;              // Source is the "{" of a call whose result this is
   };
   struct TRawFrame {
     std::string_view Name;
@@ -276,10 +280,10 @@ class TExpander {
     std::vector<TSegment> Segments;
   };
 
-  void Record(const std::string& out, const char* source, const TMacro* whole = nullptr) {
+  void Record(const std::string& out, const char* source, bool isCall = false) {
     if (&out != traceOut_) return;
     if (!entries_.empty() && entries_.back().Begin == out.size()) entries_.pop_back();
-    entries_.push_back({out.size(), source, whole, frame_});
+    entries_.push_back({out.size(), source, nullptr, frame_, isCall});
   }
   int PushFrame(std::string_view name, std::string_view item, int parent) {
     frames_.push_back({name, item, parent});
@@ -287,6 +291,8 @@ class TExpander {
   }
   // File line and column of a byte of a body, or of a text made from bodies.
   std::pair<int, int> Locate(const char* source);
+  std::pair<int, int> LocateInBody(const char* source) const;
+  void Emit(size_t begin, size_t end, const char* source, int frame, int hops);
   void FinishTrace(const std::string& out);
 
   static constexpr size_t kMaxKeptBytes = size_t(64) << 20;
@@ -345,7 +351,7 @@ void TExpander::Call(const TPiece& call, std::string& out) {
 }
 
 void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
-  Record(out, call.CallText.data() - 1);
+  Record(out, call.CallText.data() - 1, true);
   TArgumentHost host(*this, call);
   quorvan::RunBuiltin(call.Callee.Builtin, host, call.Args, out);
 }
@@ -379,6 +385,8 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   if (macro.IsPlainText) {
     Record(out, macro.Body().data());
     out.append(macro.Body());
+    if (out.size() > options_.MaxOutput) running_ = macro.Name();
+    CheckSize(out);
     return;
   }
   struct TRestore {
@@ -418,7 +426,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   // A loop whose item is missing gives a marker instead, and goes on.
   auto missing = [&](const void* needed, const char* marker) {
     if (needed) return false;
-    Record(out, macro.Body().data());
+    Record(out, macro.Body().data(), true);
     out += marker;
     return true;
   };
@@ -481,9 +489,81 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
       // The bytes moved: the whole result is traced to the macro.
       while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
-      entries_.push_back({start, nullptr, &macro, frame_});
+      entries_.push_back({start, nullptr, &macro, frame_, false});
     }
   }
+}
+
+std::pair<int, int> TExpander::LocateInBody(const char* source) const {
+  for (const auto& macro : set_.Macros()) {
+    const std::string& body = macro->Body();
+    if (source < body.data() || source >= body.data() + body.size()) continue;
+    const size_t offset = static_cast<size_t>(source - body.data());
+    const auto& lines = macro->Text.BodyLines;
+    auto line = std::upper_bound(lines.begin(), lines.end(), offset,
+                                 [](size_t at, const TMacroDefinition::TBodyLine& l) {
+                                   return at < l.Offset;
+                                 });
+    --line;
+    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
+  }
+  return {0, 0};
+}
+
+// Output [begin, end) copied from source: split where source, a text made
+// from a body and arguments, changes from one to the other, and located.
+void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, int hops) {
+  auto text = source ? textAt_.upper_bound(source) : textAt_.end();
+  if (text != textAt_.begin() && source && hops < 64) {
+    --text;
+    const TRunText& run = *text->second;
+    const size_t offset = static_cast<size_t>(source - run.Text.data());
+    if (offset < run.Text.size()) {
+      auto seg = std::upper_bound(run.Segments.begin(), run.Segments.end(), offset,
+                                  [](size_t at, const TSegment& s) { return at < s.Offset; });
+      if (seg != run.Segments.begin()) --seg;
+      for (size_t at = begin; at < end && seg != run.Segments.end(); ++seg) {
+        const size_t segEnd = seg + 1 != run.Segments.end()
+                                  ? begin + ((seg + 1)->Offset - offset)
+                                  : end;
+        const size_t to = std::min(end, segEnd);
+        if (to > at) Emit(at, to, seg->Source + (offset + (at - begin) - seg->Offset), frame, hops + 1);
+        at = std::max(at, to);
+      }
+      return;
+    }
+  }
+  TTraceEntry entry;
+  entry.Begin = begin;
+  entry.End = end;
+  entry.Frame = frame;
+  if (source) std::tie(entry.Line, entry.Column) = LocateInBody(source);
+  options_.Trace->Entries.push_back(entry);
+}
+
+void TExpander::FinishTrace(const std::string& out) {
+  TTrace& trace = *options_.Trace;
+  trace.TemplateFile = set_.FileName();
+  trace.Frames.clear();
+  trace.Frames.reserve(frames_.size());
+  for (const TRawFrame& frame : frames_)
+    trace.Frames.push_back({std::string(frame.Name), std::string(frame.Item), frame.Parent});
+  trace.Entries.clear();
+  trace.Entries.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const TRawEntry& raw = entries_[i];
+    const size_t end = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
+    if (end <= raw.Begin) continue;
+    if (raw.Whole) {
+      trace.Entries.push_back({raw.Begin, end, raw.Whole->Text.HeaderLine + 1, 1, raw.Frame});
+    } else if (raw.IsCall) {  // what a call gave: the place of its "{"
+      trace.Entries.push_back({raw.Begin, end, 0, 0, raw.Frame});
+      std::tie(trace.Entries.back().Line, trace.Entries.back().Column) = Locate(raw.Source);
+    } else {
+      Emit(raw.Begin, end, raw.Source, raw.Frame, 0);
+    }
+  }
+  traceOut_ = nullptr;
 }
 
 std::pair<int, int> TExpander::Locate(const char* source) {
@@ -501,48 +581,7 @@ std::pair<int, int> TExpander::Locate(const char* source) {
     --seg;
     source = seg->Source + (offset - seg->Offset);
   }
-  for (const auto& macro : set_.Macros()) {
-    const std::string& body = macro->Body();
-    if (source < body.data() || source >= body.data() + body.size()) continue;
-    const size_t offset = static_cast<size_t>(source - body.data());
-    const auto& lines = macro->Text.BodyLines;
-    auto line = std::upper_bound(lines.begin(), lines.end(), offset,
-                                 [](size_t at, const TMacroDefinition::TBodyLine& l) {
-                                   return at < l.Offset;
-                                 });
-    --line;
-    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
-  }
-  return {0, 0};
-}
-
-void TExpander::FinishTrace(const std::string& out) {
-  TTrace& trace = *options_.Trace;
-  trace.TemplateFile = set_.FileName();
-  trace.Frames.clear();
-  trace.Frames.reserve(frames_.size());
-  for (const TRawFrame& frame : frames_)
-    trace.Frames.push_back({std::string(frame.Name), std::string(frame.Item), frame.Parent});
-  trace.Entries.clear();
-  trace.Entries.reserve(entries_.size());
-  // Bodies by address, for the lookups below.
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const TRawEntry& raw = entries_[i];
-    const size_t end = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
-    if (end <= raw.Begin) continue;
-    TTraceEntry entry;
-    entry.Begin = raw.Begin;
-    entry.End = end;
-    entry.Frame = raw.Frame;
-    if (raw.Whole) {
-      entry.Line = raw.Whole->Text.HeaderLine + 1;
-      entry.Column = 1;
-    } else {
-      std::tie(entry.Line, entry.Column) = Locate(raw.Source);
-    }
-    trace.Entries.push_back(entry);
-  }
-  traceOut_ = nullptr;
+  return source ? LocateInBody(source) : std::pair<int, int>{0, 0};
 }
 
 // --- The front door ---
@@ -573,6 +612,17 @@ const TTraceEntry* TTrace::At(size_t offset) const {
   auto entry = std::upper_bound(Entries.begin(), Entries.end(), offset,
                                 [](size_t at, const TTraceEntry& e) { return at < e.End; });
   return entry != Entries.end() && entry->Begin <= offset ? &*entry : nullptr;
+}
+
+const TTraceEntry* TTrace::OriginOfLine(std::string_view output, size_t line) const {
+  size_t begin = 0;
+  for (size_t n = 0; n < line; ++n) {
+    begin = output.find('\r', begin);
+    if (begin == std::string_view::npos) return nullptr;
+    ++begin;
+  }
+  if (begin >= output.size() || output[begin] == '\r') return nullptr;
+  return At(begin);
 }
 
 std::string TTrace::CallStack(int frame) const {

@@ -29,6 +29,7 @@ namespace quorvan {
 
 struct TPlan;
 struct TMacro;
+class TBraceIndex;
 
 // The loops of "$loop", a-z folded; empty and "Modules" run the body once.
 enum class TLoopKind {
@@ -74,6 +75,9 @@ class TTemplateSet {
   // The call pieces of all body plans are numbered 0 to PieceIds() - 1, so
   // that a run can keep what it learns about each in a flat table.
   uint32_t PieceIds() const { return pieceIds_; }
+  // The brace index of the long body that holds text; null for a short text
+  // or one outside the bodies.
+  const TBraceIndex* IndexOf(std::string_view text) const;
 
  private:
   friend std::shared_ptr<const TTemplateSet> MakeTemplateSet(
@@ -93,7 +97,9 @@ class TTemplateSet {
     TCallee Callee;
   };
   std::vector<TSlot> slots_;
+  size_t longestName_ = 0;
   uint32_t pieceIds_ = 0;
+  std::vector<std::unique_ptr<TBraceIndex>> indexes_;  // of the long bodies, by address
 };
 
 // The macro definitions of a template file's lines, in file order.

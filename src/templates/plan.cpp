@@ -2,7 +2,53 @@
 
 #include "templates/plan.h"
 
+#include <algorithm>
+
 namespace quorvan {
+
+namespace {
+
+int64_t Key(char c, int32_t depth) { return (int64_t(depth) << 8) | static_cast<unsigned char>(c); }
+
+}  // namespace
+
+TBraceIndex::TBraceIndex(std::string_view text) : text_(text), depth_(text.size() + 1) {
+  std::vector<std::pair<int64_t, uint32_t>> marks;
+  int32_t depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    depth_[i] = depth;
+    const char c = text[i];
+    if (c == '{' || c == '}' || c == '|') marks.push_back({Key(c, depth), static_cast<uint32_t>(i)});
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      --depth;
+    }
+  }
+  depth_[text.size()] = depth;
+  std::stable_sort(marks.begin(), marks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [key, at] : marks) {
+    if (positions_.empty() || positions_.back().first != key) positions_.push_back({key, {}});
+    positions_.back().second.push_back(at);
+  }
+}
+
+size_t TBraceIndex::Next(char c, int32_t depth, size_t from, size_t end) const {
+  auto list = std::lower_bound(positions_.begin(), positions_.end(), Key(c, depth),
+                               [](const auto& entry, int64_t key) { return entry.first < key; });
+  if (list == positions_.end() || list->first != Key(c, depth)) return std::string_view::npos;
+  auto at = std::lower_bound(list->second.begin(), list->second.end(), from);
+  return at != list->second.end() && *at < end ? *at : std::string_view::npos;
+}
+
+size_t TBraceIndex::Match(size_t open, size_t end) const {
+  return Next('}', depth_[open] + 1, open + 1, end);
+}
+
+size_t TBraceIndex::NextBar(size_t from, size_t end) const {
+  return Next('|', depth_[from], from, end);
+}
 
 namespace {
 
@@ -12,9 +58,14 @@ namespace {
 // full of unmatched "{" stays linear.
 class TBraceMatcher {
  public:
-  explicit TBraceMatcher(std::string_view text) : text_(text) {}
+  TBraceMatcher(std::string_view text, const TBraceIndex* index) : text_(text), index_(index) {}
 
   size_t Match(size_t open) {
+    if (index_) {
+      const size_t base = static_cast<size_t>(text_.data() - index_->Data());
+      const size_t close = index_->Match(base + open, base + text_.size());
+      return close == std::string_view::npos ? close : close - base;
+    }
     if (tableFrom_ == std::string_view::npos) {
       int depth = 1;
       for (size_t i = open + 1; i < text_.size(); ++i) {
@@ -45,13 +96,26 @@ class TBraceMatcher {
   }
 
   std::string_view text_;
+  const TBraceIndex* index_;
   size_t tableFrom_ = std::string_view::npos;
   std::vector<size_t> table_;
 };
 
 }  // namespace
 
-std::string_view NextCallPart(std::string_view& rest) {
+std::string_view NextCallPart(std::string_view& rest, const TBraceIndex* index) {
+  if (index) {
+    const size_t base = static_cast<size_t>(rest.data() - index->Data());
+    const size_t bar = index->NextBar(base, base + rest.size());
+    std::string_view piece = rest;
+    if (bar == std::string_view::npos) {
+      rest = {};
+    } else {
+      piece = rest.substr(0, bar - base);
+      rest.remove_prefix(bar - base + 1);
+    }
+    return piece;
+  }
   int depth = 0;
   for (size_t i = 0; i < rest.size(); ++i) {
     char c = rest[i];
@@ -78,15 +142,16 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   if (nextId) call.Id = (*nextId)++;
   if (callText.empty()) return call;  // the empty call: the literal with no name
   std::string_view rest = callText;
-  call.Name = NextCallPart(rest);
+  const TBraceIndex* index = set.IndexOf(callText);
+  call.Name = NextCallPart(rest, index);
   call.Callee = set.Lookup(call.Name);
   if (!call.Callee.IsLiteral())
-    for (std::string_view& arg : call.Args) arg = NextCallPart(rest);
+    for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
   return call;
 }
 
 void PlanText(const TTemplateSet& set, std::string_view text, TPlan& plan, uint32_t* nextId) {
-  TBraceMatcher matcher(text);
+  TBraceMatcher matcher(text, set.IndexOf(text));
   size_t copyFrom = 0;
   size_t i = 0;
   while (i < text.size()) {

@@ -28,8 +28,33 @@ struct TPlan {
   std::vector<TPiece> Pieces;
 };
 
-// Cuts the next piece off rest at a "|" outside braces.
-std::string_view NextCallPart(std::string_view& rest);
+// Where the "{", "}" and "|" of a long text stand and at which depth, so that
+// the match of a brace and the next "|" outside braces are found without
+// scanning: a template nested thousands of levels deep is then cut in time
+// linear in its size, not once per level.
+class TBraceIndex {
+ public:
+  static constexpr size_t kMinSize = 4096;  // shorter texts are scanned
+  explicit TBraceIndex(std::string_view text);
+  bool Holds(std::string_view part) const {
+    return part.data() >= text_.data() && part.data() + part.size() <= text_.data() + text_.size();
+  }
+  // The "}" that closes the "{" at open, before end; npos when none.
+  size_t Match(size_t open, size_t end) const;
+  // The first "|" from `from` on, before end, at the depth `from` has.
+  size_t NextBar(size_t from, size_t end) const;
+  const char* Data() const { return text_.data(); }
+
+ private:
+  size_t Next(char c, int32_t depth, size_t from, size_t end) const;
+  std::string_view text_;
+  std::vector<int32_t> depth_;  // before each position
+  std::vector<std::pair<int64_t, std::vector<uint32_t>>> positions_;  // by (char, depth), sorted
+};
+
+// Cuts the next piece off rest at a "|" outside braces; index, when given,
+// holds rest.
+std::string_view NextCallPart(std::string_view& rest, const TBraceIndex* index = nullptr);
 
 // The call a call text makes: the name looked up, the next four pieces as
 // arguments when it names a built-in or macro. Ids are taken from *nextId

@@ -1,6 +1,7 @@
 // Loading a template set: the macros of a template file, their loops and
 // plans, the name index and the security list.
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/text.h"
@@ -63,6 +64,11 @@ std::shared_ptr<const TTemplateSet> MakeTemplateSet(const std::string& fileName,
   }
   set->secureList_ = TSecureList(std::move(securityLines));
   set->Index();
+  for (auto& macro : set->macros_)
+    if (macro->Body().size() >= TBraceIndex::kMinSize)
+      set->indexes_.push_back(std::make_unique<TBraceIndex>(macro->Body()));
+  std::sort(set->indexes_.begin(), set->indexes_.end(),
+            [](const auto& a, const auto& b) { return a->Data() < b->Data(); });
   // Plans last: they resolve calls through the finished index and point into
   // bodies that no longer move.
   for (auto& macro : set->macros_) {
@@ -80,6 +86,15 @@ std::shared_ptr<const TTemplateSet> MakeTemplateSet(const std::string& fileName,
   return set;
 }
 
+const TBraceIndex* TTemplateSet::IndexOf(std::string_view text) const {
+  if (text.size() < TBraceIndex::kMinSize || indexes_.empty()) return nullptr;
+  auto after = std::upper_bound(indexes_.begin(), indexes_.end(), text.data(),
+                                [](const char* at, const auto& index) { return at < index->Data(); });
+  if (after == indexes_.begin()) return nullptr;
+  const TBraceIndex& index = **(after - 1);
+  return index.Holds(text) ? &index : nullptr;
+}
+
 void TTemplateSet::Index() {
   const std::vector<std::string_view> builtins = BuiltinNames();
   size_t size = 64;
@@ -87,6 +102,7 @@ void TTemplateSet::Index() {
   slots_.assign(size, TSlot{});
   const size_t mask = size - 1;
   auto add = [&](std::string_view name, TCallee callee) {
+    longestName_ = std::max(longestName_, name.size());
     const uint64_t hash = NameHash(name);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       TSlot& slot = slots_[i];
@@ -102,6 +118,7 @@ void TTemplateSet::Index() {
 }
 
 TCallee TTemplateSet::Lookup(std::string_view name) const {
+  if (name.size() > longestName_) return TCallee{};  // not worth hashing
   const uint64_t hash = NameHash(name);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {

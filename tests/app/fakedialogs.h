@@ -33,6 +33,14 @@ class TFakeDialogs : public TWorkbenchDialogs {
     BusyDuringError = BusyDuringError || QApplication::overrideCursor() != nullptr;
   }
   void ShowAbout(QWidget*) override { ++AboutShown; }
+  TSaveAnswer AskSaveChanges(QWidget*, const QString& document) override {
+    SaveQuestions << document;
+    return SaveAnswers.isEmpty() ? TSaveAnswer::Cancel : SaveAnswers.takeFirst();
+  }
+  std::optional<QStringList> AskIncludeDirs(QWidget*, const QStringList& current) override {
+    IncludeDirsShown = current;
+    return IncludeDirsAnswer;
+  }
 
   QStringList FileAnswers;  // one per file dialog, in order; empty: cancelled
   QList<TFileRequest> FileRequests;
@@ -41,6 +49,10 @@ class TFakeDialogs : public TWorkbenchDialogs {
   QStringList Errors;
   bool BusyDuringError = false;
   int AboutShown = 0;
+  QList<TSaveAnswer> SaveAnswers;  // one per question, in order; none left: Cancel
+  QStringList SaveQuestions;       // the documents asked about
+  QStringList IncludeDirsShown;
+  std::optional<QStringList> IncludeDirsAnswer;
 
  private:
   QString AnswerFile(bool save, const QString& fileName, const QString& filter) {

@@ -3,17 +3,25 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QUrl>
+#include <Qsci/qscilexeridl.h>
+#include <Qsci/qscilexerpascal.h>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTreeWidget>
 #include <memory>
 
+#include "codeeditor.h"
+#include "commandline.h"
 #include "editorbytes.h"
 #include "fakedialogs.h"
 #include "frmMain.h"
@@ -29,7 +37,7 @@ const QString kDataDir = QUORVAN_APP_TEST_DATA;
 const char kTemplates[] =
     "$macro main_S\nunit {ModuleName}Server;\n{ModuleName}\n$end\n"
     "$macro main_C\nunit {ModuleName}Client;\n$end\n";
-const char kUpdateTemplates[] = "$macro main\nmodule {ModuleName} updated\n$end\n";
+const char kUpdateTemplates[] = "$macro main\nmodule {ModuleName}Updated {LBrace}\n{RBrace};\n$end\n";
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -42,12 +50,52 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(const QPlainTextEdit* editor) {
+QByteArray Bytes(const TCodeEditor* editor) {
   return QByteArray::fromStdString(Tmainform::EditorBytesOf(editor));
 }
 
+// Text typed into an editor (Enter types CR LF): an edit, undoable, unsaved.
+void Type(TCodeEditor* editor, const QByteArray& text) {
+  editor->setText(QString::fromLatin1(QByteArray(text).replace("\n", "\r\n")));
+}
+
+// The caret as {line, column}, both counted from 1.
+QPair<int, int> Caret(const TCodeEditor* editor) {
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  return {line + 1, index + 1};
+}
+
+QMimeData* FileDrop(const QString& path) {
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(path)});
+  return data;
+}
+
+// A drop of the file on the widget, as a drag and drop from a file manager delivers it.
+void DropFile(QWidget* target, const QString& path) {
+  std::unique_ptr<QMimeData> data(FileDrop(path));
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  QVERIFY(drop.isAccepted());
+}
+
+// Expands and collapses every item once, so that the items of all nodes
+// exist (they are made when first expanded); what is expanded stays so.
+void MakeAllItems(QTreeWidgetItem* item) {
+  const bool expanded = item->isExpanded();
+  item->setExpanded(true);
+  item->setExpanded(expanded);
+  for (int i = 0; i < item->childCount(); ++i) MakeAllItems(item->child(i));
+}
+
 // The tree as "kind caption" lines, two blanks of indent per level.
-void DumpItem(const QTreeWidgetItem* item, int depth, QString& out) {
+void DumpItem(QTreeWidgetItem* item, int depth, QString& out) {
+  MakeAllItems(item);
   out += QString(depth * 2, u' ') + QString::number(item->data(0, Qt::UserRole).toInt()) + u' ' + item->text(0) + u'\n';
   for (int i = 0; i < item->childCount(); ++i) DumpItem(item->child(i), depth + 1, out);
 }
@@ -59,11 +107,8 @@ QString TreeText(const QTreeWidget* tree) {
 }
 
 // The editor's selection as {offset, length}, lines counted with CR LF.
-QPair<int, int> Selection(const QPlainTextEdit* editor) {
-  const QTextCursor cursor = editor->textCursor();
-  const int start = cursor.selectionStart();
-  const int line = editor->document()->findBlock(start).blockNumber();
-  return {static_cast<int>(OffsetOfPosition(start, line)), cursor.selectionEnd() - start};
+QPair<int, int> Selection(const TCodeEditor* editor) {
+  return {static_cast<int>(editor->SelectionStart()), static_cast<int>(editor->SelectionLength())};
 }
 
 }  // namespace
@@ -123,8 +168,11 @@ class MainformTest : public QObject {
 
   void startUpState() {
     QCOMPARE(form_->windowTitle(), QString("QUORVAN"));
-    // 721 x 618 with the frame, centred on the desktop.
-    QCOMPARE(form_->frameGeometry().size(), QSize(721, 618));
+    // 721 x 618 with the frame, centred on the desktop where the screen has
+    // room (shrunk to it where it has not), and never beyond the screen.
+    const QRect area = form_->screen()->availableGeometry();
+    QCOMPARE(form_->frameGeometry().size(), QSize(721, 618).boundedTo(area.size()));
+    QVERIFY(area.contains(form_->frameGeometry()));
     const QPoint offCentre = form_->frameGeometry().center() - form_->screen()->availableGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QStringList captions;
@@ -139,9 +187,11 @@ class MainformTest : public QObject {
     QCOMPARE(form_->PageControl1->widget(3), form_->meClient);
     QCOMPARE(form_->PageControl1->currentIndex(), 1);
     QCOMPARE(form_->TreeView1->topLevelItemCount(), 0);
-    for (const QPlainTextEdit* editor : {form_->meIDL, form_->meServer, form_->meClient})
+    for (const TCodeEditor* editor : {form_->meIDL, form_->meServer, form_->meClient})
       QCOMPARE(Bytes(editor), QByteArray());
     QCOMPARE(form_->StatusText(), QString());
+    QCOMPARE(form_->CaretText(), QString());  // the tree has no caret
+    QVERIFY(form_->Problems->isHidden());
     QCOMPARE(form_->LoadedModule(), nullptr);
     QCOMPARE(form_->SearchText(), std::string());
   }
@@ -149,15 +199,16 @@ class MainformTest : public QObject {
   void menu_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("items");  // object names in menu order
-    QTest::newRow("File") << "&File" << "Open1 Generate1 Update1 Save1 N1 Exit1";
+    QTest::newRow("File") << "&File" << "Open1 Recent1 Generate1 Update1 Save1 N1 Exit1";
     QTest::newRow("Edit") << "Edit" << "mnSearch mnNext";
+    QTest::newRow("Options") << "&Options" << "mnAutoGenerate mnClassicReader mnIncludeDirs";
     QTest::newRow("Help") << "Help" << "N2 mnAbout";  // opens with its separator line
   }
   void menu() {
     QFETCH(QString, menu);
     QFETCH(QString, items);
     QMenu* found = nullptr;
-    for (QMenu* m : {form_->File1, form_->mnEdit, form_->mnHelp})
+    for (QMenu* m : {form_->File1, form_->mnEdit, form_->mnOptions, form_->mnHelp})
       if (m->title() == menu) found = m;
     QVERIFY(found);
     QStringList names;
@@ -255,7 +306,7 @@ class MainformTest : public QObject {
     const QString missing = TempPath("gone.idl");
     Open(missing);
     QCOMPARE(dialogs_.Errors.size(), 1);
-    QVERIFY2(dialogs_.Errors[0].startsWith("Cannot open file " + missing), qPrintable(dialogs_.Errors[0]));
+    QVERIFY2(dialogs_.Errors[0].startsWith("cannot read IDL file " + missing), qPrintable(dialogs_.Errors[0]));
     QCOMPARE(form_->LoadedModule(), module);
     QCOMPARE(TreeText(form_->TreeView1), tree);
     QCOMPARE(Bytes(form_->meIDL), ReadBytes(path));
@@ -272,7 +323,10 @@ class MainformTest : public QObject {
     QCOMPARE(form_->StatusText(), QString());
   }
 
+  // The classic reader finds no module where the text declares none (the full
+  // one names a module after the file).
   void openFileWithoutModule() {
+    form_->mnClassicReader->trigger();
     OpenOrder();
     form_->Generate1Click();
     const QByteArray server = Bytes(form_->meServer);
@@ -308,7 +362,7 @@ class MainformTest : public QObject {
     form_->Generate1Click();
     form_->Update1Click();
     QCOMPARE(form_->PageControl1->currentIndex(), 1);
-    for (const QPlainTextEdit* editor : {form_->meIDL, form_->meServer, form_->meClient})
+    for (const TCodeEditor* editor : {form_->meIDL, form_->meServer, form_->meClient})
       QCOMPARE(Bytes(editor), QByteArray());
     QVERIFY(dialogs_.Errors.isEmpty());
   }
@@ -338,16 +392,17 @@ class MainformTest : public QObject {
     QVERIFY(form_->meServer->hasFocus());
   }
 
-  // Only a carriage return ends a generated line; a line feed stays in its line.
+  // Only a carriage return ends a generated line; a line feed stays in its
+  // line as the byte itself.
   void fillMemoCutsAtCarriageReturns() {
     form_->FillMemo(form_->meServer, "unit A;\r\nend.\r\n\r");
-    QCOMPARE(form_->meServer->document()->blockCount(), 5);  // four lines and the final line end
-    QCOMPARE(form_->meServer->document()->findBlockByNumber(1).text(), QString(QChar(kLineFeedInLine)) + "end.");
     QCOMPARE(Bytes(form_->meServer), QByteArray("unit A;\r\n\nend.\r\n\n\r\n\r\n"));
-    // As after setPlainText: the caret at the start, nothing to undo.
-    QCOMPARE(form_->meServer->textCursor().position(), 0);
-    QVERIFY(!form_->meServer->document()->isUndoAvailable());
-    QVERIFY(form_->meServer->document()->isUndoRedoEnabled());
+    // As after a fresh load: the caret at the start, nothing to undo, nothing unsaved.
+    QCOMPARE(form_->meServer->SelectionStart(), 0);
+    QVERIFY(!form_->meServer->isUndoAvailable());
+    QVERIFY(!form_->meServer->HasUnsavedChanges());
+    form_->meServer->undo();
+    QCOMPARE(Bytes(form_->meServer), QByteArray("unit A;\r\n\nend.\r\n\n\r\n\r\n"));
     dialogs_.SearchAnswers << "END";
     form_->PageControl1->setCurrentIndex(2);
     form_->mnSearchClick();
@@ -357,10 +412,10 @@ class MainformTest : public QObject {
   void generateReadsTheTemplatesAnew() {
     OpenOrder();
     form_->Generate1Click();
-    QCOMPARE(form_->meServer->document()->firstBlock().text(), QString("unit OrderServer;"));
+    QCOMPARE(QString::fromLatin1(form_->meServer->FirstLineBytes()), QString("unit OrderServer;"));
     WriteBytes(TemplatePath("quorvan.txt"), "$macro main_S\nprogram {ModuleName};\n$end\n");
     form_->Generate1Click();
-    QCOMPARE(form_->meServer->document()->firstBlock().text(), QString("program Order;"));
+    QCOMPARE(QString::fromLatin1(form_->meServer->FirstLineBytes()), QString("program Order;"));
   }
 
   void updateReplacesTheInputText() {
@@ -369,16 +424,54 @@ class MainformTest : public QObject {
     const QString tree = TreeText(form_->TreeView1);
     form_->Update1Click();
     QCOMPARE(dialogs_.Errors, QStringList());
-    QCOMPARE(Bytes(form_->meIDL), QByteArray("module Order updated\r\n\r\n"));
+    QCOMPARE(Bytes(form_->meIDL), QByteArray("module OrderUpdated {\r\n};\r\n\r\n"));
     QCOMPARE(form_->PageControl1->currentIndex(), 0);
     QVERIFY(form_->meIDL->hasFocus());
     QCOMPARE(form_->LoadedModule(), module);
     QCOMPARE(TreeText(form_->TreeView1), tree);
     QCOMPARE(form_->StatusText(), " " + path);
-    // Generate still works on the module as it was opened.
-    form_->meIDL->setPlainText("module Edited {};");
+    QVERIFY(form_->meIDL->HasUnsavedChanges());  // no file holds the new text
+  }
+
+  // Generate and Update read the text on the Input page once it was changed
+  // (typed into, or replaced by Update), so the code always follows the text
+  // on screen; the tree follows too.
+  void changedInputTextIsWhatCommandsRead() {
+    OpenOrder();
+    form_->Update1Click();
     form_->Generate1Click();
-    QCOMPARE(Bytes(form_->meServer), QByteArray("unit OrderServer;\r\nOrder\r\n\r\n"));
+    QCOMPARE(dialogs_.Errors, QStringList());
+    QCOMPARE(Bytes(form_->meServer), QByteArray("unit OrderUpdatedServer;\r\nOrderUpdated\r\n\r\n"));
+    QCOMPARE(TreeText(form_->TreeView1), QString("0 OrderUpdated\n"));
+
+    Type(form_->meIDL, "module Typed {\n  interface ITyped {};\n};\n");
+    form_->PageControl1->setCurrentIndex(1);  // the tree follows the text as soon as it is shown
+    QCOMPARE(TreeText(form_->TreeView1), QString("0 Typed\n  1 ITyped : IUnknown ['{}']\n"));
+    form_->Update1Click();
+    QCOMPARE(Bytes(form_->meIDL), QByteArray("module TypedUpdated {\r\n};\r\n\r\n"));
+
+    // Without a change since the last read, the module is not read again.
+    const quorvan::TModule* module = form_->LoadedModule();
+    form_->Generate1Click();
+    QVERIFY(form_->LoadedModule() != module);
+    module = form_->LoadedModule();
+    form_->Generate1Click();
+    QCOMPARE(form_->LoadedModule(), module);
+  }
+
+  // Typed text with no module in it leaves nothing to generate from.
+  void inputTextWithoutModuleGeneratesNothing() {
+    OpenOrder();
+    form_->Generate1Click();
+    const QByteArray server = Bytes(form_->meServer);
+    Type(form_->meIDL, "// nothing here\n");
+    form_->PageControl1->setCurrentIndex(3);
+    form_->Generate1Click();
+    QCOMPARE(form_->LoadedModule(), nullptr);
+    QCOMPARE(form_->TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(Bytes(form_->meServer), server);
+    QCOMPARE(form_->PageControl1->currentIndex(), 3);
+    QVERIFY(form_->StatusText().endsWith(" (no module declaration)"));
   }
 
   void generateErrors_data() {
@@ -412,8 +505,9 @@ class MainformTest : public QObject {
       QVERIFY(QFile::remove(TemplatePath("security.txt")));
     else
       WriteBytes(TemplatePath(templateFile), templates);
-    for (QPlainTextEdit* editor : {form_->meIDL, form_->meServer, form_->meClient})
-      editor->setPlainText("old " + editor->objectName());
+    for (TCodeEditor* editor : {form_->meServer, form_->meClient})
+      Type(editor, "old " + editor->objectName().toLatin1());
+    const QByteArray input = Bytes(form_->meIDL);
     form_->PageControl1->setCurrentIndex(3);
     if (templateFile == "quorvan.txt")
       form_->Generate1Click();
@@ -422,7 +516,7 @@ class MainformTest : public QObject {
     QCOMPARE(dialogs_.Errors.size(), 1);
     QVERIFY2(dialogs_.Errors[0].startsWith(message), qPrintable(dialogs_.Errors[0]));
     QCOMPARE(form_->PageControl1->currentIndex(), page < 0 ? 3 : page);
-    QCOMPARE(Bytes(form_->meIDL), QByteArray("old meIDL"));
+    QCOMPARE(Bytes(form_->meIDL), input);
     QCOMPARE(Bytes(form_->meServer), serverChanged ? QByteArray("new\r\n\r\n") : QByteArray("old meServer"));
     QCOMPARE(Bytes(form_->meClient), QByteArray("old meClient"));
   }
@@ -451,8 +545,8 @@ class MainformTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(QString, filter);
     const QString idl = OpenOrder();
-    QPlainTextEdit* editor = qobject_cast<QPlainTextEdit*>(form_->PageControl1->widget(savedPage));
-    editor->setPlainText(text);
+    auto* editor = qobject_cast<TCodeEditor*>(form_->PageControl1->widget(savedPage));
+    Type(editor, text.toLatin1());
     form_->PageControl1->setCurrentIndex(page);
     const QString target = TempPath("saved");  // typed without an extension: kept so
     dialogs_.FileAnswers << target;
@@ -465,6 +559,7 @@ class MainformTest : public QObject {
     QCOMPARE(dialogs_.FileRequests[1].Filter, filter);
     QCOMPARE(ReadBytes(target), text.toLatin1().replace("\n", "\r\n"));
     QCOMPARE(Remembered(valueName).toString(), target);
+    QVERIFY(!editor->HasUnsavedChanges());
   }
 
   void savedInputNameIsOfferedByOpen() {
@@ -488,14 +583,15 @@ class MainformTest : public QObject {
   }
 
   void saveErrors() {
-    form_->meServer->setPlainText("unit Bank;");
+    Type(form_->meServer, "unit Bank;");
     // A folder that does not exist: the name is remembered, the error shown.
     const QString missing = TempPath("no folder/Bank.pas");
     dialogs_.FileAnswers << missing;
     form_->Save1Click();
     QCOMPARE(dialogs_.Errors.size(), 1);
-    QVERIFY2(dialogs_.Errors[0].startsWith("Cannot create file " + missing), qPrintable(dialogs_.Errors[0]));
+    QVERIFY2(dialogs_.Errors[0].contains(missing), qPrintable(dialogs_.Errors[0]));
     QCOMPARE(Remembered("PAS").toString(), missing);
+    QVERIFY(form_->meServer->HasUnsavedChanges());  // still unsaved
 
     // A name that cannot be remembered stops the command before writing.
     BreakSettings();
@@ -508,32 +604,28 @@ class MainformTest : public QObject {
 
   void saveReplacesAnExistingFile() {
     WriteBytes(TempPath("Bank.pas"), "old content that is longer than the new one");
-    form_->meServer->setPlainText("unit Bank;");
+    Type(form_->meServer, "unit Bank;");
     dialogs_.FileAnswers << TempPath("Bank.pas");
     form_->Save1Click();
     QCOMPARE(ReadBytes(TempPath("Bank.pas")), QByteArray("unit Bank;"));
   }
 
-  // A character that was typed or pasted beyond FF has no byte: Save says
-  // where it is and leaves the old file whole instead of writing another one.
-  void saveRefusesCharactersWithoutAByte() {
-    WriteBytes(TempPath("Bank.idl"), "old file");
-    form_->meIDL->setPlainText(QString::fromUtf16(u"module Bank {\n  // costs 5 \u20AC\n};"));
+  // The editors hold bytes: a character beyond FF typed or pasted into one
+  // becomes a byte at once, and the editor shows what Save writes.
+  void typedCharacterBeyondFfIsShownAsItsByte() {
+    form_->meIDL->setFocus();
     form_->PageControl1->setCurrentIndex(0);
-    dialogs_.FileAnswers << TempPath("Bank.idl");
+    for (const QChar c : QString::fromUtf16(u"5 \u20AC \u00E9")) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form_->meIDL, &press);
+    }
+    const QByteArray typed = Bytes(form_->meIDL);
+    QCOMPARE(typed.size(), 5);
+    QCOMPARE(typed.at(4), '\xE9');
+    QCOMPARE(form_->meIDL->text().toLatin1(), typed);  // what is shown is what is held
+    dialogs_.FileAnswers << TempPath("typed.idl");
     form_->Save1Click();
-    QCOMPARE(dialogs_.Errors,
-             QStringList(QString::fromUtf16(u"Cannot write file ") + TempPath("Bank.idl") +
-                         QString::fromUtf16(u" (line 2 holds \"\u20AC\", which is no 8-bit character)")));
-    QCOMPARE(ReadBytes(TempPath("Bank.idl")), QByteArray("old file"));
-    QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files), QStringList("Bank.idl"));
-
-    // Once the character is gone, the same text saves.
-    form_->meIDL->setPlainText(QString::fromUtf16(u"module Bank {\n  // costs 5 \u00A4\n};"));
-    dialogs_.FileAnswers << TempPath("Bank.idl");
-    form_->Save1Click();
-    QCOMPARE(dialogs_.Errors.size(), 1);
-    QCOMPARE(ReadBytes(TempPath("Bank.idl")), QByteArray("module Bank {\r\n  // costs 5 \xA4\r\n};"));
+    QCOMPARE(ReadBytes(TempPath("typed.idl")), typed);
   }
 
   void openThenSaveKeepsEveryByte_data() {
@@ -543,11 +635,13 @@ class MainformTest : public QObject {
     for (int c = 0; c < 256; ++c)
       if (c != '\r' && c != '\n') all += static_cast<char>(c);
     QTest::newRow("every byte") << all << all;
+    QByteArray everyByte;  // 0-255 in order: CR LF stays a pair, the lone CR before it a line end
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    QTest::newRow("every byte in order") << everyByte << QByteArray(everyByte).replace("\n\x0B\x0C\r", "\r\n\x0B\x0C\r\n");
     QTest::newRow("mixed line ends") << QByteArray("a\rb\nc\r\nd") << QByteArray("a\r\nb\r\nc\r\nd");
     QTest::newRow("line end at the end") << QByteArray("a\n\n") << QByteArray("a\r\n\r\n");
     QTest::newRow("bytes around line ends") << all + "\n" + all + "\r" << all + "\r\n" + all + "\r\n";
-    // A large file goes into the editor in pieces of 1 MiB: a CR LF across the
-    // first border, a lone CR at the second.
+    // A large file with a CR LF and a lone CR far apart.
     QByteArray large = QByteArray(1 << 20, 'a');
     large[(1 << 20) - 1] = '\r';
     large += "\nb" + QByteArray((1 << 20) - 2, 'c') + "\rd";
@@ -565,6 +659,7 @@ class MainformTest : public QObject {
     form_->Save1Click();
     QCOMPARE(dialogs_.Errors, QStringList());
     QCOMPARE(ReadBytes(TempPath("copy.idl")), saved);
+    QCOMPARE(Bytes(form_->meIDL), saved);  // what the editor held is what was written
   }
 
   void searchAndNext_data() {
@@ -582,8 +677,8 @@ class MainformTest : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(QString, search);
     QFETCH(QList<int>, selections);
-    auto* editor = qobject_cast<QPlainTextEdit*>(form_->PageControl1->widget(page));
-    editor->setPlainText(EditorTextOfFile(text.toStdString()));
+    auto* editor = qobject_cast<TCodeEditor*>(form_->PageControl1->widget(page));
+    editor->FillBytes(FileEditorBytes(text.toStdString()));
     form_->PageControl1->setCurrentIndex(page);
     dialogs_.SearchAnswers << search;
     form_->mnSearchClick();
@@ -596,7 +691,7 @@ class MainformTest : public QObject {
   }
 
   void searchOnTheLayoutPageDoesNothing() {
-    form_->meServer->setPlainText("x\nab");
+    Type(form_->meServer, "x\nab");
     form_->PageControl1->setCurrentIndex(1);
     dialogs_.SearchAnswers << "ab";
     form_->mnSearchClick();
@@ -607,7 +702,7 @@ class MainformTest : public QObject {
   }
 
   void cancelledSearchForgetsTheText() {
-    form_->meIDL->setPlainText("ab\nab\nab");
+    Type(form_->meIDL, "ab\nab\nab");
     form_->PageControl1->setCurrentIndex(0);
     dialogs_.SearchAnswers << "ab" << "";
     form_->mnSearchClick();
@@ -618,15 +713,13 @@ class MainformTest : public QObject {
   }
 
   void nextOnAnotherPageUsesItsOwnSelection() {
-    form_->meServer->setPlainText("key\nkey");
-    form_->meClient->setPlainText("a\nb key\nc\nkey");
+    Type(form_->meServer, "key\nkey");
+    Type(form_->meClient, "a\nb key\nc\nkey");
     form_->PageControl1->setCurrentIndex(2);
     dialogs_.SearchAnswers << "KEY";
     form_->mnSearchClick();
     QCOMPARE(Selection(form_->meServer), qMakePair(0, 3));
-    QTextCursor cursor = form_->meClient->textCursor();
-    cursor.setPosition(4);  // inside line 1: that line is skipped
-    form_->meClient->setTextCursor(cursor);
+    form_->meClient->SelectBytes(5, 0);  // inside line 1: that line is skipped
     form_->PageControl1->setCurrentIndex(3);
     form_->mnNextClick();
     QCOMPARE(Selection(form_->meClient), qMakePair(13, 3));
@@ -660,7 +753,7 @@ class MainformTest : public QObject {
   }
 
   void nextKeyInsideAnEditor() {
-    form_->meIDL->setPlainText("ab\nxxab");
+    Type(form_->meIDL, "ab\nxxab");
     form_->PageControl1->setCurrentIndex(0);
     form_->meIDL->setFocus();
     dialogs_.SearchAnswers << "ab";
@@ -671,21 +764,351 @@ class MainformTest : public QObject {
   }
 
   void exitKeyInsideAnEditorEndsTheProgram() {
-    form_->meIDL->setPlainText("keep this text");
+    Type(form_->meIDL, "keep this text");
     form_->PageControl1->setCurrentIndex(0);
     form_->meIDL->setFocus();
     form_->meIDL->selectAll();
+    dialogs_.SaveAnswers << TSaveAnswer::Discard;
     QTest::keySequence(form_->meIDL, QKeySequence("Ctrl+X"));
     QVERIFY(!form_->isVisible());
     QCOMPARE(Bytes(form_->meIDL), QByteArray("keep this text"));  // not cut
+    QCOMPARE(dialogs_.SaveQuestions, QStringList("the input text"));
     QVERIFY(dialogs_.FileRequests.isEmpty() && dialogs_.Errors.isEmpty());
   }
 
-  void closeBoxAsksNothing() {
-    form_->meServer->setPlainText("unsaved");
+  void closeWithoutChangesAsksNothing() {
+    OpenOrder();
+    form_->Generate1Click();  // generated code is made again at will: no question
     QVERIFY(form_->close());
     QVERIFY(!form_->isVisible());
-    QVERIFY(dialogs_.FileRequests.isEmpty() && dialogs_.Errors.isEmpty());
+    QVERIFY(dialogs_.SaveQuestions.isEmpty());
+  }
+
+  // Exit, the close box and Open ask about unsaved text: Save writes it
+  // first, Discard lets it go, Cancel keeps the window and the text.
+  void unsavedChangesAsk_data() {
+    QTest::addColumn<QString>("command");  // "exit", "close box" or "open"
+    QTest::addColumn<int>("answer");       // TSaveAnswer
+    QTest::addColumn<bool>("saveDialogConfirmed");
+    QTest::addColumn<bool>("goesOn");  // the window closes, or the open dialog comes
+    QTest::addColumn<bool>("written");
+    for (const QString command : {"exit", "close box", "open"}) {
+      const QByteArray name = command.toLatin1();
+      QTest::newRow((name + ": save").constData()) << command << int(TSaveAnswer::Save) << true << true << true;
+      QTest::newRow((name + ": save, dialog cancelled").constData())
+          << command << int(TSaveAnswer::Save) << false << false << false;
+      QTest::newRow((name + ": discard").constData()) << command << int(TSaveAnswer::Discard) << false << true << false;
+      QTest::newRow((name + ": cancel").constData()) << command << int(TSaveAnswer::Cancel) << false << false << false;
+    }
+  }
+  void unsavedChangesAsk() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, saveDialogConfirmed);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, written);
+    OpenOrder();
+    form_->meIDL->SelectBytes(0, 0);
+    form_->meIDL->insert("// edited\r\n");
+    QVERIFY(form_->meIDL->HasUnsavedChanges());
+    QCOMPARE(form_->PageControl1->tabText(0), QString("Input File *"));
+    const QByteArray edited = Bytes(form_->meIDL);
+    dialogs_.SaveAnswers << TSaveAnswer(answer);
+    const QString target = TempPath("saved.idl");
+    dialogs_.FileAnswers << (saveDialogConfirmed ? target : QString());
+    const qsizetype requestsBefore = dialogs_.FileRequests.size();
+    if (command == "exit")
+      form_->Exit1Click();
+    else if (command == "close box")
+      form_->close();
+    else
+      form_->Open1Click();
+    QCOMPARE(dialogs_.SaveQuestions, QStringList("order.idl"));
+    const bool saveAsked = answer == int(TSaveAnswer::Save);
+    if (saveAsked) {
+      QVERIFY(dialogs_.FileRequests.size() > requestsBefore);
+      QVERIFY(dialogs_.FileRequests[requestsBefore].Save);
+      QCOMPARE(dialogs_.FileRequests[requestsBefore].Filter, QString(kIdlFilter));
+    }
+    QCOMPARE(QFile::exists(target), written);
+    if (written) QCOMPARE(ReadBytes(target), edited);
+    QCOMPARE(form_->meIDL->HasUnsavedChanges(), !written);
+    if (command == "open") {
+      // The open dialog came (and was cancelled: no answer left) only when the text may go.
+      QCOMPARE(dialogs_.FileRequests.size(), requestsBefore + (saveAsked ? 1 : 0) + (goesOn ? 1 : 0));
+      QVERIFY(form_->isVisible());
+    } else {
+      QCOMPARE(form_->isVisible(), !goesOn);
+    }
+    QCOMPARE(Bytes(form_->meIDL), edited);
+  }
+
+  void eachEditorWithChangesIsAskedAbout() {
+    Type(form_->meServer, "unit S;");
+    Type(form_->meClient, "unit C;");
+    QCOMPARE(form_->PageControl1->tabText(2), QString("Server code *"));
+    QCOMPARE(form_->PageControl1->tabText(3), QString("Client code *"));
+    QCOMPARE(form_->PageControl1->tabText(0), QString("Input File"));
+    dialogs_.SaveAnswers << TSaveAnswer::Save << TSaveAnswer::Discard;
+    dialogs_.FileAnswers << TempPath("S.pas");
+    QVERIFY(form_->close());
+    QCOMPARE(dialogs_.SaveQuestions, QStringList({"the server code", "the client code"}));
+    QCOMPARE(dialogs_.FileRequests.value(0).FileName, QString("S.pas"));  // proposed as Save proposes it
+    QCOMPARE(ReadBytes(TempPath("S.pas")), QByteArray("unit S;"));
+    QCOMPARE(form_->PageControl1->tabText(2), QString("Server code"));
+  }
+
+  void dropOfAFileOpensIt_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("on the input editor") << "meIDL";
+    QTest::newRow("on the tree") << "TreeView1";
+  }
+  void dropOfAFileOpensIt() {
+    QFETCH(QString, target);
+    Type(form_->meIDL, "unsaved");
+    dialogs_.SaveAnswers << TSaveAnswer::Discard;
+    QWidget* widget = form_->findChild<QWidget*>(target);
+    form_->PageControl1->setCurrentWidget(widget);
+    const QString path = kDataDir + "/order.idl";
+    auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);
+    DropFile(scrollArea ? scrollArea->viewport() : widget, path);
+    QTRY_COMPARE(form_->FileName(), path);
+    QCOMPARE(Bytes(form_->meIDL), ReadBytes(path));  // opened, not inserted as "file:///..."
+    QCOMPARE(TreeText(form_->TreeView1), QString::fromLatin1(ReadBytes(kDataDir + "/order.tree")));
+    QCOMPARE(dialogs_.SaveQuestions, QStringList("the input text"));
+    QCOMPARE(Remembered("IDL").toString(), path);
+  }
+
+  // quorvan FILE.idl: the file named on the command line, maybe relative, opens at start.
+  void startWithAFileArgument() {
+    const TCommandLine line = ParseCommandLine({"order.idl"});
+    QCOMPARE(line.Action, TCommandLine::TAction::Run);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(kDataDir));
+    form_->OpenFile(line.File);
+    QDir::setCurrent(previous);
+    QCOMPARE(dialogs_.Errors, QStringList());
+    QCOMPARE(form_->StatusText(), " " + QDir(kDataDir).absoluteFilePath("order.idl"));
+    QVERIFY(form_->LoadedModule());
+    QVERIFY(dialogs_.FileRequests.isEmpty());
+  }
+
+  void recentFiles() {
+    QStringList paths;
+    for (int i = 0; i < kRecentFileCount + 1; ++i) {
+      paths.prepend(TempPath(QString("f%1.idl").arg(i)));
+      WriteBytes(paths.first(), "module M" + QByteArray::number(i) + " {};\r\n");
+      Open(paths.first());
+    }
+    paths.removeLast();  // the oldest falls off
+    QCOMPARE(form_->RecentFiles(), paths);
+    QStringList shown;
+    for (const QAction* action : form_->Recent1->actions()) shown << action->data().toString();
+    QCOMPARE(shown, paths);
+
+    // Opening one from the list brings it to the front.
+    form_->Recent1->actions().at(3)->trigger();
+    QCOMPARE(form_->FileName(), paths[3]);
+    paths.move(3, 0);
+    QCOMPARE(form_->RecentFiles(), paths);
+
+    // Remembered with the other settings: a new window lists them too.
+    form_.reset();
+    form_ = std::make_unique<Tmainform>(dialogs_, TemplatePath(""));
+    QCOMPARE(form_->Recent1->actions().size(), kRecentFileCount);
+
+    // A file gone is taken off with a note, and nothing else changes.
+    QVERIFY(QFile::remove(paths[1]));
+    form_->Recent1->actions().at(1)->trigger();
+    QCOMPARE(dialogs_.Errors.size(), 1);
+    QVERIFY2(dialogs_.Errors[0].contains(paths[1]), qPrintable(dialogs_.Errors[0]));
+    paths.removeAt(1);
+    QCOMPARE(form_->RecentFiles(), paths);
+    QCOMPARE(form_->Recent1->actions().size(), kRecentFileCount - 1);
+    QCOMPARE(form_->LoadedModule(), nullptr);
+  }
+
+  void geometryIsRememberedAndKeptOnScreen() {
+    const QRect area = form_->screen()->availableGeometry();
+    form_->resize(400, 300);
+    form_->move(area.topLeft() + QPoint(20, 30));
+    QTRY_COMPARE(form_->frameGeometry().topLeft(), area.topLeft() + QPoint(20, 30));
+    QVERIFY(form_->close());
+    form_ = std::make_unique<Tmainform>(dialogs_, TemplatePath(""));
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QCOMPARE(form_->size(), QSize(400, 300));
+    QCOMPARE(form_->frameGeometry().topLeft(), area.topLeft() + QPoint(20, 30));
+
+    // Remembered partly off the screen (another monitor, a larger scale): put back on it whole.
+    form_->move(area.bottomRight() - QPoint(100, 100));
+    QVERIFY(form_->close());
+    form_ = std::make_unique<Tmainform>(dialogs_, TemplatePath(""));
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_VERIFY2(area.contains(form_->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                       .arg(form_->frameGeometry().x())
+                                                                       .arg(form_->frameGeometry().y())
+                                                                       .arg(form_->frameGeometry().width())
+                                                                       .arg(form_->frameGeometry().height())));
+    QCOMPARE(form_->size(), QSize(400, 300));
+  }
+
+  void treeJumpsToTheDeclaration_data() {
+    QTest::addColumn<QStringList>("path");  // captions from below the module down to the node
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("module") << QStringList() << 1 << 8;
+    QTest::newRow("interface") << QStringList{"b : IUnknown ['{}']"} << 4 << 13;
+    QTest::newRow("interface named like parts of others") << QStringList{"A : IUnknown ['{}']"} << 12 << 13;
+    QTest::newRow("parameter") << QStringList{"b : IUnknown ['{}']", "set_Count : void", "Value : long : in"} << 5 << 28;
+    QTest::newRow("property: its getter")
+        << QStringList{"b : IUnknown ['{}']", "Count : long get get_Count set set_Count"} << 6 << 10;
+    QTest::newRow("enum member") << QStringList{"TColour : enum : tagColour ['{}']", "Green :  : 2"} << 3 << 37;
+    QTest::newRow("struct field") << QStringList{"TPoint : struct : tagPoint ['{}']", "Y : long"} << 13 << 42;
+    QTest::newRow("constant") << QStringList{"Amin : string : \"a\""} << 14 << 16;
+  }
+  void treeJumpsToTheDeclaration() {
+    QFETCH(QStringList, path);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    OpenOrder();
+    QTreeWidgetItem* item = form_->TreeView1->topLevelItem(0);
+    MakeAllItems(item);
+    for (const QString& caption : path) {
+      QTreeWidgetItem* child = nullptr;
+      for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == caption) child = item->child(i);
+      QVERIFY2(child, qPrintable(caption));
+      item = child;
+    }
+    form_->TreeView1->setCurrentItem(item);
+    QTest::keyClick(form_->TreeView1, Qt::Key_Return);  // Enter, as a double-click does
+    QCOMPARE(form_->PageControl1->currentIndex(), 0);
+    QVERIFY(form_->meIDL->hasFocus());
+    QCOMPARE(Caret(form_->meIDL), qMakePair(line, column));
+    QCOMPARE(form_->CaretText(), QString("Ln %1, Col %2").arg(line).arg(column));
+  }
+
+  void problemsListJumpsToItsLine() {
+    const QString path = OpenOrder();
+    QVERIFY(form_->Problems->isHidden());
+    using quorvan::TDiagnostic;
+    form_->ShowDiagnostics({{TDiagnostic::TSeverity::Warning, path.toStdString(), 5, 10, "set_Count looked at"},
+                            {TDiagnostic::TSeverity::Error, path.toStdString(), 99, 1, "past the end"}});
+    QVERIFY(!form_->Problems->isHidden());
+    QCOMPARE(form_->Problems->count(), 2);
+    QCOMPARE(form_->Problems->item(0)->text(), path + ":5:10: warning: set_Count looked at");
+    form_->ProblemsActivate(form_->Problems->item(0));
+    QCOMPARE(form_->PageControl1->currentIndex(), 0);
+    QCOMPARE(Caret(form_->meIDL), qMakePair(5, 10));
+    form_->ProblemsActivate(form_->Problems->item(1));  // beyond the text: its last line
+    QCOMPARE(Caret(form_->meIDL).first, form_->meIDL->lines());
+    form_->ShowDiagnostics({});
+    QVERIFY(form_->Problems->isHidden());
+  }
+
+  void caretLineAndColumnInTheStatusLine() {
+    Type(form_->meServer, "unit A;\nbegin");
+    form_->PageControl1->setCurrentIndex(2);
+    form_->meServer->setCursorPosition(1, 3);
+    QTRY_COMPARE(form_->CaretText(), QString("Ln 2, Col 4"));
+    form_->PageControl1->setCurrentIndex(1);
+    QCOMPARE(form_->CaretText(), QString());
+    form_->PageControl1->setCurrentIndex(2);
+    QCOMPARE(form_->CaretText(), QString("Ln 2, Col 4"));
+  }
+
+  void editorsHighlightAndNumberLines() {
+    QVERIFY(qobject_cast<QsciLexerIDL*>(form_->meIDL->lexer()));
+    QVERIFY(qobject_cast<QsciLexerPascal*>(form_->meServer->lexer()));
+    QVERIFY(qobject_cast<QsciLexerPascal*>(form_->meClient->lexer()));
+    for (const TCodeEditor* editor : {form_->meIDL, form_->meServer, form_->meClient}) {
+      QVERIFY(editor->marginLineNumbers(0));
+      QVERIFY(editor->marginWidth(0) > 0);
+      QVERIFY(!editor->isUtf8());
+      QCOMPARE(editor->lexer()->font(0), EditorFont());
+      QCOMPARE(EditorFont().pointSize(), 9);
+    }
+    // The number margin grows with the line count.
+    const int narrow = form_->meServer->marginWidth(0);
+    form_->FillMemo(form_->meServer, std::string(123456, '\r'));
+    QVERIFY(form_->meServer->marginWidth(0) > narrow);
+
+    // A text above 16 MiB is shown plain, with every byte; a smaller one highlighted again.
+    const auto styled = [&] {
+      return (form_->meServer->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+              QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+    };
+    QVERIFY(styled());
+    std::string large(17 << 20, 'x');
+    large[100] = '\r';
+    large[200] = '\0';
+    large[300] = '\xE9';
+    form_->FillMemo(form_->meServer, large);
+    QVERIFY(!styled());
+    const std::string expected = GeneratedEditorBytes(large) + "\r\n";
+    QVERIFY(form_->meServer->Bytes() == expected);
+    QVERIFY(!form_->meServer->isUtf8());
+    Type(form_->meServer, "unit A;\n");
+    QCOMPARE(Bytes(form_->meServer), QByteArray("unit A;\r\n"));  // Enter still types CR LF
+    form_->FillMemo(form_->meServer, "unit B;\r");
+    QVERIFY(styled());
+    QVERIFY(qobject_cast<QsciLexerPascal*>(form_->meServer->lexer()));
+    QCOMPARE(Bytes(form_->meServer), QByteArray("unit B;\r\n\r\n"));
+    QVERIFY(!form_->meServer->HasUnsavedChanges());
+  }
+
+  void optionsAreRemembered() {
+    QVERIFY(!form_->mnClassicReader->isChecked());
+    QVERIFY(!form_->mnAutoGenerate->isChecked());
+    form_->mnClassicReader->trigger();
+    form_->mnAutoGenerate->trigger();
+    dialogs_.IncludeDirsAnswer = QStringList{"/usr/share/idl", "/opt/idl"};
+    form_->mnIncludeDirsClick();
+    form_ = std::make_unique<Tmainform>(dialogs_, TemplatePath(""));
+    QVERIFY(form_->mnClassicReader->isChecked());
+    QVERIFY(form_->mnAutoGenerate->isChecked());
+    dialogs_.IncludeDirsAnswer.reset();  // cancelled: kept as they were
+    form_->mnIncludeDirsClick();
+    QCOMPARE(dialogs_.IncludeDirsShown, QStringList({"/usr/share/idl", "/opt/idl"}));
+    form_->mnIncludeDirsClick();
+    QCOMPARE(dialogs_.IncludeDirsShown, QStringList({"/usr/share/idl", "/opt/idl"}));
+  }
+
+  // While Auto-generate is on, a template saved on disk makes the code again,
+  // with the page and each editor's scroll position kept.
+  void autoGenerateOnATemplateChange() {
+    form_->mnAutoGenerate->trigger();
+    OpenOrder();
+    const QByteArray lines = QByteArray("line\n").repeated(400);
+    WriteBytes(TemplatePath("quorvan.txt"), "$macro main_S\nfirst\n" + lines + "$end\n$macro main_C\nc\n$end\n");
+    form_->Generate1Click();
+    form_->PageControl1->setCurrentIndex(2);
+    form_->meServer->setFirstVisibleLine(200);
+    QCOMPARE(form_->meServer->firstVisibleLine(), 200);
+    WriteBytes(TemplatePath("quorvan.txt"), "$macro main_S\nsecond\n" + lines + "$end\n$macro main_C\nc\n$end\n");
+    QTRY_VERIFY_WITH_TIMEOUT(Bytes(form_->meServer).startsWith("second\r\n"), 10000);
+    QCOMPARE(form_->meServer->firstVisibleLine(), 200);
+    QCOMPARE(form_->PageControl1->currentIndex(), 2);
+
+    // A change of the IDL file on disk shows the new text and generates from it.
+    QTemporaryDir dir;
+    const QString idl = dir.filePath("live.idl");
+    WriteBytes(idl, "module Live {};\r\n");
+    Open(idl);
+    WriteBytes(TemplatePath("quorvan.txt"), "$macro main_S\nunit {ModuleName};\n$end\n$macro main_C\nc\n$end\n");
+    QTRY_VERIFY_WITH_TIMEOUT(Bytes(form_->meServer).startsWith("unit Live;"), 10000);
+    WriteBytes(idl, "module Changed {};\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(Bytes(form_->meServer).startsWith("unit Changed;"), 10000);
+    QCOMPARE(Bytes(form_->meIDL), QByteArray("module Changed {};\r\n"));
+
+    // Off: a change does nothing.
+    form_->mnAutoGenerate->trigger();
+    WriteBytes(idl, "module Third {};\r\n");
+    QTest::qWait(1000);
+    QVERIFY(Bytes(form_->meServer).startsWith("unit Changed;"));
+    QVERIFY(dialogs_.Errors.isEmpty());
   }
 
   void aboutShowsTheBox() {

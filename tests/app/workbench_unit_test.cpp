@@ -8,9 +8,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "editorbytes.h"
 #include "templates/editortext.h"
 #include "textsearch.h"
@@ -33,128 +35,51 @@ QString Q(const char16_t* text) { return QString::fromUtf16(text); }
 TEST(EditorBytes, FileBytesBecomeEditorLines) {
   struct Case {
     std::string bytes;
-    QString text;
+    std::string editor;
   };
   const std::vector<Case> cases = {
-      {"", u""_s},
-      {"a\r\nb", u"a\nb"_s},
-      {"a\rb\nc\r\nd", u"a\nb\nc\nd"_s},
-      {"a\r\n", u"a\n"_s},
-      {"\r\r\n\n", u"\n\n\n"_s},     // CR, then CR LF, then LF: three line ends
-      {"\n\r", u"\n\n"_s},           // LF CR is two line ends, not one
-      {"x\xA0\xE9\xFF\x01"s, Q(u"x\u00A0\u00E9\u00FF\u0001")},
-      {"nul\0in"s, Q(u"nul") + QChar(0) + u"in"_s},
+      {"", ""},
+      {"a\r\nb", "a\r\nb"},
+      {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
+      {"a\r\n", "a\r\n"},
+      {"\r\r\n\n", "\r\n\r\n\r\n"},  // CR, then CR LF, then LF: three line ends
+      {"\n\r", "\r\n\r\n"},           // LF CR is two line ends, not one
+      {"x\xA0\xE9\xFF\x01"s, "x\xA0\xE9\xFF\x01"s},
+      {"nul\0in"s, "nul\0in"s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(EditorTextOfFile(c.bytes), c.text);
+    EXPECT_EQ(FileEditorBytes(c.bytes), c.editor);
   }
 }
 
-TEST(EditorBytes, GeneratedLinesEachEndWithALineEnd) {
-  struct Case {
-    std::vector<std::string> lines;
-    QString text;
-  };
-  const std::vector<Case> cases = {
-      {{""}, u"\n"_s},
-      {{"unit A;", "end.", ""}, u"unit A;\nend.\n\n"_s},
-      {{"a", "\nb"}, Q(u"a\n\u240Ab\n")},  // a line feed stays inside its line
-      {{"\xC4\x80"s}, Q(u"\u00C4\u0080\n")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.lines.size());
-    EXPECT_EQ(EditorTextOfLines(c.lines), c.text);
-  }
-}
-
-TEST(EditorBytes, GeneratedTextIsTheEditorTextOfItsLines) {
-  const std::vector<std::string> cases = {
-      "", "\r", "unit A;\rend.\r", "a\r\nb\r\n", "\n\r\n", "x\xA0\xE9\xFF"s, "nul\0in\r"s, "no line end",
-  };
-  for (const std::string& text : cases) {
+// The editor form of a generated text is its FillMemo lines, each followed by CR LF.
+TEST(EditorBytes, GeneratedTextBecomesItsLinesWithCrLf) {
+  const std::vector<std::string> texts = {"", "a", "a\r", "unit A;\r\nend.\r\n\r", "\r\r", "x\ny\0z\xFF"s};
+  for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(GeneratedEditorText(text) + u'\n', EditorTextOfLines(FillMemo(text)));
-    // Any cut gives the same text piece by piece.
-    for (size_t cut = 0; cut <= text.size(); ++cut)
-      EXPECT_EQ(GeneratedEditorText(text.substr(0, cut)) + GeneratedEditorText(text.substr(cut)),
-                GeneratedEditorText(text));
+    std::string joined;
+    for (const std::string& line : FillMemo(text)) joined += line + "\r\n";
+    EXPECT_EQ(GeneratedEditorBytes(text) + "\r\n", joined);
+    for (size_t cut = 0; cut <= text.size(); ++cut)  // piece by piece as the whole
+      EXPECT_EQ(GeneratedEditorBytes(text.substr(0, cut)) + GeneratedEditorBytes(text.substr(cut)),
+                GeneratedEditorBytes(text));
   }
+  EXPECT_EQ(GeneratedEditorBytes("a\rb\nc\r"), "a\r\nb\nc\r\n");  // the LF stays in its line
 }
 
 TEST(EditorBytes, PiecesOfAFileNeverCutACrLf) {
-  struct Case {
-    std::string bytes;
-    size_t start, size, end;
-  };
-  const std::vector<Case> cases = {
-      {"abcdef", 0, 4, 4},
-      {"abc\r\ndef", 0, 4, 5},    // the LF joins its CR
-      {"abc\rdef", 0, 4, 4},       // a lone CR ends the piece
-      {"abc\r\r\ndef", 0, 4, 4},  // CR, then CR LF
-      {"abc\r\n", 0, 4, 5},
-      {"abc", 1, 10, 3},           // the rest of the text
-      {"abc", 0, 0, 1},            // never an empty piece
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(PieceEnd(c.bytes, c.start, c.size), c.end);
-  }
-  // Converted piece by piece, a file gives the text of the whole.
-  const std::string file = "a\r\nb\rc\nd\r\n\r\ne\r";
+  const std::string file = "ab\r\ncd\re\n\r\n\r\rf";
   for (size_t size = 1; size <= file.size(); ++size) {
     SCOPED_TRACE(size);
-    QString pieces;
+    std::string pieces;
     for (size_t start = 0; start < file.size();) {
       const size_t end = PieceEnd(file, start, size);
-      pieces += EditorTextOfFile(std::string_view(file).substr(start, end - start));
+      EXPECT_GT(end, start);
+      pieces += FileEditorBytes(std::string_view(file).substr(start, end - start));
       start = end;
     }
-    EXPECT_EQ(pieces, EditorTextOfFile(file));
-  }
-}
-
-TEST(EditorBytes, RawEditorTextBecomesBytesWithCrLf) {
-  const QString ps(QChar::ParagraphSeparator);
-  struct Case {
-    QString raw;
-    std::string bytes;
-  };
-  const std::vector<Case> cases = {
-      {u""_s, ""},
-      {u"a"_s + ps + u"b"_s, "a\r\nb"},
-      {u"a"_s + ps, "a\r\n"},
-      {ps + ps, "\r\n\r\n"},
-      {Q(u"\u240Ab"), "\nb"},
-      {Q(u"\u00A0\u00FF\u20AC"), "\xA0\xFF?"},  // beyond one byte: '?'
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(EditorBytes(c.raw), c.bytes);
-  }
-}
-
-TEST(EditorBytes, FirstWideCharNamesItsLine) {
-  const QString ps(QChar::ParagraphSeparator);
-  struct Case {
-    QString raw;
-    std::size_t line;  // 0: none
-    QString character;
-  };
-  const std::vector<Case> cases = {
-      {u""_s, 0, {}},
-      {Q(u"a\u00FF") + ps + Q(u"\u240Ab"), 0, {}},  // every byte, and a line feed in its line
-      {Q(u"\u20AC"), 1, Q(u"\u20AC")},
-      {u"a"_s + ps + u"b"_s + ps + Q(u"c\u0100d\u20AC"), 3, Q(u"\u0100")},
-      {u"a"_s + QChar(QChar::LineSeparator) + Q(u"\U0001F600"), 2, Q(u"\U0001F600")},  // both halves
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.raw.toStdString());
-    const auto wide = FirstWideChar(c.raw);
-    ASSERT_EQ(wide.has_value(), c.line != 0);
-    if (!wide) continue;
-    EXPECT_EQ(wide->Line, c.line);
-    EXPECT_EQ(wide->Character, c.character);
+    EXPECT_EQ(pieces, FileEditorBytes(file));
   }
 }
 
@@ -208,6 +133,93 @@ TEST(TextSearch, SearchAndNextFollowLineOffsets) {
     EXPECT_EQ(hit->Line, c.line);
     EXPECT_EQ(hit->Length, c.lower.size());
   }
+}
+
+TEST(DeclarationSearch, WordOfEachNodeKind) {
+  struct Case {
+    int kind;
+    std::string caption, word;
+  };
+  const std::vector<Case> cases = {
+      {0, "Order", "Order"},
+      {1, "b : IUnknown ['{}']", "b"},
+      {2, "Apply : void", "Apply"},
+      {3, "Count : long get get_Count set set_Count", "get_Count"},
+      {3, "Count : long get  set set_Count", "set_Count"},
+      {4, "x : long : in", "x"},
+      {5, "TPoint : struct : tagPoint ['{}']", "tagPoint"},
+      {5, "TAmount : alias :  ['{}']", "TAmount"},
+      {6, "X : long", "X"},
+      {7, "Green :  : 2", "Green"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(DeclarationWord(c.kind, c.caption), c.word);
+  }
+}
+
+TEST(DeclarationSearch, FindsEachWordBelowThePlaceOfTheOneAbove) {
+  const std::string text =
+      "module M {\r\n"                       // 0
+      "  interface IA { void Run(); };\r\n"  // 12
+      "  interface IB { void Run(in long Runner); };\r\n"
+      "  // ib mentioned again\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::optional<size_t> place;
+  };
+  const size_t ib = text.find("IB"), runOfIb = text.find("Run", ib), runner = text.find("Runner");
+  const std::vector<Case> cases = {
+      {"module", {"M"}, 7},
+      {"first interface", {"M", "IA"}, text.find("IA")},
+      {"method below its interface", {"M", "IB", "Run"}, runOfIb},
+      {"whole words only", {"M", "IB", "Run", "Runner"}, runner},
+      {"letter case aside", {"m", "ib"}, ib},
+      {"a word not below the one above is looked for from the start", {"M", "IB", "IA"}, text.find("IA")},
+      {"a word nowhere: the place of the one above", {"M", "IB", "Nothing"}, ib},
+      {"not even the first", {"Nothing"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindDeclaration(text, c.words), c.place);
+  }
+}
+
+TEST(CommandLine, FileHelpVersionAndErrors) {
+  using TAction = TCommandLine::TAction;
+  struct Case {
+    QStringList arguments;
+    TAction action;
+    QString file;
+    QString textStart;
+  };
+  const std::vector<Case> cases = {
+      {{}, TAction::Run, "", ""},
+      {{"bank.idl"}, TAction::Run, "bank.idl", ""},
+      {{"--", "--odd.idl"}, TAction::Run, "--odd.idl", ""},
+      {{"--help"}, TAction::Help, "", "Usage: quorvan [FILE.idl]"},
+      {{"bank.idl", "-h"}, TAction::Help, "", "Usage: quorvan [FILE.idl]"},
+      {{"--version"}, TAction::Version, "", "quorvan " QUORVAN_VERSION "\n"},
+      {{"--frobnicate"}, TAction::Error, "", "quorvan: unknown option '--frobnicate'"},
+      {{"a.idl", "b.idl"}, TAction::Error, "", "quorvan: one file at most"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.Action, c.action);
+    EXPECT_EQ(line.File, c.file);
+    if (c.textStart.isEmpty())
+      EXPECT_TRUE(line.Text.isEmpty()) << line.Text.toStdString();
+    else
+      EXPECT_TRUE(line.Text.startsWith(c.textStart)) << line.Text.toStdString();
+  }
+  EXPECT_TRUE(AsksForTextOnly({"x.idl", "--version"}));
+  EXPECT_FALSE(AsksForTextOnly({"x.idl"}));
+  EXPECT_FALSE(AsksForTextOnly({"--", "--help"}));
+  EXPECT_TRUE(AsksForTextOnly({"--frobnicate"}));            // the usage error, without a display
+  EXPECT_FALSE(AsksForTextOnly({"-platform", "offscreen"}));  // Qt's: left to QApplication
+  EXPECT_FALSE(AsksForTextOnly({"--style=fusion", "x.idl"}));
 }
 
 TEST(FileDialogs, FiltersBecomeQtNameFilters) {

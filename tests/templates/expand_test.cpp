@@ -427,5 +427,83 @@ TEST(NestingDepth, FitsInAFourMegabyteStack) {
   pthread_attr_destroy(&attr);
 }
 
+// Nesting far beyond the limit, in braces or in IIF chains, ends in the
+// depth error (not in a stack overflow). Only the engine runs these: the
+// walking expander rescans the text on every level.
+TEST(NestingDepth, TemplatesNestedTensOfThousandsDeepEndInTheDepthError) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string message;
+  } cases[] = {
+      {"50,000 braces", std::string(50000, '{') + "x" + std::string(50000, '}'),
+       "Macro nesting too deep in '" + std::string(40, '{') + "...'"},
+      {"an IIF chain 100,000 deep", [] {
+         std::string chain;
+         for (int i = 0; i < 100000; ++i) chain += "{IIF|x|y||";
+         return chain + "z" + std::string(100000, '}');
+       }(),
+       "Macro nesting too deep in 'x'"},  // IIF evaluates its first argument first
+  };
+  TModule module("M");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto set = LoadTemplatesFromText("t.txt", "$macro A\n$nolf\n" + c.body + "\n$end\n", "");
+    try {
+      RunMacro(*set, module, "A");
+      ADD_FAILURE() << "no error";
+    } catch (const EMacroError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// Text that grows past the limit stops with an error naming the macro that
+// was running, whatever construct makes it grow.
+TEST(OutputLimit, GeneratedTextAboveTheLimitStops) {
+  std::string doubling;
+  for (int i = 0; i < 40; ++i)
+    doubling += "$macro D" + std::to_string(i) + "\n$nolf\n{D" + std::to_string(i + 1) + "}{D" +
+                std::to_string(i + 1) + "}\n$end\n";
+  doubling += "$macro D40\n$nolf\n0123456789\n$end\n";
+  struct Case {
+    const char* what;
+    std::string templateText;
+    std::string message;
+  } cases[] = {
+      {"doubling macros", doubling, "Generated text too large in 'D40'"},
+      {"nested loops", "$macro A\n$loop Interfaces\n$nolf\n{B}\n$end\n"
+                       "$macro B\n$loop Methods\n$nolf\n{C}\n$end\n"
+                       "$macro C\n$loop Parameters\n$nolf\n{ParameterName}{ParameterName}\n$end\n",
+       "Generated text too large in 'C'"},
+      {"find and replace", "$macro A\n$find x\n$replace " + std::string(100, 'y') + "\n$nolf\n" +
+                               std::string(500, 'x') + "\n$end\n",
+       "Generated text too large in 'A'"},
+      {"growing arguments", "$macro A\n$nolf\n{A|%1%1%1}\n$end\n",
+       "Generated text too large in 'A'"},
+  };
+  std::unique_ptr<TModule> module = MakeBankModule();
+  TInterface& intf = module->FindOrAddInterface("IBig");
+  for (int i = 0; i < 200; ++i) {
+    TMethod& method = intf.FindOrAddMethod(module->Keep("M" + std::to_string(i)), "void");
+    for (int p = 0; p < 50; ++p) method.AddParameter("Parameter", "long", "in");
+  }
+  TRunOptions options;
+  options.MaxOutput = 10000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto set = LoadTemplatesFromText("t.txt", c.templateText, "");
+    try {
+      RunMacro(*set, *module, c.what == std::string("doubling macros") ? "D0" : "A|x", options);
+      ADD_FAILURE() << "no error";
+    } catch (const EMacroError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Below the limit the text is whole.
+  const auto set = LoadTemplatesFromText("t.txt", doubling, "");
+  EXPECT_EQ(RunMacro(*set, *module, "D31", options).size(), 5120u);
+}
+
 }  // namespace
 }  // namespace quorvan

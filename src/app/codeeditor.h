@@ -1,0 +1,89 @@
+#pragma once
+
+// The programmer's editor of the three pages: a QScintilla editor that holds
+// bytes, one character per byte, shown as Latin-1. Its text is the bytes a
+// file holds, lines ended by CR LF, so a position in it is the byte offset
+// that Search and Next count (a line end counts two) and Save writes it as is.
+
+#include <Qsci/qsciscintilla.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QsciLexer;
+
+namespace quorvan::app {
+
+class TCodeEditor : public QsciScintilla {
+  Q_OBJECT
+
+ public:
+  enum class TLanguage { Idl, Pascal };
+
+  explicit TCodeEditor(const char* name, TLanguage language, QWidget* parent = nullptr);
+
+  // Replaces the whole text by convert(bytes) (the bytes themselves without
+  // convert) followed by tail: editor bytes, lines ended by CR LF. Converted
+  // in large pieces, so that no second copy of a large text is made. No undo
+  // record; the caret goes to the start and the text counts as saved. A text
+  // above 16 MiB is shown without highlighting.
+  void FillBytes(std::string_view bytes, std::string (*convert)(std::string_view) = nullptr,
+                 std::string_view tail = {});
+  // The editor's bytes, valid until its text changes.
+  std::string_view Bytes() const;
+  // The bytes of the first line, without its line end.
+  std::string FirstLineBytes() const;
+
+  long SelectionStart() const;
+  long SelectionLength() const;
+  // Selects length bytes from offset, and scrolls them into view.
+  void SelectBytes(long offset, long length);
+  // The caret on line and column, both counted from 1, scrolled into view.
+  void GoToLineColumn(int line, int column);
+  // Scrolls the caret's line to a third of the way down, where a jump's
+  // target is easy to find.
+  void ShowCaretLineNearTop();
+
+  // Unsaved changes: typed since the last fill or save, or a filled text that
+  // no file holds (MarkUnsaved).
+  bool HasUnsavedChanges() const { return isModified() || unsavedFill_; }
+  void MarkUnsaved();
+  void MarkSaved();
+  // Counts every change of the text, fills included: equal counts, same text.
+  std::uint64_t ChangeCount() const { return changeCount_; }
+
+  // The colours and font of the desktop's palette, applied anew when it changes.
+  void ApplyPalette();
+
+ signals:
+  void UnsavedChanged(bool unsaved);
+  // A local file was dropped on the editor: opened, not inserted as text.
+  void FileDropped(const QString& fileName);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void UpdateLineNumberWidth();
+  // Switches to a new, empty document with or without style bytes.
+  void UseHighlighting(bool on);
+  void SetUnsavedFill(bool unsaved);
+
+  QsciLexer* lexer_;
+  bool unsavedFill_ = false;
+  std::uint64_t changeCount_ = 0;
+  int lineNumberDigits_ = 0;
+};
+
+// The editor font: "Courier New" 9 pt, or the desktop's monospace font where
+// Courier New is not installed.
+QFont EditorFont();
+
+// The first local file among dropped data; empty when there is none.
+QString DroppedFile(const class QMimeData* data);
+
+}  // namespace quorvan::app
