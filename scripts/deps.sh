@@ -11,6 +11,10 @@ packages=(
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
   libqscintilla2-qt6-dev  # the workbench's editors: bytes, line numbers, IDL and Pascal highlighting
   fp-compiler             # compile check of the generated Pascal
+  make                    # the Makefile fragment's test
+  dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the libraries of the ELF files
+  lintian                 # the package's check
+  qt6-qpa-plugins         # the workbench's platform plugin, a run-time need of the package
 )
 
 missing=()

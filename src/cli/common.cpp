@@ -33,7 +33,7 @@ TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {
   }
   std::cerr.flush();
   if (!read.Module) throw EQuorvanError("No module declaration in " + fileName);
-  TReadModule result{std::move(read.Module), {}};
+  TReadModule result{std::move(read.Module), {}, std::move(read.FilesRead)};
   if (errors > 0)
     result.Failure = fileName + ": " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
   else if (flags.WarningsAsErrors && warnings > 0)
@@ -42,9 +42,11 @@ TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {
   return result;
 }
 
-std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TReadFlags& flags) {
+std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TReadFlags& flags,
+                                          std::vector<std::string>* filesRead) {
   TReadModule read = ReadModule(fileName, flags);
   if (!read.Failure.empty()) throw EQuorvanError(read.Failure);
+  if (filesRead) filesRead->insert(filesRead->end(), read.FilesRead.begin(), read.FilesRead.end());
   return std::move(read.Module);
 }
 

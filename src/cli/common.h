@@ -25,6 +25,7 @@ void AddReadFlags(CLI::App& command, TReadFlags& flags);
 struct TReadModule {
   std::unique_ptr<TModule> Module;
   std::string Failure;  // non-empty when diagnostics make the command fail
+  std::vector<std::string> FilesRead;  // the file itself first, then every included file
 };
 
 // The module of an IDL file, its diagnostics printed on standard error as
@@ -34,7 +35,9 @@ struct TReadModule {
 TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags);
 
 // As ReadModule, but throws the failure at once (before any output).
-std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TReadFlags& flags);
+// filesRead, when given, gets the files read appended.
+std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TReadFlags& flags,
+                                          std::vector<std::string>* filesRead = nullptr);
 
 // Writes the bytes to standard output; throws when that fails.
 void WriteOut(std::string_view bytes);

@@ -9,30 +9,52 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/depfile.h"
 #include "cli/trace_output.h"
 #include "platform/files.h"
 #include "model/errors.h"
 #include "templates/commands.h"
 #include "templates/editortext.h"
 #include "templates/regions.h"
+#include "templates/templatefile.h"
 
 namespace quorvan::cli {
 
 namespace {
 
 struct TGenerateOptions {
-  std::string fileName;
+  std::vector<std::string> fileNames;  // one, except for the batch
   std::string templateName;
   std::string macroName;
   std::string outputName;
   std::string dirName = ".";
+  std::string depfileName;
   bool raw = false;
   bool force = false;
+  bool dryRun = false;
   TReadFlags read;
   std::string traceName;             // --trace FILE
   std::string traceFormat = "json";  // or "lines"
   size_t maxOutput = TRunOptions::kDefaultMaxOutput;
 };
+
+// The template given, or the default one beside the program.
+std::string TemplateFile(const TGenerateOptions& options, std::string_view defaultTemplate) {
+  return options.templateName.empty() ? platform::ExecutableDir() + std::string(defaultTemplate)
+                                      : options.templateName;
+}
+
+// The text of the --depfile, made before anything is written so that a path
+// it cannot hold stops the run early; empty without --depfile. It is written
+// last, once every output is in place: a failed run leaves the old depfile,
+// which still names the inputs of the files left in place.
+std::string DepfileFor(const TGenerateOptions& options, const std::vector<std::string>& written,
+                       std::vector<std::string> read, const std::string& templateFile) {
+  if (options.depfileName.empty()) return std::string();
+  read.push_back(templateFile);
+  read.push_back(SecurityListPath(templateFile));
+  return DepfileText(written, read);
+}
 
 // Writes the trace of the units, when --trace asked for one.
 void WriteTrace(const TGenerateOptions& options, const std::vector<TTracedUnit>& units) {
@@ -44,10 +66,10 @@ void WriteTrace(const TGenerateOptions& options, const std::vector<TTracedUnit>&
 // Expands one macro and writes it to --output or standard output.
 void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate,
                std::string_view macroName) {
-  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
-  const auto set = LoadTemplates(options.templateName.empty()
-                                     ? platform::ExecutableDir() + std::string(defaultTemplate)
-                                     : options.templateName);
+  std::vector<std::string> filesRead;
+  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileNames.front(), options.read, &filesRead);
+  const std::string templateFile = TemplateFile(options, defaultTemplate);
+  const auto set = LoadTemplates(templateFile);
   std::vector<TTracedUnit> traced(1);
   TRunOptions run;
   run.MaxOutput = options.maxOutput;
@@ -62,49 +84,56 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
   if (options.outputName.empty()) {
     WriteOut(text);
   } else {
+    const std::string deps = DepfileFor(options, {options.outputName}, std::move(filesRead), templateFile);
     platform::WriteWholeFile(options.outputName, text, true);
+    if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true);
   }
-  if (run.Trace) WriteTrace(options, traced);
+  WriteTrace(options, traced);
 }
 
-// The batch Generate: main_S and main_C, each into the file Save would propose.
-void GenerateBoth(const TGenerateOptions& options) {
-  std::unique_ptr<TModule> module = ReadModuleOrFail(options.fileName, options.read);
-  const auto set = LoadTemplates(options.templateName.empty()
-                                     ? platform::ExecutableDir() + std::string(kGenerateTemplate)
-                                     : options.templateName);
-  std::vector<TTracedUnit> traced(2);
-  TRunOptions run;
-  run.MaxOutput = options.maxOutput;
+// The batch Generate: main_S and main_C of every IDL file, each into the file
+// Save would propose. Every file is generated and every name checked before
+// the first one is written.
+void GenerateAll(const TGenerateOptions& options) {
+  const std::string templateFile = TemplateFile(options, kGenerateTemplate);
   const bool tracing = !options.traceName.empty();
-  TGeneratedUnits units;
-  if (tracing) run.Trace = &traced[0].Trace;
-  units.Server = RunMacro(*set, *module, kServerMacro, run);
-  if (tracing) run.Trace = &traced[1].Trace;
-  units.Client = RunMacro(*set, *module, kClientMacro, run);
+  std::vector<TTracedUnit> traced;
   struct TOutput {
     std::string path;
     std::string text;
+    std::string source;  // "main_S of FILE", for messages
   };
   std::vector<TOutput> outputs;
-  for (auto [macroName, text] : {std::pair{kServerMacro, &units.Server},
-                                 std::pair{kClientMacro, &units.Client}}) {
-    std::string name = ProposedName(FirstLine(*text));
-    // Without a dialog to catch them, names that leave the directory are refused.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
-      throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
-                          " is not a plain file name");
-    std::string path = (std::filesystem::path(options.dirName) / name).string();
-    for (const TOutput& other : outputs)
-      if (other.path == path)
-        throw EQuorvanError("main_S and main_C both propose the file " + path);
-    if (tracing) {
-      TTracedUnit& unit = traced[outputs.size()];
-      unit.Macro = macroName;
-      unit.Output = path;
-      unit.Text = *text;
+  std::vector<std::string> filesRead;
+  for (const std::string& fileName : options.fileNames) {
+    std::unique_ptr<TModule> module = ReadModuleOrFail(fileName, options.read, &filesRead);
+    // The template is read anew for each module, as each Generate does.
+    const auto set = LoadTemplates(templateFile);
+    TRunOptions run;
+    run.MaxOutput = options.maxOutput;
+    for (std::string_view macroName : {kServerMacro, kClientMacro}) {
+      if (tracing) run.Trace = &traced.emplace_back().Trace;
+      const std::string text = RunMacro(*set, *module, macroName, run);
+      std::string name = ProposedName(FirstLine(text));
+      // Without a dialog to catch them, names that leave the directory are refused.
+      if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
+                            (options.fileNames.size() > 1 ? " of " + fileName : "") +
+                            " is not a plain file name");
+      std::string path = (std::filesystem::path(options.dirName) / name).string();
+      std::string source = std::string(macroName) + " of " + fileName;
+      for (const TOutput& other : outputs)
+        if (other.path == path)
+          throw EQuorvanError(options.fileNames.size() > 1
+                                  ? other.source + " and " + source + " both propose the file " + path
+                                  : "main_S and main_C both propose the file " + path);
+      if (tracing) {
+        traced.back().Macro = macroName;
+        traced.back().Output = path;
+        traced.back().Text = text;
+      }
+      outputs.push_back({std::move(path), EditorForm(text), std::move(source)});
     }
-    outputs.push_back({std::move(path), EditorForm(*text)});
   }
   // An existing file with regions (the server unit) is regenerated with its
   // regions carried over; any other existing file is replaced only with --force.
@@ -127,12 +156,16 @@ void GenerateBoth(const TGenerateOptions& options) {
       orphans.push_back(output.path + ": the region " + key +
                         " has no place in the new text; it is kept after the unit's end");
   }
+  std::vector<std::string> written;
+  for (const TOutput& output : outputs) written.push_back(output.path);
+  const std::string deps = DepfileFor(options, written, std::move(filesRead), templateFile);
   for (const TOutput& output : outputs) {
-    platform::WriteWholeFile(output.path, output.text, true);
+    if (!options.dryRun) platform::WriteWholeFile(output.path, output.text, true);
     WriteOut(output.path + "\n");
   }
   for (const std::string& orphan : orphans) std::cerr << "quorvanc: " << orphan << "\n";
-  if (tracing) WriteTrace(options, traced);
+  if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true);
+  if (tracing && !options.dryRun) WriteTrace(options, traced);
 }
 
 // --trace, --trace-format and --max-output, for generate and update.
@@ -152,9 +185,9 @@ void AddRunOptions(CLI::App* command, TGenerateOptions& options) {
 void AddGenerateCommands(CLI::App& app) {
   auto generate = std::make_shared<TGenerateOptions>();
   CLI::App* gen = app.add_subcommand(
-      "generate", "Expand main_S and main_C of the template over FILE's module into the proposed "
+      "generate", "Expand main_S and main_C of the template over each FILE's module into the proposed "
                   "files, or one --macro to standard output");
-  gen->add_option("FILE", generate->fileName, "IDL file")->required();
+  gen->add_option("FILE", generate->fileNames, "IDL files (one with --macro)")->required();
   gen->add_option("--template", generate->templateName,
                   "template file (default: quorvan.txt beside quorvanc); security.txt is read beside it");
   CLI::Option* macro =
@@ -166,22 +199,32 @@ void AddGenerateCommands(CLI::App& app) {
   gen->add_option("--dir", generate->dirName, "directory for the generated files (default: .)")
       ->excludes(macro);
   gen->add_flag("--force", generate->force, "replace existing generated files")->excludes(macro);
+  CLI::Option* dryRun = gen->add_flag("--dry-run", generate->dryRun,
+                                      "print the files that would be written, and write none")
+                            ->excludes(macro);
+  gen->add_option("--depfile", generate->depfileName,
+                  "write a Make-style dependency file: the files written, and every file read")
+      ->excludes(dryRun);
   AddReadFlags(*gen, generate->read);
   AddRunOptions(gen, *generate);
   // An empty --macro "" still asks for one expansion (the empty call gives
   // nothing), not for the batch that writes files.
   gen->callback([generate, macro] {
     if (macro->count() == 0) {
-      GenerateBoth(*generate);
-    } else {
-      ExpandOne(*generate, kGenerateTemplate, generate->macroName);
+      GenerateAll(*generate);
+      return;
     }
+    if (generate->fileNames.size() > 1)
+      throw CLI::ValidationError("--macro", "expands one FILE, not " + std::to_string(generate->fileNames.size()));
+    if (!generate->depfileName.empty() && generate->outputName.empty())
+      throw CLI::ValidationError("--depfile", "needs --output with --macro");
+    ExpandOne(*generate, kGenerateTemplate, generate->macroName);
   });
 
   auto update = std::make_shared<TGenerateOptions>();
   CLI::App* upd = app.add_subcommand(
       "update", "Expand the macro main of the update template over FILE's module");
-  upd->add_option("FILE", update->fileName, "IDL file")->required();
+  upd->add_option("FILE", update->fileNames, "IDL file")->required()->expected(1);
   upd->add_option("--template", update->templateName,
                   "update template (default: idl.ini beside quorvanc); security.txt is read beside it");
   upd->add_flag("--raw", update->raw, "write the expansion unchanged (CR line ends)");

@@ -309,6 +309,7 @@ class TExpander {
   size_t keptBytes_ = 0;
   // The trace: entries of the output buffer traceOut_ only.
   const std::string* traceOut_ = nullptr;
+  const std::string* traceText_ = nullptr;  // the output, while the trace is finished
   std::vector<TRawEntry> entries_;
   std::vector<TRawFrame> frames_;
   int frame_ = -1;
@@ -533,12 +534,19 @@ void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, in
       return;
     }
   }
-  TTraceEntry entry;
-  entry.Begin = begin;
-  entry.End = end;
-  entry.Frame = frame;
-  if (source) std::tie(entry.Line, entry.Column) = LocateInBody(source);
-  options_.Trace->Entries.push_back(entry);
+  // Copied bytes: a new entry after every line end, so that each output
+  // line starts with an entry of its own template line.
+  for (size_t at = begin; at < end;) {
+    const size_t cr = traceText_->find('\r', at);
+    const size_t to = cr == std::string::npos || cr + 1 >= end ? end : cr + 1;
+    TTraceEntry entry;
+    entry.Begin = at;
+    entry.End = to;
+    entry.Frame = frame;
+    if (source) std::tie(entry.Line, entry.Column) = LocateInBody(source + (at - begin));
+    options_.Trace->Entries.push_back(entry);
+    at = to;
+  }
 }
 
 void TExpander::FinishTrace(const std::string& out) {
@@ -550,6 +558,7 @@ void TExpander::FinishTrace(const std::string& out) {
     trace.Frames.push_back({std::string(frame.Name), std::string(frame.Item), frame.Parent});
   trace.Entries.clear();
   trace.Entries.reserve(entries_.size());
+  traceText_ = &out;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const TRawEntry& raw = entries_[i];
     const size_t end = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();

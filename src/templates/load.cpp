@@ -7,7 +7,7 @@ namespace quorvan {
 std::shared_ptr<const TTemplateSet> LoadTemplates(const std::string& fileName) {
   std::vector<TMacroDefinition> definitions = ReadDefinitions(ReadTemplateLines(fileName));
   return MakeTemplateSet(fileName, std::move(definitions),
-                         ReadTemplateLines(DirectoryOf(fileName) + "security.txt"));
+                         ReadTemplateLines(SecurityListPath(fileName)));
 }
 
 std::shared_ptr<const TTemplateSet> LoadTemplatesFromText(const std::string& fileName,

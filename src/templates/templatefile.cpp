@@ -41,6 +41,10 @@ std::string DirectoryOf(const std::string& fileName) {
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+std::string SecurityListPath(const std::string& templateFileName) {
+  return DirectoryOf(templateFileName) + "security.txt";
+}
+
 std::vector<std::string> CutTemplateLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   std::vector<std::string> lines;

@@ -40,5 +40,7 @@ TMacroDefinition ReadDefinition(const std::vector<std::string>& lines, size_t& i
 
 // The directory part of a file name, with its separator; empty when none.
 std::string DirectoryOf(const std::string& fileName);
+// The security list read with a template file: "security.txt" in its directory.
+std::string SecurityListPath(const std::string& templateFileName);
 
 }  // namespace quorvan

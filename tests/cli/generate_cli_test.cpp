@@ -1,6 +1,8 @@
 // quorvanc generate / update, run as a program: exit status, stdout bytes,
 // the error line, and the files written or left alone.
 
+#include <algorithm>
+
 #include "cli_run.h"
 
 namespace {
@@ -194,7 +196,217 @@ TEST_F(GenerateCli, OptionsThatOnlyBelongToOneFormAreRejected) {
   }
 }
 
+// --trace: where each output line came from, for people and as JSON.
+TEST_F(GenerateCli, TraceNamesTheTemplateLineOfEveryOutputLine) {
+  const std::string out = Path("out");
+  const std::string server = (fs::path(out) / "Bank.pas").string();
+  const std::string client = (fs::path(out) / "BankClient.pas").string();
+  TRun run = Run({"generate", idl_, "--template", template_, "--dir", out, "--trace",
+                  Path("trace.txt"), "--trace-format", "lines"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("trace.txt")),
+            server + ":1: " + template_ + ":2  main_S\n" +
+            // Proc's $find/$replace changes lengths: its result is traced to its header.
+            server + ":2: " + template_ + ":10  main_S > Procs[IBank] > Proc\n" +
+            server + ":3: " + template_ + ":10  main_S > Procs[IBank] > Proc\n" +
+            server + ":4: \n" + server + ":5: \n" +
+            client + ":1: " + template_ + ":17  main_C\n" +
+            client + ":2: " + template_ + ":18  main_C\n" + client + ":3: \n");
+
+  run = Run({"generate", idl_, "--template", template_, "--macro", "main_C", "--trace",
+             Path("trace.json")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("trace.json")),
+            "{\"version\":1,\"units\":[{\"macro\":\"main_C\",\"output\":\"-\",\"template\":\"" +
+                template_ +
+                "\",\"frames\":[{\"name\":\"main_C\",\"item\":\"\",\"parent\":-1}],"
+                "\"entries\":[[0,5,17,1,0],[5,9,17,6,0],[9,17,17,18,0],[17,27,18,1,0]],"
+                "\"lines\":[[1,17,1,0],[2,18,1,0],[3,0,0,-1]]}]}\n");
+}
+
 }  // namespace
+
+class GenerateBatchCli : public GenerateCli {
+ protected:
+  // An IDL file of the module with one interface.
+  std::string Module(const std::string& fileName, const std::string& module) {
+    return Write(fileName, "module " + module + " {\n  interface I" + module + " {\n    void Run();\n  };\n};\n");
+  }
+  std::vector<std::string> OutFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "out")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(GenerateBatchCli, SeveralFilesAreGeneratedInOneCallOrNotAtAll) {
+  const std::string out = Path("out");
+  const std::string a = Module("a.idl", "Alpha"), b = Module("b.idl", "Beta");
+  TRun run = Run({"generate", a, b, "--template", template_, "--dir", out});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> written = {"Alpha.pas", "AlphaClient.pas", "Beta.pas", "BetaClient.pas"};
+  std::string listed;
+  for (const char* name : {"Alpha.pas", "AlphaClient.pas", "Beta.pas", "BetaClient.pas"})
+    listed += (fs::path(out) / name).string() + "\n";
+  EXPECT_EQ(run.out, listed);
+  EXPECT_EQ(OutFiles(), written);
+  EXPECT_EQ(ReadBytes(Path("out/BetaClient.pas")), "unit BetaClient;\r\ninterface\r\n\r\n");
+
+  // --dry-run names the same files and writes none.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  run = Run({"generate", a, b, "--template", template_, "--dir", out, "--dry-run"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, listed);
+  EXPECT_TRUE(fs::is_empty(out));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::string message;
+  } failures[] = {
+      {"the last file has no module", {a, b, Write("c.idl", "// nothing declared\n")},
+       "No module declaration in " + Path("c.idl")},
+      {"two files propose one name", {a, b, Module("a2.idl", "Alpha")},
+       "main_S of " + a + " and main_S of " + Path("a2.idl") + " both propose the file " +
+           (fs::path(out) / "Alpha.pas").string()},
+      {"a file cannot be read", {a, Path("none.idl")}, ""},
+  };
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"generate"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    args.insert(args.end(), {"--template", template_, "--dir", out, "--depfile", Path("out/deps.d")});
+    run = Run(args);
+    EXPECT_EQ(run.status, 1);
+    // The classic reader's "File not found" does not name the file yet.
+    if (!c.message.empty()) {
+      EXPECT_EQ(run.err, "quorvanc: " + c.message + "\n");
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+
+  // One expansion reads one file: two are a usage error.
+  run = Run({"generate", a, b, "--template", template_, "--macro", "main_S"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  run = Run({"update", a, b, "--template", template_});
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(GenerateBatchCli, DepfileNamesTheFilesWrittenAndEveryFileRead) {
+  // Names with blanks, "$" and "#" are escaped as Make and Ninja read them.
+  fs::create_directories(dir_ / "my out");
+  fs::create_directories(dir_ / "tpl $dir#1");
+  const std::string templateFile = Write("tpl $dir#1/t.txt", kWorkedExample);
+  Write("tpl $dir#1/security.txt", "");
+  // An included file is read too.
+  fs::create_directories(dir_ / "inc dir");
+  Write("inc dir/types.idl", "typedef long TCount;\n");
+  const std::string a = Write("a b.idl", "#include \"inc dir/types.idl\"\nmodule Alpha {\n  interface IAlpha {\n"
+                                         "    void Run(in TCount n);\n  };\n};\n");
+  const std::string esc = [&] {
+    std::string path = dir_.string();
+    std::string escaped;
+    for (char c : path) escaped += c == ' ' ? std::string("\\ ") : c == '$' ? std::string("$$") : std::string(1, c);
+    return escaped;
+  }();
+  const std::string depfile = Path("my out/gen.d");
+  TRun run = Run({"generate", a, idl_, "--template", templateFile, "--dir", Path("my out"), "--depfile", depfile});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string inputs[] = {esc + "/a\\ b.idl", esc + "/inc\\ dir/types.idl", esc + "/bank.idl", esc + "/tpl\\ $$dir\\#1/t.txt",
+                                esc + "/tpl\\ $$dir\\#1/security.txt"};
+  std::string expected = esc + "/my\\ out/Alpha.pas " + esc + "/my\\ out/AlphaClient.pas " + esc +
+                         "/my\\ out/Bank.pas " + esc + "/my\\ out/BankClient.pas:";
+  for (const std::string& input : inputs) expected += " \\\n  " + input;
+  expected += "\n";
+  for (const std::string& input : inputs) expected += "\n" + input + ":\n";
+  EXPECT_EQ(ReadBytes(depfile), expected);
+
+  // With --macro and --output: the one file written is the target.
+  run = Run({"generate", a, "--template", templateFile, "--macro", "main_C", "--output", Path("one.pas"),
+             "--depfile", Path("one.d")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("one.d")).substr(0, ReadBytes(Path("one.d")).find(':')), esc + "/one.pas");
+
+  // A failed run leaves the old depfile, as it leaves the old units.
+  Write("broken.txt", "$macro main_S\n");
+  run = Run({"generate", a, "--template", Path("broken.txt"), "--dir", Path("my out"), "--force",
+             "--depfile", depfile});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadBytes(depfile), expected);
+
+  // A path with a line break cannot be written to a depfile: nothing is written.
+  fs::create_directories(dir_ / "line\nbreak");
+  run = Run({"generate", a, "--template", templateFile, "--dir", Path("line\nbreak"), "--depfile", Path("x.d")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("has a line break"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(Path("x.d")));
+
+  // --depfile needs a file to name: not with --macro to standard output, nor with --dry-run.
+  for (std::vector<std::string> args : {
+           std::vector<std::string>{"generate", a, "--macro", "main_S", "--depfile", Path("y.d")},
+           std::vector<std::string>{"generate", a, "--dry-run", "--depfile", Path("y.d")}}) {
+    run = Run(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(fs::exists(Path("y.d")));
+  }
+}
+
+namespace {
+
+// A path in a build.ninja: "$", blank and ":" after a "$".
+std::string NinjaPath(const std::string& path) {
+  std::string escaped;
+  for (char c : path) escaped += c == '$' || c == ' ' || c == ':' ? std::string("$") + c : std::string(1, c);
+  return escaped;
+}
+
+void SetAge(const std::string& path, int seconds) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
+}  // namespace
+
+// Make and Ninja themselves read the depfile: the units are up to date until
+// the template in a folder named with a blank, "$" and "#" is newer.
+TEST_F(GenerateBatchCli, MakeAndNinjaReadTheDepfileAsMeant) {
+  fs::create_directories(dir_ / "my out");
+  fs::create_directories(dir_ / "tpl $dir#1");
+  const std::string templateFile = Write("tpl $dir#1/t.txt", kWorkedExample);
+  const std::string securityList = Write("tpl $dir#1/security.txt", "");
+  const std::string a = Module("a b.idl", "Alpha");
+  TRun run = Run({"generate", a, "--template", templateFile, "--dir", Path("my out"), "--depfile", Path("gen.d")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string server = Path("my out/Alpha.pas"), client = Path("my out/AlphaClient.pas");
+
+  // Make remakes an older target only when it has a recipe.
+  Write("Makefile", "include gen.d\n%.pas:\n\ttouch '$@'\n");
+  Write("build.ninja", "rule gen\n  command = touch $out\n  depfile = gen.d\n  generator = 1\n"
+                       "build " + NinjaPath(server) + " " + NinjaPath(client) + ": gen\n");
+  auto upToDate = [&] {
+    // make -q: 0 when the target is up to date, 1 when it is not, 2 on an error
+    // (such as a misread prerequisite that does not exist).
+    const std::string make = "make -q -C " + Quoted(dir_.string()) + " " + Quoted(server) + " >/dev/null 2>&1";
+    const int makeStatus = WEXITSTATUS(std::system(make.c_str()));
+    EXPECT_NE(makeStatus, 2) << "make could not read the depfile";
+    const std::string ninja = "ninja -n -C " + Quoted(dir_.string()) + " >" + Quoted(Path("ninja.log")) + " 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(ninja.c_str())), 0) << ReadBytes(Path("ninja.log"));
+    const bool ninjaUpToDate = ReadBytes(Path("ninja.log")).find("no work to do") != std::string::npos;
+    EXPECT_EQ(makeStatus == 0, ninjaUpToDate) << ReadBytes(Path("ninja.log"));
+    return makeStatus == 0 && ninjaUpToDate;
+  };
+  for (const std::string& input : {a, templateFile, securityList}) SetAge(input, 20);
+  for (const std::string& output : {server, client}) SetAge(output, 10);
+  EXPECT_TRUE(upToDate());
+  SetAge(templateFile, 5);
+  EXPECT_FALSE(upToDate());
+  SetAge(templateFile, 20);
+  SetAge(securityList, 5);
+  EXPECT_FALSE(upToDate());
+}
 
 namespace {
 

@@ -1,0 +1,9 @@
+program UseBank;
+
+// Uses the units that quorvan_generate made from bank.idl.
+uses
+  BankIntf, BankServer;
+
+begin
+  WriteLn('BankIntf and BankServer compiled');
+end.
