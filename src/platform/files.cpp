@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,15 +14,36 @@
 namespace quorvan::platform {
 
 std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    throw EInOutError("cannot read " + std::string(role) + " " + fileName + ": " + std::strerror(error));
+  auto fail = [&](int error) {
+    return EInOutError("cannot read " + std::string(role) + " " + fileName + ": " + std::strerror(error));
+  };
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(errno);
+  // Read straight into a string of the file's size: no second copy of a
+  // large file. What has no size (a pipe) or grows meanwhile is read on in
+  // chunks to its end.
+  std::string bytes;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    bytes.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  char chunk[64 * 1024];
+  for (;;) {
+    const bool past = done == bytes.size();
+    const ssize_t got = past ? read(fd, chunk, sizeof chunk) : read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      close(fd);
+      throw fail(error);
+    }
+    if (got == 0) break;
+    if (past) bytes.append(chunk, static_cast<size_t>(got));
+    done += static_cast<size_t>(got);
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw EInOutError("cannot read " + std::string(role) + " " + fileName);
-  return std::move(bytes).str();
+  close(fd);
+  bytes.resize(done);  // a file that shrank meanwhile
+  return bytes;
 }
 
 void WriteWholeFile(const std::string& fileName, std::string_view bytes, bool replace) {
