@@ -286,6 +286,7 @@ class TFullParser : public idl::TTokenCursor {
   std::string_view firstModule_, library_;
   bool declared_ = false;
   std::string scratch_;
+  std::vector<TParameter> parameters_;  // of the operation being read
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
@@ -802,7 +803,8 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     Fail("'('");
     return;
   }
-  std::vector<TParameter> parameters;
+  std::vector<TParameter>& parameters = parameters_;  // reused: no allocation per operation
+  parameters.clear();
   if (!Parameters(parameters, !attributes.Raw.empty() || !intf.Attributes.empty() || intf.Kind != "interface"))
     return;
   std::vector<std::string_view> raises, context;
@@ -1477,24 +1479,26 @@ void TFullParser::Import() {
 
 // pragma -> ("id"|"ID") name id | "prefix" text | "version" name n | "macro" name rest of line | other
 void TFullParser::Pragma(const TToken& pragma) {
-  std::vector<std::string_view> words;
+  // the first three words are all that any pragma here reads
+  std::array<std::string_view, 3> words;
+  size_t count = 0;
   const std::string_view text = pragma.Text;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; i < text.size() && count < words.size();) {
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
     const size_t start = i;
     while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
+    if (i > start) words[count++] = text.substr(start, i - start);
   }
-  if (words.empty()) return;
+  if (count == 0) return;
   const std::string_view directive = words[0];
   if (SameName(directive, "macro")) {
-    if (words.size() < 2 || !Ours(pragma)) return;
+    if (count < 2 || !Ours(pragma)) return;
     const size_t after = static_cast<size_t>(words[1].data() - text.data()) + words[1].size();
     std::string_view value = text.substr(after);
     while (!value.empty() && static_cast<unsigned char>(value.front()) <= 32) value.remove_prefix(1);
     module_.Macros.SetValue(words[1], value);
   } else if (SameName(directive, "id")) {
-    if (words.size() < 3) {
+    if (count < 3) {
       sink_.Warn(pragma, "#pragma ID needs a name and an identifier");
       return;
     }

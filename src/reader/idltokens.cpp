@@ -479,14 +479,13 @@ std::vector<TToken> TPreprocessor::Paste(std::vector<TToken> tokens, const TToke
   return out;
 }
 
-std::vector<TToken> TPreprocessor::DirectiveWords(const TToken& directive) {
-  std::vector<TToken> words;
+void TPreprocessor::DirectiveWords(const TToken& directive, std::vector<TToken>& words) {
+  words.clear();
   TLexer lexer(directive.Text, directive.File, directive.Line, directive.Column);
   for (TToken t = lexer.Next(sink_); t.Kind != TTokenKind::End; t = lexer.Next(sink_)) {
     t.LineStart = false;
     words.push_back(t);
   }
-  return words;
 }
 
 void TPreprocessor::Define(const std::vector<TToken>& words, const TToken& at) {
@@ -560,7 +559,8 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
 }
 
 void TPreprocessor::Directive(const TToken& directive) {
-  std::vector<TToken> words = DirectiveWords(directive);
+  std::vector<TToken>& words = directiveWords_;  // reused: one pragma per interface is common
+  DirectiveWords(directive, words);
   if (words.empty()) return;  // "#" alone
   const std::string_view name = words[0].Text;
   const TToken& at = words[0];

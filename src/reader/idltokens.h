@@ -154,7 +154,7 @@ class TPreprocessor {
   void Define(const std::vector<TToken>& words, const TToken& at);
   bool EvaluateCondition(std::vector<TToken> words, const TToken& at);
   bool Expand(const TToken& name);
-  std::vector<TToken> DirectiveWords(const TToken& directive);
+  void DirectiveWords(const TToken& directive, std::vector<TToken>& words);
   bool Expanding(std::string_view name) const;
   void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
   std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);
@@ -178,6 +178,7 @@ class TPreprocessor {
   bool MightBeMacro(std::string_view name) const noexcept { return macroBits_.test(MacroBit(name)); }
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
+  std::vector<TToken> directiveWords_;  // of the directive being run
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first
   size_t expansionBudget_ = 0;     // tokens that macros may still produce
 };
