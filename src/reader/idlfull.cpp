@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <filesystem>
 #include <memory>
@@ -97,10 +98,65 @@ struct TViewHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
 };
+
+// A hash table from views (which must outlive it) to values, flat: one array
+// of slots holding each key's hash and its entry's position, probed linearly,
+// so a search touches one slot line and compares keys only on equal hashes.
+// Entries live in a deque: references to them stay valid as the table grows.
+template <class Value, class HashOf, class Equal>
+class TFlatMap {
+ public:
+  using TEntry = std::pair<std::string_view, Value>;
+
+  TEntry* Find(std::string_view key) {
+    if (slots_.empty()) return nullptr;
+    const uint32_t hash = Code(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
+      if (slots_[i].Code == hash && Equal()(entries_[slots_[i].Position - 1].first, key))
+        return &entries_[slots_[i].Position - 1];
+    return nullptr;
+  }
+  const TEntry* Find(std::string_view key) const { return const_cast<TFlatMap*>(this)->Find(key); }
+  // The entry of key; a new one holding value when there was none (then added is true).
+  TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
+    if (TEntry* found = Find(key)) {
+      added = false;
+      return *found;
+    }
+    added = true;
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.emplace_back(key, std::move(value));
+    Place(Code(key), static_cast<uint32_t>(entries_.size()));
+    return entries_.back();
+  }
+
+ private:
+  struct TSlot {
+    uint32_t Code = 0;  // the key's hash, cut to 32 bits
+    uint32_t Position = 0;  // entry index + 1; 0 = empty
+  };
+  static uint32_t Code(std::string_view key) { return static_cast<uint32_t>(HashOf()(key)); }
+  void Place(uint32_t hash, uint32_t position) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].Position != 0) i = (i + 1) & mask;
+    slots_[i] = {hash, position};
+  }
+  void Grow() {
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), TSlot{});
+    for (const TSlot& slot : old)
+      if (slot.Position != 0) Place(slot.Code, slot.Position);
+  }
+  std::vector<TSlot> slots_;  // a power of two in size, at most half full
+  std::deque<TEntry> entries_;
+};
+
 template <class T>
-using TViewMap = std::unordered_map<std::string_view, T, TViewHash, std::equal_to<>>;
+using TViewMap = TFlatMap<T, TViewHash, std::equal_to<>>;
 template <class T>
-using TFoldedMap = std::unordered_map<std::string_view, T, TFoldedHash, TFoldedEqual>;
+using TFoldedMap = TFlatMap<T, TFoldedHash, TFoldedEqual>;
 
 // Storage of the parser's own texts (scoped names), in large blocks freed
 // together with the parser: no allocation per name.
@@ -272,7 +328,7 @@ class TFullParser : public idl::TTokenCursor {
   // Names are views: into the files' bytes, the module's texts or arena_.
   TTextArena arena_;
   TViewMap<TSymbol> symbols_;  // full scoped name -> symbol
-  std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> folded_;  // full names, case folded
+  TFoldedMap<bool> folded_;  // full names, case folded
   TViewMap<std::vector<std::string_view>> parents_;  // interface full name -> parents' full names
   // folded simple name -> the first declaration of that name: its full name, and
   // whether it is one of the model's own (not of an included file)
@@ -354,17 +410,20 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   probe_.assign(scope_);
   if (!scope_.empty()) probe_.append("::");
   probe_.append(name);
-  if (const auto found = symbols_.find(std::string_view(probe_)); found != symbols_.end()) {
+  if (const auto found = symbols_.Find(probe_)) {
     isNew = false;
     return found->second;
   }
   isNew = true;
   const std::string_view full = arena_.Store(probe_);
   const std::string_view simple = full.substr(full.size() - name.size());
-  if (!folded_.insert(full).second)
+  bool unfolded = false;
+  folded_.TryEmplace(full, true, unfolded);
+  if (!unfolded)
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, name, -1};
-  auto [first, added] = byName_.try_emplace(simple, full, Ours(at) && kind != TSymbol::TKind::Module);
+  bool added = false;
+  auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, added);
   if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
     first->second = {full, true};  // the model's own names are what must stay apart
     added = true;
@@ -388,7 +447,8 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
       pendingParents_.erase(pending);
     }
   }
-  return symbols_.emplace(full, symbol).first->second;
+  bool ignored = false;
+  return symbols_.TryEmplace(full, symbol, ignored).second;
 }
 
 const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view written, int depth) const {
@@ -397,9 +457,9 @@ const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view wr
     probe_.assign(scope).append("::").append(written);
     candidate = probe_;
   }
-  if (const auto found = symbols_.find(candidate); found != symbols_.end()) return &found->second;
+  if (const auto found = symbols_.Find(candidate)) return &found->second;
   if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
-    if (const auto parents = parents_.find(scope); parents != parents_.end())
+    if (const auto parents = parents_.Find(scope))
       for (const std::string_view parent : parents->second)
         if (const TSymbol* s = LookupIn(parent, written, depth + 1)) return s;
   return nullptr;
@@ -407,8 +467,8 @@ const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view wr
 
 const TSymbol* TFullParser::Lookup(std::string_view written) const {
   if (written.substr(0, 2) == "::") {
-    const auto found = symbols_.find(written.substr(2));
-    return found == symbols_.end() ? nullptr : &found->second;
+    const auto found = symbols_.Find(written.substr(2));
+    return found ? &found->second : nullptr;
   }
   std::string_view scope = scope_;
   for (;;) {
@@ -419,17 +479,17 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   }
   // COM knows no scopes: a name declared inside an interface is global there.
   if (written.find("::") != std::string_view::npos) return nullptr;
-  const auto found = byName_.find(written);
-  if (found == byName_.end()) return nullptr;
-  const auto symbol = symbols_.find(found->second.first);
-  return symbol != symbols_.end() && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
+  const auto found = byName_.Find(written);
+  if (!found) return nullptr;
+  const auto symbol = symbols_.Find(found->second.first);
+  return symbol && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
 std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
   // a name declared nowhere needs no search through the scopes
-  if (byName_.find(LastComponent(written)) != byName_.end())
+  if (byName_.Find(LastComponent(written)))
     if (const TSymbol* s = Lookup(written)) return s->ModelName;
   if (kBuiltinTypes.Has(written)) return at.Text == written ? at.Text : Intern(written);
   std::string_view text = written;
@@ -683,7 +743,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
         probe_.assign(scope);
         if (!scope.empty()) probe_.append("::");
         probe_.append(written);
-        if (const auto found = symbols_.find(std::string_view(probe_)); found != symbols_.end()) {
+        if (const auto found = symbols_.Find(probe_)) {
           resolved.push_back(found->first);
           break;
         }
@@ -692,7 +752,9 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
         scope = scope.substr(0, colons == std::string_view::npos ? 0 : colons);
       }
     }
-    parents_[arena_.Store(full)] = std::move(resolved);
+    bool added = false;
+    auto& entry = parents_.TryEmplace(arena_.Store(full), {}, added);
+    entry.second = std::move(resolved);
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {
