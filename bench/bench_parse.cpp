@@ -1,12 +1,14 @@
 // bench_parse: how fast the two IDL readers (classic and full) read large IDL
 // files and how much memory they hold at their peak, relative to the file size. Generates the files into a
 // temporary directory, parses each several times in a child process and
-// prints one line of figures per file.
+// prints one line of figures per file. Speed is the file's size over the best
+// CPU time of a read: the machine is shared, and wall time there measures
+// the neighbours.
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -41,6 +43,12 @@ long StatusKiB(const char* key) {
   return -1;
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // One read of the file by the reader named "classic" or "full".
 std::unique_ptr<quorvan::TModule> Read(const std::string& reader, const fs::path& file) {
   quorvan::TReadOptions options;
@@ -62,10 +70,10 @@ void Measure(const std::string& reader, const char* name, const fs::path& file, 
   double best = 1e30;
   size_t interfaces = 0;
   for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     std::unique_ptr<quorvan::TModule> module = Read(reader, file);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (took.count() < best) best = took.count();
+    const double took = CpuSeconds() - start;
+    if (took < best) best = took;
     interfaces = module ? module->InterfaceCount() : 0;
   }
   const double peakMb = static_cast<double>(peak) * 1024 / 1e6;
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
   };
   const fs::path dir = fs::temp_directory_path() / ("quorvan_bench_parse_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::printf("IDL readers, best of %d runs; peak = highest resident memory during one read\n", runs);
+  std::printf("IDL readers, best CPU time of %d runs; peak = highest resident memory during one read\n", runs);
   int failures = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const fs::path file = dir / ("case" + std::to_string(i) + ".idl");

@@ -1,6 +1,9 @@
 #include "reader/idlfull.h"
 
+#include <array>
 #include <cstring>
+#include <deque>
+#include <initializer_list>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,9 +24,30 @@ using idl::TValue;
 
 constexpr int kMaxDepth = 200;
 
+// A fixed set of words, searched by length and end letters before any
+// comparison: the parser asks it of most declarations.
+class TWordSet {
+ public:
+  TWordSet(std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words) buckets_[Slot(w)].push_back(w);
+  }
+  bool Has(std::string_view word) const noexcept {
+    if (word.empty()) return false;
+    for (std::string_view w : buckets_[Slot(word)])
+      if (w == word) return true;
+    return false;
+  }
+
+ private:
+  static size_t Slot(std::string_view w) noexcept {
+    return (w.size() * 7 + static_cast<unsigned char>(w.front()) + static_cast<unsigned char>(w.back()) * 3) & 63;
+  }
+  std::array<std::vector<std::string_view>, 64> buckets_;
+};
+
 // Names that are types of the language or of the COM base headers: never
 // reported as undeclared, written as they stand.
-const std::unordered_set<std::string_view> kBuiltinTypes = {
+const TWordSet kBuiltinTypes = {
     "void", "boolean", "octet", "char", "wchar", "any", "Object", "ValueBase", "float", "double", "string",
     "wstring", "byte", "int", "TypeCode", "Principal", "IUnknown", "IDispatch", "HRESULT", "BSTR", "VARIANT",
     "VARIANT_BOOL", "LPWSTR", "LPCWSTR", "LPSTR", "LPCSTR", "LPOLESTR", "LPCOLESTR", "OLECHAR", "WCHAR", "CHAR",
@@ -34,12 +58,12 @@ const std::unordered_set<std::string_view> kBuiltinTypes = {
     "DISPID", "MEMBERID", "HSTRING", "LARGE_INTEGER", "ULARGE_INTEGER", "FILETIME", "RECT", "POINT", "SIZE"};
 
 // Words that together make one base type ("unsigned long long", "long double").
-const std::unordered_set<std::string_view> kBaseWords = {
+const TWordSet kBaseWords = {
     "unsigned", "signed", "short", "long", "int", "char", "double", "float", "small", "hyper",
     "__int8", "__int16", "__int32", "__int64", "__int3264"};
 
 // CORBA 3 constructs read only far enough to skip them.
-const std::unordered_set<std::string_view> kSkipped = {
+const TWordSet kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
     "abstract", "runtimeclass", "delegate", "apicontract", "declare"};
 
@@ -52,6 +76,112 @@ std::string_view Unquoted(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
 }
+
+// Hash and equality of names with a-z folded onto A-Z, as SameName compares.
+struct TFoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const noexcept {
+    size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : name) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (u >= 'a' && u <= 'z') u -= 32;
+      h = (h ^ u) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+  }
+};
+struct TFoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return SameName(a, b); }
+};
+struct TViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+
+// A hash table from views (which must outlive it) to values, flat: one array
+// of slots holding each key's hash and its entry's position, probed linearly,
+// so a search touches one slot line and compares keys only on equal hashes.
+// Entries live in a deque: references to them stay valid as the table grows.
+template <class Value, class HashOf, class Equal>
+class TFlatMap {
+ public:
+  using TEntry = std::pair<std::string_view, Value>;
+
+  TEntry* Find(std::string_view key) {
+    if (slots_.empty()) return nullptr;
+    const uint32_t hash = Code(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
+      if (slots_[i].Code == hash && Equal()(entries_[slots_[i].Position - 1].first, key))
+        return &entries_[slots_[i].Position - 1];
+    return nullptr;
+  }
+  const TEntry* Find(std::string_view key) const { return const_cast<TFlatMap*>(this)->Find(key); }
+  // The entry of key; a new one holding value when there was none (then added is true).
+  TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
+    if (TEntry* found = Find(key)) {
+      added = false;
+      return *found;
+    }
+    added = true;
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.emplace_back(key, std::move(value));
+    Place(Code(key), static_cast<uint32_t>(entries_.size()));
+    return entries_.back();
+  }
+
+ private:
+  struct TSlot {
+    uint32_t Code = 0;  // the key's hash, cut to 32 bits
+    uint32_t Position = 0;  // entry index + 1; 0 = empty
+  };
+  static uint32_t Code(std::string_view key) { return static_cast<uint32_t>(HashOf()(key)); }
+  void Place(uint32_t hash, uint32_t position) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].Position != 0) i = (i + 1) & mask;
+    slots_[i] = {hash, position};
+  }
+  void Grow() {
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), TSlot{});
+    for (const TSlot& slot : old)
+      if (slot.Position != 0) Place(slot.Code, slot.Position);
+  }
+  std::vector<TSlot> slots_;  // a power of two in size, at most half full
+  std::deque<TEntry> entries_;
+};
+
+template <class T>
+using TViewMap = TFlatMap<T, TViewHash, std::equal_to<>>;
+template <class T>
+using TFoldedMap = TFlatMap<T, TFoldedHash, TFoldedEqual>;
+
+// Storage of the parser's own texts (scoped names), in large blocks freed
+// together with the parser: no allocation per name.
+class TTextArena {
+ public:
+  std::string_view Store(std::string_view text) {
+    if (text.size() > room_) {
+      const size_t size = std::max<size_t>(kBlock, text.size());
+      blocks_.push_back(std::make_unique<char[]>(size));
+      next_ = blocks_.back().get();
+      room_ = size;
+    }
+    std::memcpy(next_, text.data(), text.size());
+    const std::string_view stored(next_, text.size());
+    next_ += text.size();
+    room_ -= text.size();
+    return stored;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t room_ = 0;
+};
 
 struct TSymbol {
   enum class TKind : uint8_t { Module, Interface, Type, Const, Exception } Kind;
@@ -143,7 +273,7 @@ class TFullParser : public idl::TTokenCursor {
   std::string_view ModulePath() { return scope_.empty() ? std::string_view() : Intern(scope_); }
   TSymbol& Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew);
   const TSymbol* Lookup(std::string_view written) const;
-  const TSymbol* LookupIn(const std::string& scope, std::string_view written, int depth) const;
+  const TSymbol* LookupIn(std::string_view scope, std::string_view written, int depth) const;
   std::string_view ResolveName(const std::string& written, const TToken& at, bool isParent);
   TValue ConstValue(std::string_view name, const TToken& at);
   bool Enter(const TToken& at);
@@ -195,27 +325,24 @@ class TFullParser : public idl::TTokenCursor {
 
   std::string scope_;
   bool inInterface_ = false;
-  TStringMap<TSymbol> symbols_;
-  std::unordered_set<std::string> folded_;
-  TStringMap<std::vector<std::string>> parents_;  // interface full name -> parents' full names
+  // Names are views: into the files' bytes, the module's texts or arena_.
+  TTextArena arena_;
+  TViewMap<TSymbol> symbols_;  // full scoped name -> symbol
+  TFoldedMap<bool> folded_;  // full names, case folded
+  TViewMap<std::vector<std::string_view>> parents_;  // interface full name -> parents' full names
   // folded simple name -> the first declaration of that name: its full name, and
   // whether it is one of the model's own (not of an included file)
-  TStringMap<std::pair<std::string, bool>> byName_;
-  TStringMap<bool> namesInInterfaces_;  // simple names declared inside an interface
-  mutable std::string key_;             // a reused buffer for folded look-up keys
-  std::string_view FoldedKey(std::string_view name) const {
-    key_.assign(name);
-    for (char& c : key_)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return key_;
-  }
-  std::unordered_set<std::string> reported_;
-  TStringMap<std::string> pendingParents_;  // undeclared parent -> its child
+  TFoldedMap<std::pair<std::string_view, bool>> byName_;
+  std::unordered_set<std::string_view, TViewHash, std::equal_to<>> namesInInterfaces_;  // simple names declared inside an interface
+  mutable std::string probe_;  // a reused buffer for scoped look-up keys
+  std::unordered_set<std::string, TViewHash, std::equal_to<>> reported_;
+  std::unordered_map<std::string, std::string, TFoldedHash, TFoldedEqual> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
   std::unordered_set<std::string_view> interned_;
   std::string_view firstModule_, library_;
   bool declared_ = false;
   std::string scratch_;
+  std::vector<TParameter> parameters_;  // of the operation being read
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
@@ -280,79 +407,91 @@ bool TFullParser::Enter(const TToken& at) {
 }
 
 TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew) {
-  std::string full = FullName(name);
-  if (const auto found = symbols_.find(full); found != symbols_.end()) {
+  probe_.assign(scope_);
+  if (!scope_.empty()) probe_.append("::");
+  probe_.append(name);
+  if (const auto found = symbols_.Find(probe_)) {
     isNew = false;
     return found->second;
   }
   isNew = true;
-  if (!folded_.insert(NameKey(full)).second)
+  const std::string_view full = arena_.Store(probe_);
+  const std::string_view simple = full.substr(full.size() - name.size());
+  bool unfolded = false;
+  folded_.TryEmplace(full, true, unfolded);
+  if (!unfolded)
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, name, -1};
-  auto [first, added] = byName_.try_emplace(NameKey(name), std::make_pair(full, Ours(at) && kind != TSymbol::TKind::Module));
+  bool added = false;
+  auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, added);
   if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
     first->second = {full, true};  // the model's own names are what must stay apart
     added = true;
   }
-  if (inInterface_) namesInInterfaces_.try_emplace(std::string(name), true);
+  if (inInterface_) namesInInterfaces_.insert(simple);
   if (Ours(at) && kind != TSymbol::TKind::Module) {
-    const std::string& owner = first->second.first;
+    const std::string_view owner = first->second.first;
     if (!added && first->second.second && !SameName(owner, full)) {
       // Another scope already has this name in the flat model: keep both apart.
       std::string renamed = scope_;
       for (size_t i; (i = renamed.find("::")) != std::string::npos;) renamed.replace(i, 2, "_");
       renamed += "_" + std::string(name);
       symbol.ModelName = Intern(renamed);
-      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + owner + "; this one is named " + renamed);
+      sink_.Warn(at, "'" + std::string(name) + "' is also declared as " + std::string(owner) + "; this one is named " +
+                         renamed);
     }
   }
-  if (kind == TSymbol::TKind::Interface) {
-    const std::string key = NameKey(name);
-    if (const auto pending = pendingParents_.find(key); pending != pendingParents_.end()) {
+  if (kind == TSymbol::TKind::Interface && !pendingParents_.empty()) {
+    if (const auto pending = pendingParents_.find(name); pending != pendingParents_.end()) {
       sink_.Warn(at, "interface '" + std::string(name) + "' is declared after its child " + pending->second);
       pendingParents_.erase(pending);
     }
   }
-  return symbols_.emplace(std::move(full), symbol).first->second;
+  bool ignored = false;
+  return symbols_.TryEmplace(full, symbol, ignored).second;
 }
 
-const TSymbol* TFullParser::LookupIn(const std::string& scope, std::string_view written, int depth) const {
-  std::string candidate = scope.empty() ? std::string(written) : scope + "::" + std::string(written);
-  if (const auto found = symbols_.find(candidate); found != symbols_.end()) return &found->second;
+const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view written, int depth) const {
+  std::string_view candidate = written;
+  if (!scope.empty()) {
+    probe_.assign(scope).append("::").append(written);
+    candidate = probe_;
+  }
+  if (const auto found = symbols_.Find(candidate)) return &found->second;
   if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
-    if (const auto parents = parents_.find(scope); parents != parents_.end())
-      for (const std::string& parent : parents->second)
+    if (const auto parents = parents_.Find(scope))
+      for (const std::string_view parent : parents->second)
         if (const TSymbol* s = LookupIn(parent, written, depth + 1)) return s;
   return nullptr;
 }
 
 const TSymbol* TFullParser::Lookup(std::string_view written) const {
   if (written.substr(0, 2) == "::") {
-    const auto found = symbols_.find(written.substr(2));
-    return found == symbols_.end() ? nullptr : &found->second;
+    const auto found = symbols_.Find(written.substr(2));
+    return found ? &found->second : nullptr;
   }
-  std::string scope = scope_;
+  std::string_view scope = scope_;
   for (;;) {
     if (const TSymbol* s = LookupIn(scope, written, 0)) return s;
     if (scope.empty()) break;
     const size_t colons = scope.rfind("::");
-    scope.resize(colons == std::string::npos ? 0 : colons);
+    scope = scope.substr(0, colons == std::string_view::npos ? 0 : colons);
   }
   // COM knows no scopes: a name declared inside an interface is global there.
   if (written.find("::") != std::string_view::npos) return nullptr;
-  const auto found = byName_.find(FoldedKey(written));
-  if (found == byName_.end()) return nullptr;
-  const auto symbol = symbols_.find(found->second.first);
-  return symbol != symbols_.end() && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
+  const auto found = byName_.Find(written);
+  if (!found) return nullptr;
+  const auto symbol = symbols_.Find(found->second.first);
+  return symbol && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
 std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
   // a name declared nowhere needs no search through the scopes
-  if (byName_.find(FoldedKey(LastComponent(written))) != byName_.end())
+  if (byName_.Find(LastComponent(written)))
     if (const TSymbol* s = Lookup(written)) return s->ModelName;
-  if (kBuiltinTypes.count(written)) return at.Text == written ? at.Text : Intern(written);
+  if (kBuiltinTypes.Has(written)) return at.Text == written ? at.Text : Intern(written);
   std::string_view text = written;
   if (text.substr(0, 2) == "::") text.remove_prefix(2);
   for (size_t colons; (colons = text.find("::")) != std::string_view::npos;) {
@@ -367,9 +506,9 @@ std::string_view TFullParser::ResolveName(const std::string& written, const TTok
     if (!enclosing) break;
     text.remove_prefix(colons + 2);
   }
-  if (!reported_.count(written) && reported_.insert(written).second) {
+  if (reported_.find(std::string_view(written)) == reported_.end() && reported_.insert(written).second) {
     sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + written + "'");
-    if (isParent) pendingParents_.try_emplace(NameKey(LastComponent(written)), "at " + std::to_string(at.Line));
+    if (isParent) pendingParents_.try_emplace(std::string(LastComponent(written)), "at " + std::to_string(at.Line));
   }
   if (LastComponent(written) == text && text == at.Text) return at.Text;
   return Intern(text);
@@ -470,7 +609,7 @@ void TFullParser::Definition(TInterface* intf) {
     SkipStatement();
     return;
   }
-  if (kSkipped.count(word)) return Skip(word);
+  if (kSkipped.Has(word)) return Skip(word);
   if (intf) {
     if (word == "readonly" || word == "attribute") {
       const bool readOnly = Accept("readonly");
@@ -597,21 +736,25 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       parentScopes.push_back(written.substr(0, 2) == "::" ? written.substr(2) : written);
     } while (Accept(","));
     // Names inherited from parents resolve in the child: record where to look.
-    std::vector<std::string> resolved;
+    std::vector<std::string_view> resolved;
     for (const std::string& written : parentScopes) {
-      std::string scope = scope_;
+      std::string_view scope = scope_;
       for (;;) {
-        const std::string candidate = scope.empty() ? written : scope + "::" + written;
-        if (symbols_.count(candidate)) {
-          resolved.push_back(candidate);
+        probe_.assign(scope);
+        if (!scope.empty()) probe_.append("::");
+        probe_.append(written);
+        if (const auto found = symbols_.Find(probe_)) {
+          resolved.push_back(found->first);
           break;
         }
         if (scope.empty()) break;
         const size_t colons = scope.rfind("::");
-        scope.resize(colons == std::string::npos ? 0 : colons);
+        scope = scope.substr(0, colons == std::string_view::npos ? 0 : colons);
       }
     }
-    parents_[full] = std::move(resolved);
+    bool added = false;
+    auto& entry = parents_.TryEmplace(arena_.Store(full), {}, added);
+    entry.second = std::move(resolved);
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {
@@ -722,7 +865,8 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     Fail("'('");
     return;
   }
-  std::vector<TParameter> parameters;
+  std::vector<TParameter>& parameters = parameters_;  // reused: no allocation per operation
+  parameters.clear();
   if (!Parameters(parameters, !attributes.Raw.empty() || !intf.Attributes.empty() || intf.Kind != "interface"))
     return;
   std::vector<std::string_view> raises, context;
@@ -912,10 +1056,10 @@ std::string_view TFullParser::Type() {
   while (Is("const") || Is("volatile")) Advance();
   const TToken at = tok_;
   std::string_view text;
-  if (at.Kind == TTokenKind::Identifier && kBaseWords.count(at.Text)) {
+  if (at.Kind == TTokenKind::Identifier && kBaseWords.Has(at.Text)) {
     std::string words(at.Text);
     Advance();
-    while (tok_.Kind == TTokenKind::Identifier && (kBaseWords.count(tok_.Text) || Is("const"))) {
+    while (tok_.Kind == TTokenKind::Identifier && (kBaseWords.Has(tok_.Text) || Is("const"))) {
       if (!Is("const")) words.append(" ").append(tok_.Text);
       Advance();
     }
@@ -1397,24 +1541,26 @@ void TFullParser::Import() {
 
 // pragma -> ("id"|"ID") name id | "prefix" text | "version" name n | "macro" name rest of line | other
 void TFullParser::Pragma(const TToken& pragma) {
-  std::vector<std::string_view> words;
+  // the first three words are all that any pragma here reads
+  std::array<std::string_view, 3> words;
+  size_t count = 0;
   const std::string_view text = pragma.Text;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; i < text.size() && count < words.size();) {
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
     const size_t start = i;
     while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
+    if (i > start) words[count++] = text.substr(start, i - start);
   }
-  if (words.empty()) return;
+  if (count == 0) return;
   const std::string_view directive = words[0];
   if (SameName(directive, "macro")) {
-    if (words.size() < 2 || !Ours(pragma)) return;
+    if (count < 2 || !Ours(pragma)) return;
     const size_t after = static_cast<size_t>(words[1].data() - text.data()) + words[1].size();
     std::string_view value = text.substr(after);
     while (!value.empty() && static_cast<unsigned char>(value.front()) <= 32) value.remove_prefix(1);
     module_.Macros.SetValue(words[1], value);
   } else if (SameName(directive, "id")) {
-    if (words.size() < 3) {
+    if (count < 3) {
       sink_.Warn(pragma, "#pragma ID needs a name and an identifier");
       return;
     }

@@ -38,7 +38,19 @@ constexpr auto kTable = MakeTable();
 bool IsIdent(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kIdent; }
 bool IsDigit(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kDigit; }
 
-constexpr std::string_view kTwoCharPunct[] = {"##", "::", "<<", ">>", "&&", "||", "==", "!=", "<=", ">="};
+// "##", "::", "<<", ">>", "&&", "||", "==", "!=", "<=", ">="
+constexpr bool IsTwoCharPunct(char a, char b) noexcept {
+  switch (a) {
+    case '#': case ':': case '&': case '|':
+      return b == a;
+    case '<': case '>':
+      return b == a || b == '=';
+    case '=': case '!':
+      return b == '=';
+    default:
+      return false;
+  }
+}
 
 std::string_view TrimView(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
@@ -254,15 +266,7 @@ TToken TLexer::Next(TDiagnosticSink& sink) {
     pos_ += 3;
     return take(TTokenKind::Punct);
   }
-  if (pos_ + 1 < size) {
-    const std::string_view two = text_.substr(pos_, 2);
-    for (std::string_view p : kTwoCharPunct)
-      if (two == p) {
-        pos_ += 2;
-        return take(TTokenKind::Punct);
-      }
-  }
-  ++pos_;
+  pos_ += pos_ + 1 < size && IsTwoCharPunct(c, data[pos_ + 1]) ? 2 : 1;
   return take(TTokenKind::Punct);
 }
 
@@ -277,6 +281,7 @@ TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule
     token.Kind = TTokenKind::Integer;
     token.Text = value;
     macros_[name].Body.push_back(token);
+    Defined(name);
   }
 }
 
@@ -368,7 +373,7 @@ TToken TPreprocessor::Next() {
     }
     if (t.Kind == TTokenKind::End) return t;
     if (!Active()) continue;
-    if (t.Kind == TTokenKind::Identifier && !macros_.empty() && Expand(t)) continue;
+    if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.empty() && Expand(t)) continue;
     return t;
   }
 }
@@ -474,14 +479,13 @@ std::vector<TToken> TPreprocessor::Paste(std::vector<TToken> tokens, const TToke
   return out;
 }
 
-std::vector<TToken> TPreprocessor::DirectiveWords(const TToken& directive) {
-  std::vector<TToken> words;
+void TPreprocessor::DirectiveWords(const TToken& directive, std::vector<TToken>& words) {
+  words.clear();
   TLexer lexer(directive.Text, directive.File, directive.Line, directive.Column);
   for (TToken t = lexer.Next(sink_); t.Kind != TTokenKind::End; t = lexer.Next(sink_)) {
     t.LineStart = false;
     words.push_back(t);
   }
-  return words;
 }
 
 void TPreprocessor::Define(const std::vector<TToken>& words, const TToken& at) {
@@ -501,6 +505,7 @@ void TPreprocessor::Define(const std::vector<TToken>& words, const TToken& at) {
   for (; i < words.size(); ++i) {
     macro.Body.push_back(words[i]);
   }
+  Defined(words[1].Text);
   macros_[std::string(words[1].Text)] = std::move(macro);
 }
 
@@ -554,7 +559,8 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
 }
 
 void TPreprocessor::Directive(const TToken& directive) {
-  std::vector<TToken> words = DirectiveWords(directive);
+  std::vector<TToken>& words = directiveWords_;  // reused: one pragma per interface is common
+  DirectiveWords(directive, words);
   if (words.empty()) return;  // "#" alone
   const std::string_view name = words[0].Text;
   const TToken& at = words[0];

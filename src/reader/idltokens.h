@@ -15,7 +15,9 @@
 // macros and hands out the tokens that remain, each with its file, line and
 // column; #pragma lines pass through as one token for the parser.
 
+#include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,8 +49,12 @@ struct TToken {
   uint32_t Column = 0;
   std::string_view Text;  // Directive: the line after "#"; Pragma: the line after "pragma"
 
+  // Inline and by hand: the parser asks this of nearly every token, mostly
+  // with one character.
   bool Is(std::string_view text) const noexcept {
-    return (Kind == TTokenKind::Punct || Kind == TTokenKind::Identifier) && Text == text;
+    if (Text.size() != text.size() || !(Kind == TTokenKind::Punct || Kind == TTokenKind::Identifier)) return false;
+    if (text.size() == 1) return Text[0] == text[0];
+    return std::memcmp(Text.data(), text.data(), text.size()) == 0;
   }
 };
 
@@ -148,7 +154,7 @@ class TPreprocessor {
   void Define(const std::vector<TToken>& words, const TToken& at);
   bool EvaluateCondition(std::vector<TToken> words, const TToken& at);
   bool Expand(const TToken& name);
-  std::vector<TToken> DirectiveWords(const TToken& directive);
+  void DirectiveWords(const TToken& directive, std::vector<TToken>& words);
   bool Expanding(std::string_view name) const;
   void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
   std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);
@@ -160,8 +166,19 @@ class TPreprocessor {
   std::vector<TCondition> conditions_;
   std::vector<TExpansion> expansions_;
   TStringMap<TMacro> macros_;
+  // A quick "no" for most identifiers before the macro table is searched:
+  // the bit of every name ever defined is set (never cleared).
+  std::bitset<1024> macroBits_;
+  static size_t MacroBit(std::string_view name) noexcept {
+    if (name.empty()) return 0;
+    return (static_cast<unsigned char>(name.front()) * 31u + static_cast<unsigned char>(name.back()) * 7u +
+            name.size()) & 1023u;
+  }
+  void Defined(std::string_view name) noexcept { macroBits_.set(MacroBit(name)); }
+  bool MightBeMacro(std::string_view name) const noexcept { return macroBits_.test(MacroBit(name)); }
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
+  std::vector<TToken> directiveWords_;  // of the directive being run
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first
   size_t expansionBudget_ = 0;     // tokens that macros may still produce
 };
