@@ -272,6 +272,11 @@ int main(int argc, char** argv) {
                 static_cast<double>(body.size()) / 1e6 / seconds);
     if (text.size() != 200000u * 4) status = 1;  // each "{a {b} " gives "a b "
   }
-  fs::remove_all(dir);
+  // QUORVAN_BENCH_KEEP=1 keeps the IDL and templates, e.g. to profile one run
+  // of quorvanc over them.
+  if (const char* keep = std::getenv("QUORVAN_BENCH_KEEP"); keep && *keep == '1')
+    std::printf("kept %s\n", dir.string().c_str());
+  else
+    fs::remove_all(dir);
   return status;
 }

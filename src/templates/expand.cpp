@@ -16,6 +16,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <unordered_map>
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -168,6 +169,7 @@ class TExpander {
     TLevel(TExpander& x, const TPiece& call) : x_(x) {
       if (x.depth_ >= TExpansion::kMaxDepth) x.TooDeep(call);
       ++x.depth_;
+      x.peak_ = std::max(x.peak_, x.depth_);
     }
     ~TLevel() { --x_.depth_; }
 
@@ -262,6 +264,95 @@ class TExpander {
     return kept.Text;
   }
 
+  // --- Remembered argument values ---
+  // Templates test a section's text and then put it out, or cut it, again
+  // ({IIF|{Decls}|||type{DropFirstBreak|{Decls}}}): the value of an argument
+  // that runs a macro is remembered per call text and generation context.
+  // Expansion reads nothing else, so the same text in the same context gives
+  // the same value, leaves the same context behind and nests as deep.
+  struct TRememberedKey {
+    uint32_t Text;
+    TGenerationContext Context;
+    bool operator==(const TRememberedKey&) const = default;
+  };
+  struct TRememberedKeyHash {
+    size_t operator()(const TRememberedKey& key) const noexcept {
+      const TGenerationContext& c = key.Context;
+      size_t hash = key.Text;
+      for (const void* item : {static_cast<const void*>(c.CurrentModule), static_cast<const void*>(c.CurrentInterface),
+                               static_cast<const void*>(c.CurrentMethod), static_cast<const void*>(c.CurrentParameter),
+                               static_cast<const void*>(c.CurrentProperty), static_cast<const void*>(c.CurrentConst),
+                               static_cast<const void*>(c.CurrentTypeDef), static_cast<const void*>(c.CurrentField),
+                               static_cast<const void*>(c.CurrentMacro)})
+        hash = (hash ^ reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ull;
+      return hash ^ (hash >> 29);
+    }
+  };
+  struct TRemembered {
+    std::string Value;
+    TGenerationContext After;  // loops clear their context variable
+    int Height;                // the levels of nesting it took
+  };
+  static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
+
+  // Whether the argument's value is worth keeping: it runs a macro.
+  static bool WorthRemembering(const TPiece& arg) {
+    if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
+    return arg.Callee.IsLiteral() && arg.Name.find('{') != std::string_view::npos;
+  }
+
+  // The same short call text in different places ({Decls} in a section and
+  // in the argument of DropFirstBreak) shares one id; a long one is known by
+  // its call id alone, so that no text is hashed more than a few bytes deep.
+  // kNoId: not kept.
+  static constexpr size_t kSharedTextSize = 256;
+  uint32_t TextId(const TPiece& arg) {
+    if (arg.Id != kNoId && arg.Id < textIdOfPiece_.size() && textIdOfPiece_[arg.Id] != kNoId)
+      return textIdOfPiece_[arg.Id];
+    if (arg.Id == kNoId && arg.CallText.size() > kSharedTextSize) return kNoId;
+    uint32_t id = static_cast<uint32_t>(textIds_.size() + longTexts_);
+    if (arg.CallText.size() > kSharedTextSize)
+      ++longTexts_;
+    else
+      id = textIds_.try_emplace(std::string(arg.CallText), id).first->second;
+    if (arg.Id != kNoId) {
+      if (textIdOfPiece_.size() <= arg.Id) textIdOfPiece_.resize(std::max<size_t>(nextId_, arg.Id + 1), kNoId);
+      textIdOfPiece_[arg.Id] = id;
+    }
+    return id;
+  }
+
+  // Runs an argument into an empty text, or gives its remembered value.
+  void CallRemembered(const TPiece& arg, std::string& out) {
+    TRememberedKey key{TextId(arg), Context};
+    if (key.Text == kNoId) {
+      Call(arg, out);
+      return;
+    }
+    auto known = remembered_.find(key);
+    if (known != remembered_.end() && depth_ + known->second.Height <= TExpansion::kMaxDepth) {
+      out = known->second.Value;
+      Context = known->second.After;
+      peak_ = std::max(peak_, depth_ + known->second.Height);
+      return;
+    }
+    const int outerPeak = peak_;
+    peak_ = depth_;
+    struct TRestorePeak {
+      int& peak;
+      int outer;
+      ~TRestorePeak() { peak = std::max(peak, outer); }
+    } restorePeak{peak_, outerPeak};
+    Call(arg, out);
+    if (out.size() > kMaxRememberedBytes / 4) return;
+    if (rememberedBytes_ + out.size() > kMaxRememberedBytes) {
+      remembered_.clear();
+      rememberedBytes_ = 0;
+    }
+    rememberedBytes_ += out.size() + sizeof(TRemembered) + sizeof(TRememberedKey);
+    remembered_.insert_or_assign(key, TRemembered{out, Context, peak_ - depth_});
+  }
+
   // --- The trace ---
   struct TRawEntry {
     size_t Begin;
@@ -301,6 +392,7 @@ class TExpander {
   TRunOptions options_;
   TGetterIndex getters_{true};
   int depth_ = 0;
+  int peak_ = 0;  // the deepest nesting since CallRemembered started counting
   std::string_view running_;  // the innermost macro, for the size error
   uint32_t nextId_;
   std::vector<const TPlan*> kept_;  // by call id
@@ -314,6 +406,11 @@ class TExpander {
   std::vector<TRawFrame> frames_;
   int frame_ = -1;
   std::map<const char*, const TRunText*> textAt_;
+  std::unordered_map<std::string, uint32_t> textIds_;
+  std::vector<uint32_t> textIdOfPiece_;  // by call id
+  uint32_t longTexts_ = 0;
+  std::unordered_map<TRememberedKey, TRemembered, TRememberedKeyHash> remembered_;
+  size_t rememberedBytes_ = 0;
 };
 
 // Runs an argument of a built-in as a call text; the calls of a call's
@@ -330,7 +427,12 @@ class TArgumentHost final : public TBuiltinHost {
           plan.Pieces.push_back(ResolveCall(x_.set_, arg, ids));
       });
     }
-    x_.Call(calls_->Pieces[n], out);
+    const TPiece& arg = calls_->Pieces[n];
+    if (out.empty() && &out != x_.traceOut_ && TExpander::WorthRemembering(arg)) {
+      x_.CallRemembered(arg, out);
+    } else {
+      x_.Call(arg, out);
+    }
   }
 
  private:
@@ -361,7 +463,7 @@ void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
 // its calls expanded.
 void TExpander::RunLiteral(const TPiece& call, std::string& out) {
   const std::string_view name = call.Name;
-  if (name.find_first_of("{%") == std::string_view::npos) {
+  if (call.GivesName || name.empty()) {
     Record(out, name.data());
     out.append(name);
     return;

@@ -147,6 +147,8 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   call.Callee = set.Lookup(call.Name);
   if (!call.Callee.IsLiteral())
     for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
+  else
+    call.GivesName = call.Name.find_first_of("{%") == std::string_view::npos;
   return call;
 }
 

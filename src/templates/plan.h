@@ -22,6 +22,7 @@ struct TPiece {
   TArgTexts Args;         // for a built-in or a macro; a literal call has none
   std::string_view CallText;  // between the braces
   uint32_t Id = kNoId;    // the slot of this call in a run's tables; none: nothing kept
+  bool GivesName = false; // a literal call whose name holds no "{" or "%": it gives Name as it stands
 };
 
 struct TPlan {
