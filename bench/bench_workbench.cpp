@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -81,7 +82,8 @@ long StatusMiB(const char* field) {
 // before the step (where /proc/self/clear_refs allows it), so the peak is the
 // step's own; the largest of them is the program's peak.
 struct TMeasure {
-  double Seconds = 0;
+  double Seconds = 0;     // wall time
+  double CpuSeconds = 0;  // this process's CPU time: the figure to trust on a loaded machine
   long PeakMiB = 0;
   long AfterMiB = 0;  // resident after the step: what it keeps
 };
@@ -91,10 +93,12 @@ TMeasure Measure(const std::function<void()>& run) {
   gPeakMiB = std::max(gPeakMiB, StatusMiB("VmHWM"));
   std::ofstream("/proc/self/clear_refs") << "5";
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   run();
   QApplication::processEvents();  // layout and painting that the command left pending
   TMeasure measure;
   measure.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measure.CpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   measure.PeakMiB = StatusMiB("VmHWM");
   measure.AfterMiB = StatusMiB("VmRSS");
   gPeakMiB = std::max(gPeakMiB, measure.PeakMiB);
@@ -124,7 +128,14 @@ int main(int argc, char** argv) {
   const TMeasure open = Measure([&] { form.Open1Click(); });
   const TMeasure parse =
       Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
+  // Generate as the workbench runs it by default, recording the trace of the
+  // template lines, then once without it.
+  const bool traceSetting = form.mnTraceTemplates->isChecked();
+  form.mnTraceTemplates->setChecked(true);
   const TMeasure generate = Measure([&] { form.Generate1Click(); });
+  form.mnTraceTemplates->setChecked(false);
+  const TMeasure untraced = Measure([&] { form.Generate1Click(); });
+  form.mnTraceTemplates->setChecked(traceSetting);
   const size_t serverLines = static_cast<size_t>(form.meServer->lines());
   const size_t clientLines = static_cast<size_t>(form.meClient->lines());
   // The template engine's share of Generate, without the editors.
@@ -167,6 +178,8 @@ int main(int argc, char** argv) {
   std::printf("%-9s %7.2f s %5ld MiB  (a second Open, replacing the first)\n", "", reopen.Seconds, reopen.PeakMiB);
   std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  (%zu server lines, %zu client lines)\n", "Generate",
               generate.Seconds, generate.PeakMiB, generate.AfterMiB, serverLines, clientLines);
+  std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  (without the trace of template lines)\n", "", untraced.Seconds,
+              untraced.PeakMiB, untraced.AfterMiB);
   std::printf("%-9s %7.2f s %5ld MiB  (template engine alone, %.1f MB of code)\n", "", engine.Seconds,
               engine.PeakMiB, codeMb);
   std::printf("%-9s %7.2f s %5ld MiB  (filling and showing the two editors alone)\n", "", fill.Seconds,
@@ -174,6 +187,9 @@ int main(int argc, char** argv) {
   std::printf("%-9s %7.2f s %5ld MiB\n", "Update", update.Seconds, update.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB  (text near the end)\n", "Search", search.Seconds, search.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB\n", "Save", save.Seconds, save.PeakMiB);
+  std::printf("CPU time: Open %.2f s, Generate %.2f s (untraced %.2f s; engine %.2f s, editors %.2f s), Update %.2f s\n",
+              open.CpuSeconds, generate.CpuSeconds, untraced.CpuSeconds, engine.CpuSeconds, fill.CpuSeconds,
+              update.CpuSeconds);
   std::printf("peak memory %ld MiB\n", gPeakMiB);
   return 0;
 }
