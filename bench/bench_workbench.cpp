@@ -128,14 +128,8 @@ int main(int argc, char** argv) {
   const TMeasure open = Measure([&] { form.Open1Click(); });
   const TMeasure parse =
       Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
-  // Generate as the workbench runs it by default, recording the trace of the
-  // template lines, then once without it.
-  const bool traceSetting = form.mnTraceTemplates->isChecked();
-  form.mnTraceTemplates->setChecked(true);
+  // Generate as the workbench runs it (an input this large is not traced).
   const TMeasure generate = Measure([&] { form.Generate1Click(); });
-  form.mnTraceTemplates->setChecked(false);
-  const TMeasure untraced = Measure([&] { form.Generate1Click(); });
-  form.mnTraceTemplates->setChecked(traceSetting);
   const size_t serverLines = static_cast<size_t>(form.meServer->lines());
   const size_t clientLines = static_cast<size_t>(form.meClient->lines());
   // The template engine's share of Generate, without the editors.
@@ -168,6 +162,12 @@ int main(int argc, char** argv) {
     for (const quorvan::TLayoutNode& child : node.Children) n += count(child);
     return n;
   };
+  // What the trace would cost: the engine with the trace of both units.
+  const TMeasure traced = Measure([&] {
+    quorvan::TTrace serverTrace, clientTrace;
+    quorvan::Generate(*form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString(),
+                      &serverTrace, &clientTrace);
+  });
   const size_t nodes = count(quorvan::FillLayoutTree(*form.LoadedModule()));
   const double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
@@ -178,17 +178,17 @@ int main(int argc, char** argv) {
   std::printf("%-9s %7.2f s %5ld MiB  (a second Open, replacing the first)\n", "", reopen.Seconds, reopen.PeakMiB);
   std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  (%zu server lines, %zu client lines)\n", "Generate",
               generate.Seconds, generate.PeakMiB, generate.AfterMiB, serverLines, clientLines);
-  std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  (without the trace of template lines)\n", "", untraced.Seconds,
-              untraced.PeakMiB, untraced.AfterMiB);
   std::printf("%-9s %7.2f s %5ld MiB  (template engine alone, %.1f MB of code)\n", "", engine.Seconds,
               engine.PeakMiB, codeMb);
   std::printf("%-9s %7.2f s %5ld MiB  (filling and showing the two editors alone)\n", "", fill.Seconds,
               fill.PeakMiB);
+  std::printf("%-9s %7.2f s %5ld MiB  (template engine with the trace of both units)\n", "", traced.Seconds,
+              traced.PeakMiB);
   std::printf("%-9s %7.2f s %5ld MiB\n", "Update", update.Seconds, update.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB  (text near the end)\n", "Search", search.Seconds, search.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB\n", "Save", save.Seconds, save.PeakMiB);
-  std::printf("CPU time: Open %.2f s, Generate %.2f s (untraced %.2f s; engine %.2f s, editors %.2f s), Update %.2f s\n",
-              open.CpuSeconds, generate.CpuSeconds, untraced.CpuSeconds, engine.CpuSeconds, fill.CpuSeconds,
+  std::printf("CPU time: Open %.2f s, Generate %.2f s (engine %.2f s, traced %.2f s, editors %.2f s), Update %.2f s\n",
+              open.CpuSeconds, generate.CpuSeconds, engine.CpuSeconds, traced.CpuSeconds, fill.CpuSeconds,
               update.CpuSeconds);
   std::printf("peak memory %ld MiB\n", gPeakMiB);
   return 0;

@@ -57,6 +57,10 @@ const char kAutoGenerateKey[] = "AutoGenerate";
 const char kClassicReaderKey[] = "ClassicReader";
 const char kIncludeDirsKey[] = "IncludeDirs";
 const char kTraceTemplatesKey[] = "TraceTemplates";
+// The trace keeps an entry per piece of output and a frame per call: on a
+// 20 MB input that is about 150 bytes per input byte and five times the
+// time of Generate (bench_workbench), so larger inputs are not traced.
+constexpr size_t kTraceInputLimit = 256 * 1024;
 
 QSettings Settings() { return QSettings(kSettingsOrganization, kSettingsApplication); }
 
@@ -272,6 +276,7 @@ void Tmainform::CreateControls() {
   StatusBar1->addWidget(statusText_, 1);
   originText_ = new QLabel(StatusBar1);
   originText_->setObjectName("OriginText");
+  originText_->setContentsMargins(0, 0, originText_->fontMetrics().horizontalAdvance("    "), 0);  // apart from the caret's place
   StatusBar1->addPermanentWidget(originText_);
   caretText_ = new QLabel(StatusBar1);
   caretText_->setObjectName("CaretText");
@@ -356,7 +361,9 @@ void Tmainform::CreateActions() {
   });
   // The trace costs Generate some time and memory (see the README); off, the
   // status line names no template line.
-  mnTraceTemplates = AddAction(mnOptions, "mnTraceTemplates", "&Trace template lines", QKeySequence(), nullptr);
+  mnTraceTemplates = AddAction(mnOptions, "mnTraceTemplates",
+                               QString("&Trace template lines (inputs up to %1 KiB)").arg(kTraceInputLimit / 1024),
+                               QKeySequence(), nullptr);
   mnTraceTemplates->setCheckable(true);
   mnTraceTemplates->setChecked(settings.value(kTraceTemplatesKey, true).toBool());
   connect(mnTraceTemplates, &QAction::toggled, this, [](bool on) { Settings().setValue(kTraceTemplatesKey, on); });
@@ -690,7 +697,7 @@ void Tmainform::GenerateCode(bool switchPage) {
   auto generateUnit = [&](TCodeEditor* editor, std::string_view macro, TUnitTrace& unit) {
     unit = TUnitTrace();
     TRunOptions options;
-    if (mnTraceTemplates->isChecked()) options.Trace = &unit.Trace;
+    if (mnTraceTemplates->isChecked() && meIDL->Bytes().size() <= kTraceInputLimit) options.Trace = &unit.Trace;
     const std::string text = RunMacro(*templates, *LoadedModule_, macro, options);
     FillMemo(editor, text);
     unit.ChangeCount = editor->ChangeCount();

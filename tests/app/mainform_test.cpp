@@ -1109,6 +1109,18 @@ class MainformTest : public QObject {
     caretOn(form_->meServer, "type b\r", 0);
     QCOMPARE(form_->OriginText(), QString());
     QCOMPARE(Remembered("TraceTemplates"), QVariant(false));
+
+    // An input above the limit is not traced.
+    form_->mnTraceTemplates->setChecked(true);
+    WriteBytes(TempPath("large.idl"), "//" + QByteArray(300 * 1024, 'x') + "\r\n" + ReadBytes(kDataDir + "/order.idl"));
+    Open(TempPath("large.idl"));
+    form_->Generate1Click();
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString());
+    Open(kDataDir + "/order.idl");
+    form_->Generate1Click();
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:8  main_S > Intf[b]"));
   }
 
   void problemsListJumpsToItsLine() {
