@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that QUORVAN needs to build, test and run,
 # skipping those already installed. Needs root (or sudo).
+# With the argument "windows": also what scripts/windows-test.sh needs.
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,18 @@ packages=(
 # scripts/corpus.sh (run by hand, not in CI) asks for these with --corpus:
 if [ "${1:-}" = "--corpus" ]; then
   packages+=(omniidl)     # the independent CORBA IDL compiler the corpus is checked against
+fi
+# scripts/fuzz.sh (run by hand) asks for these with --fuzz:
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)  # libFuzzer with ASan/UBSan (the normal build is GCC)
+fi
+# scripts/windows-test.sh (run by hand) asks for these with "windows":
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix  # cross compiler for 64-bit Windows (POSIX threads for std::thread, GoogleTest)
+    wine64                      # runs the Windows test programs and quorvanc.exe
+    googletest                  # GoogleTest sources, built for the Windows target
+  )
 fi
 
 missing=()

@@ -1,10 +1,13 @@
 #include "cli/common.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "model/diagnostic.h"
 #include "model/errors.h"
+#include "platform/files.h"
 #include "reader/reader.h"
 
 namespace quorvan::cli {
@@ -23,7 +26,12 @@ TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {
   TReadOptions options;
   options.Reader = flags.Reader == "classic" ? TReaderKind::Classic : TReaderKind::Full;
   options.IncludeDirs = flags.IncludeDirs;
-  TReadResult read = ReadIdlFile(fileName, options);
+  // "-" reads standard input; every other name must be a regular file.
+  const bool standardInput = fileName == "-";
+  const std::string shownName = standardInput ? "standard input" : fileName;
+  TReadResult read = standardInput
+                         ? ReadIdlText(platform::ReadStandardInput("IDL file"), shownName, options)
+                         : ReadIdlFile(fileName, options);
   std::cout.flush();
   int errors = 0;
   int warnings = 0;
@@ -32,12 +40,12 @@ TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {
     ++(d.Severity == TDiagnostic::TSeverity::Error ? errors : warnings);
   }
   std::cerr.flush();
-  if (!read.Module) throw EQuorvanError("No module declaration in " + fileName);
+  if (!read.Module) throw EQuorvanError("No module declaration in " + shownName);
   TReadModule result{std::move(read.Module), {}, std::move(read.FilesRead)};
   if (errors > 0)
-    result.Failure = fileName + ": " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+    result.Failure = shownName + ": " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
   else if (flags.WarningsAsErrors && warnings > 0)
-    result.Failure = fileName + ": " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+    result.Failure = shownName + ": " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
                      " (--warnings-as-errors)";
   return result;
 }
@@ -51,8 +59,9 @@ std::unique_ptr<TModule> ReadModuleOrFail(const std::string& fileName, const TRe
 }
 
 void WriteOut(std::string_view bytes) {
+  errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-    throw EInOutError("Cannot write to standard output");
+    throw EInOutError(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
 }
 
 }  // namespace quorvan::cli

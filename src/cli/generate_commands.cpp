@@ -1,6 +1,7 @@
 // quorvanc generate / update: expand template macros over an IDL file's
 // module, as the workbench's Generate and Update do, and write the results.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,7 +59,8 @@ std::string DepfileFor(const TGenerateOptions& options, const std::vector<std::s
 void WriteTrace(const TGenerateOptions& options, const std::vector<TTracedUnit>& units) {
   if (options.traceName.empty()) return;
   platform::WriteWholeFile(options.traceName,
-                           options.traceFormat == "lines" ? TraceLines(units) : TraceJson(units), true);
+                           options.traceFormat == "lines" ? TraceLines(units) : TraceJson(units), true,
+                           "trace file");
 }
 
 // Expands one macro and writes it to --output or standard output.
@@ -83,8 +85,8 @@ void ExpandOne(const TGenerateOptions& options, std::string_view defaultTemplate
     WriteOut(text);
   } else {
     const std::string deps = DepfileFor(options, {options.outputName}, std::move(filesRead), templateFile);
-    platform::WriteWholeFile(options.outputName, text, true);
-    if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true);
+    platform::WriteWholeFile(options.outputName, text, true, "output file");
+    if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true, "dependency file");
   }
   WriteTrace(options, traced);
 }
@@ -100,6 +102,7 @@ void GenerateAll(const TGenerateOptions& options) {
     std::string path;
     std::string text;
     std::string source;  // "main_S of FILE", for messages
+    const char* role;
   };
   std::vector<TOutput> outputs;
   std::vector<std::string> filesRead;
@@ -113,8 +116,13 @@ void GenerateAll(const TGenerateOptions& options) {
       if (tracing) run.Trace = &traced.emplace_back().Trace;
       const std::string text = RunMacro(*set, *module, macroName, run);
       std::string name = ProposedName(FirstLine(text));
-      // Without a dialog to catch them, names that leave the directory are refused.
-      if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+      // Without a dialog to catch them, names that leave the directory, or hold a
+      // line end or another control character that would garble the list of
+      // written files, are refused.
+      if (std::any_of(name.begin(), name.end(), [](char c) {
+            return platform::PathSeparators().find(c) != std::string_view::npos ||
+                   static_cast<unsigned char>(c) < 32 || c == 127;
+          }))
         throw EQuorvanError("The file name '" + name + "' proposed for " + std::string(macroName) +
                             (options.fileNames.size() > 1 ? " of " + fileName : "") +
                             " is not a plain file name");
@@ -130,7 +138,8 @@ void GenerateAll(const TGenerateOptions& options) {
         traced.back().Output = path;
         traced.back().Text = text;
       }
-      outputs.push_back({std::move(path), EditorForm(text), std::move(source)});
+      outputs.push_back({std::move(path), EditorForm(text), std::move(source),
+                         macroName == kServerMacro ? "server unit" : "client unit"});
     }
   }
   if (!options.force)
@@ -140,12 +149,20 @@ void GenerateAll(const TGenerateOptions& options) {
   std::vector<std::string> written;
   for (const TOutput& output : outputs) written.push_back(output.path);
   const std::string deps = DepfileFor(options, written, std::move(filesRead), templateFile);
-  for (const TOutput& output : outputs) {
-    if (!options.dryRun) platform::WriteWholeFile(output.path, output.text, options.force);
-    WriteOut(output.path + "\n");
+  std::string list;
+  for (const std::string& path : written) list += path + "\n";
+  if (options.dryRun) {
+    WriteOut(list);
+    return;
   }
-  if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true);
-  if (tracing && !options.dryRun) WriteTrace(options, traced);
+  // All units or none: the list of files goes out before they replace the
+  // old ones, so a failure there also leaves the old units.
+  platform::TFileBatch batch(options.force);
+  for (const TOutput& output : outputs) batch.Add(output.path, output.text, output.role);
+  WriteOut(list);
+  batch.Commit();
+  if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true, "dependency file");
+  if (tracing) WriteTrace(options, traced);
 }
 
 // --trace, --trace-format and --max-output, for generate and update.

@@ -1,5 +1,7 @@
 #include "model/intf.h"
 
+#include <algorithm>
+
 #include "model/text.h"
 
 namespace quorvan {
@@ -33,7 +35,10 @@ TParameter& TMethod::AddParameter(std::string_view name, std::string_view paramT
 }
 
 void TMethod::ReserveParameters(int count) {
-  if (count > 0) parameters_.reserve(static_cast<size_t>(count));
+  if (count <= 0 || static_cast<size_t>(count) <= parameters_.capacity()) return;
+  const size_t held = parameters_.capacity();
+  parameters_.reserve(held == 0 ? static_cast<size_t>(count)
+                                : std::max(static_cast<size_t>(count), held + held / 2));
 }
 
 TMethod& TInterface::FindOrAddMethod(std::string_view name, std::string_view typeText) {
@@ -79,33 +84,102 @@ void TTypeDef::AddField(std::string_view name, std::string_view fieldType) {
   fields_.emplace_back(name, fieldType);
 }
 
-int TMacroLines::Find(std::string_view name) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    std::string_view line = lines_[i];
-    if (AnsiSameText(line.substr(0, line.find('=')), name)) return static_cast<int>(i);
+namespace {
+
+// The part of a line before its first "=".
+std::string_view LineName(std::string_view line) { return line.substr(0, line.find('=')); }
+
+// FNV-1a over the bytes as the code page folds them.
+size_t AnsiHash(std::string_view name) noexcept {
+  size_t h = 14695981039346656037ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(AnsiUpper(c))) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+ptrdiff_t TMacroLines::FindSlot(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  const size_t mask = slots_.size() - 1;
+  const size_t hash = AnsiHash(name);
+  const uint32_t bits = static_cast<uint32_t>(hash >> 32);
+  for (size_t slot = hash & mask; slots_[slot].position != kEmpty; slot = (slot + 1) & mask) {
+    const TSlot& s = slots_[slot];
+    if (s.position != kDeleted && s.hashBits == bits && AnsiSameText(LineName(lines_[s.position - 1]), name))
+      return static_cast<ptrdiff_t>(slot);
   }
   return -1;
 }
 
+void TMacroLines::Index(size_t position) const {
+  const std::string_view name = LineName(lines_[position]);
+  if (FindSlot(name) >= 0) {
+    ++shadowed_;
+    return;
+  }
+  if ((used_ + 1) * 2 > slots_.size()) {  // keep the load, deleted slots counted, at most a half
+    Rebuild();
+    if (FindSlot(name) >= 0) return;  // the rebuild filed it already
+  }
+  const size_t mask = slots_.size() - 1;
+  const size_t hash = AnsiHash(name);
+  size_t slot = hash & mask;
+  while (slots_[slot].position != kEmpty && slots_[slot].position != kDeleted) slot = (slot + 1) & mask;
+  if (slots_[slot].position == kEmpty) ++used_;
+  slots_[slot] = {static_cast<uint32_t>(position + 1), static_cast<uint32_t>(hash >> 32)};
+}
+
+void TMacroLines::Rebuild() const {
+  size_t size = 64;
+  while (size < (lines_.size() - gaps_ + 1) * 4) size *= 2;
+  slots_.assign(size, TSlot{});
+  used_ = 0;
+  shadowed_ = 0;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (!lines_[i].empty()) Index(i);
+}
+
+void TMacroLines::CloseGapsNow() const {
+  std::erase_if(lines_, [](const std::string& line) { return line.empty(); });
+  gaps_ = 0;
+  Rebuild();
+}
+
 void TMacroLines::SetValue(std::string_view name, std::string_view value) {
-  const int found = Find(name);
+  const ptrdiff_t slot = FindSlot(name);
   if (value.empty()) {
-    if (found >= 0) lines_.erase(lines_.begin() + found);
+    if (slot < 0) return;
+    // Blanked here, closed up before the next reading by position.
+    const size_t deleted = slots_[slot].position - 1;
+    lines_[deleted].clear();
+    ++gaps_;
+    slots_[slot].position = kDeleted;
+    if (shadowed_ == 0) return;
+    // A later line of the same name (only a name holding "=" makes one) now comes first.
+    for (size_t i = deleted + 1; i < lines_.size(); ++i)
+      if (!lines_[i].empty() && AnsiSameText(LineName(lines_[i]), name)) {
+        --shadowed_;
+        Index(i);
+        break;
+      }
     return;
   }
   std::string line;
   line.reserve(name.size() + 1 + value.size());
   line.append(name).append("=").append(value);
-  if (found >= 0)
-    lines_[found] = std::move(line);
-  else
-    lines_.push_back(std::move(line));
+  if (slot >= 0) {
+    lines_[slots_[slot].position - 1] = std::move(line);
+    return;
+  }
+  // A name holding "=" is filed under the part before it, as it is found.
+  lines_.push_back(std::move(line));
+  Index(lines_.size() - 1);
 }
 
 std::string_view TMacroLines::Value(std::string_view name) const {
-  const int found = Find(name);
-  if (found < 0) return {};
-  std::string_view line = lines_[found];
+  const ptrdiff_t slot = FindSlot(name);
+  if (slot < 0) return {};
+  std::string_view line = lines_[slots_[slot].position - 1];
   return line.substr(line.find('=') + 1);
 }
 

@@ -11,6 +11,7 @@
 // method, parameter, property, field or constant is valid until the next add
 // to its list; interfaces and typedefs never move.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,8 +116,11 @@ class TMethod {
   const TParameter& Parameter(int i) const { return parameters_[i]; }
   TParameter& Parameter(int i) { return parameters_[i]; }
   TParameter& AddParameter(std::string_view name, std::string_view paramType, std::string_view direction);
-  // Room for count parameters in all, so that adding up to that many
-  // allocates no more (a caller that knows the count saves the spare room).
+  // Room for at least count parameters in all, so that adding up to that
+  // many allocates no more. The first reserve is exact (a caller that knows
+  // the count saves the spare room); a list that grows again grows at least
+  // by half, so that an operation declared again and again is not copied
+  // whole on every declaration.
   void ReserveParameters(int count);
 
   std::string_view Name;
@@ -213,10 +217,22 @@ class TTypeDef {
 // Lines "name=value", set by #pragma macro. Unlike the other model names,
 // these compare without regard to case as the Windows-1252 code page folds
 // it (accented letters too), as the Macro built-in looks them up.
+//
+// A hash table of positions, keyed by the folded names, finds a line in
+// constant time, so a file of 100,000 pragmas reads in linear time. A
+// deleted line is blanked where it stands and the list is closed up on the
+// next Count or Line: a deletion in the middle of a long list then costs no
+// shifting of the lines after it.
 class TMacroLines {
  public:
-  int Count() const { return static_cast<int>(lines_.size()); }
-  const std::string& Line(int i) const { return lines_[i]; }
+  int Count() const {
+    CloseGaps();
+    return static_cast<int>(lines_.size());
+  }
+  const std::string& Line(int i) const {
+    CloseGaps();
+    return lines_[i];
+  }
   // A non-empty value replaces the first line of that name in place (or
   // appends one); an empty value deletes the first line of that name.
   void SetValue(std::string_view name, std::string_view value);
@@ -224,8 +240,31 @@ class TMacroLines {
   std::string_view Value(std::string_view name) const;
 
  private:
-  int Find(std::string_view name) const;
-  std::vector<std::string> lines_;
+  // A slot: the line's position + 1 (or one of these) and some bits of its
+  // name's hash, compared before the name itself is read.
+  struct TSlot {
+    uint32_t position = 0;
+    uint32_t hashBits = 0;
+  };
+  static constexpr uint32_t kEmpty = 0, kDeleted = UINT32_MAX;
+
+  // Deleted (blank) lines are removed in one pass before any reading by
+  // position, and the table rebuilt. Reading stays logically const.
+  void CloseGaps() const {
+    if (gaps_ != 0) CloseGapsNow();
+  }
+  void CloseGapsNow() const;
+  // The slot holding the first line of that name, or -1.
+  ptrdiff_t FindSlot(std::string_view name) const;
+  // Files the line at position unless an earlier line has its name.
+  void Index(size_t position) const;
+  void Rebuild() const;
+
+  mutable std::vector<std::string> lines_;  // a deleted line is empty until CloseGaps
+  mutable std::vector<TSlot> slots_;        // open addressing; size a power of two
+  mutable size_t used_ = 0;                 // slots not empty (deleted ones too)
+  mutable size_t gaps_ = 0;
+  mutable size_t shadowed_ = 0;  // lines whose name an earlier line holds
 };
 
 class TModule {

@@ -1,71 +1,55 @@
-#include "platform/files.h"
+// The parts of the file functions that every system shares.
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <atomic>
+#include <new>
 
 #include "model/errors.h"
+#include "platform/fileerrors.h"
+#include "platform/files.h"
 
 namespace quorvan::platform {
 
-std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    throw EInOutError("cannot read " + std::string(role) + " " + fileName + ": " + std::strerror(error));
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw EInOutError("cannot read " + std::string(role) + " " + fileName);
-  return std::move(bytes).str();
+namespace {
+std::atomic<uint64_t> inputSizeLimit{kDefaultInputSizeLimit};
 }
 
-void WriteWholeFile(const std::string& fileName, std::string_view bytes, bool replace) {
-  auto fail = [&](int error) {
-    throw EInOutError("Cannot write file " + fileName + ": " + std::strerror(error));
-  };
-  std::string temp = fileName + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) fail(errno);
-  // mkstemp makes the file private; give it the mode a new file would get.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+uint64_t InputSizeLimit() { return inputSizeLimit.load(); }
+void SetInputSizeLimit(uint64_t bytes) { inputSizeLimit.store(bytes); }
 
-  size_t done = 0;
-  int error = 0;
-  while (done < bytes.size() && error == 0) {
-    ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno != EINTR) error = errno;
-    if (wrote > 0) done += static_cast<size_t>(wrote);
-  }
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    // link() refuses an existing name, so a file that appeared meanwhile is not replaced.
-    int placed = replace ? rename(temp.c_str(), fileName.c_str()) : link(temp.c_str(), fileName.c_str());
-    if (placed != 0) error = errno;
-  }
-  int placedError = error;
-  if (error != 0 || !replace) unlink(temp.c_str());
-  if (placedError == EEXIST && !replace)
-    throw EInOutError(fileName + " exists; use --force to replace it");
-  if (placedError != 0) fail(placedError);
+void WriteWholeFile(const std::string& fileName, std::string_view bytes, bool replace, std::string_view role) {
+  TFileBatch batch(replace);
+  batch.Add(fileName, bytes, role);
+  batch.Commit();
 }
 
-std::string ExecutableDir() {
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::string();
-  std::string dir = exe.parent_path().string();
-  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+namespace detail {
+
+void Fail(std::string_view verb, std::string_view role, const std::string& fileName, const std::string& reason) {
+  std::string message = "cannot ";
+  message.append(verb).append(" ").append(role).append(" ").append(fileName).append(": ").append(reason);
+  throw EInOutError(message);
 }
+
+void TooLarge(const std::string& fileName, uint64_t size, uint64_t limit) {
+  std::string amount = size == 0 ? "more than " + std::to_string(limit) : std::to_string(size);
+  throw EInOutError("File too large: " + fileName + " (" + amount + " bytes, limit " + std::to_string(limit) + ")");
+}
+
+void Exists(const std::string& fileName) {
+  throw EInOutError(fileName + " exists; use --force to replace it");
+}
+
+void CheckedAppend(std::string& bytes, const char* more, size_t count, const std::string& fileName,
+                   std::string_view role) {
+  const uint64_t limit = InputSizeLimit();
+  if (count > limit || bytes.size() > limit - count) TooLarge(fileName, 0, limit);
+  try {
+    bytes.append(more, count);
+  } catch (const std::bad_alloc&) {
+    Fail("read", role, fileName, "not enough memory");
+  }
+}
+
+}  // namespace detail
 
 }  // namespace quorvan::platform

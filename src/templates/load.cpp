@@ -5,7 +5,7 @@
 namespace quorvan {
 
 std::shared_ptr<const TTemplateSet> LoadTemplates(const std::string& fileName) {
-  std::vector<TMacroDefinition> definitions = ReadDefinitions(ReadTemplateLines(fileName));
+  std::vector<TMacroDefinition> definitions = ReadDefinitions(ReadTemplateFile(fileName));
   return MakeTemplateSet(fileName, std::move(definitions),
                          ReadTemplateLines(SecurityListPath(fileName)));
 }

@@ -2,10 +2,9 @@
 
 #include "templates/templatefile.h"
 
-#include <cstdio>
-
 #include "model/errors.h"
 #include "model/text.h"
+#include "platform/files.h"
 
 namespace quorvan {
 
@@ -33,11 +32,7 @@ bool IsHeaderLine(std::string_view line) {
 }
 
 std::string DirectoryOf(const std::string& fileName) {
-#ifdef _WIN32
-  size_t slash = fileName.find_last_of("/\\");
-#else
-  size_t slash = fileName.rfind('/');
-#endif
+  size_t slash = fileName.find_last_of(platform::PathSeparators());
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
@@ -61,17 +56,16 @@ std::vector<std::string> CutTemplateLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string> ReadTemplateFile(const std::string& fileName) {
+  return CutTemplateLines(platform::ReadWholeFile(fileName, "template"));
+}
+
 std::vector<std::string> ReadTemplateLines(const std::string& fileName) {
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) throw EInOutError("Cannot open file " + fileName);
-  std::string text;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  bool failed = std::ferror(file) != 0;  // e.g. a directory
-  std::fclose(file);
-  if (failed) throw EInOutError("Cannot open file " + fileName);
-  return CutTemplateLines(text);
+  try {
+    return CutTemplateLines(platform::ReadWholeFile(fileName, "security list"));
+  } catch (const EInOutError&) {
+    throw EInOutError("Cannot open file " + fileName);  // the security list's message, whatever the reason
+  }
 }
 
 TMacroDefinition ReadDefinition(const std::vector<std::string>& lines, size_t& index) {

@@ -29,7 +29,10 @@ struct TMacroDefinition {
 // The lines of a template file or security list: cut at CR LF, lone CR and
 // lone LF; a NUL ends the text; a final line end adds no empty line.
 std::vector<std::string> CutTemplateLines(std::string_view text);
-// The same for a file; throws EInOutError "Cannot open file <name>".
+// The lines of a template file; throws EInOutError "cannot read template
+// <name>: <the system's reason>" (also for a file too large or not regular).
+std::vector<std::string> ReadTemplateFile(const std::string& fileName);
+// The lines of a security list; throws EInOutError "Cannot open file <name>".
 std::vector<std::string> ReadTemplateLines(const std::string& fileName);
 
 // "$macro " at the start of the line, a-z folded.

@@ -185,7 +185,7 @@ void TMacroEngine::BuildSysMacros() {
 
 void TMacroEngine::LoadTemplates(const std::string& fileName) {
   BuildSysMacros();
-  std::vector<std::string> lines = ReadTemplateLines(fileName);
+  std::vector<std::string> lines = ReadTemplateFile(fileName);
   userMacros_.clear();
   for (size_t i = 0; i < lines.size(); ++i)
     if (IsHeaderLine(lines[i])) {

@@ -5,6 +5,7 @@
 // test's own (named after the test and the process, so parallel runs never
 // share one).
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,11 +52,13 @@ class TCliTest : public ::testing::Test {
   }
 
   // Runs quorvanc with the arguments (each quoted for the shell); standard
-  // output goes to outPath when given (its bytes are then not read back).
-  TRun Run(const std::vector<std::string>& args, const std::string& outPath = "") {
+  // output goes to outPath when given (its bytes are then not read back),
+  // standard input comes from inPath when given.
+  TRun Run(const std::vector<std::string>& args, const std::string& outPath = "", const std::string& inPath = "") {
     const std::string out = outPath.empty() ? Path("stdout") : outPath;
-    std::string command = Quoted((fs::path(QUORVAN_BIN_DIR) / "quorvanc").string());
+    std::string command = shellPrefix_ + Quoted((fs::path(QUORVAN_BIN_DIR) / "quorvanc").string());
     for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+    if (!inPath.empty()) command.append(" <").append(Quoted(inPath));
     command.append(" >").append(Quoted(out)).append(" 2>").append(Quoted(Path("stderr")));
     std::error_code ignored;
     fs::remove(Path("stdout"), ignored);
@@ -70,6 +73,7 @@ class TCliTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   fs::path dir_;
+  std::string shellPrefix_;  // shell commands run before quorvanc (limits for fault tests)
 };
 
 }  // namespace quorvan::clitest

@@ -1,7 +1,10 @@
 // quorvanc generate / update, run as a program: exit status, stdout bytes,
 // the error line, and the files written or left alone.
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "cli_run.h"
 
@@ -157,7 +160,7 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
   }
   TRun run = Run({"generate", idl_, "--template", Path("none.txt"), "--macro", "main_S"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quorvanc: Cannot open file " + Path("none.txt") + "\n");
+  EXPECT_EQ(run.err, "quorvanc: cannot read template " + Path("none.txt") + ": No such file or directory\n");
   run = Run({"update", Path("none.idl"), "--template", template_});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -171,6 +174,13 @@ TEST_F(GenerateCli, ProposedNamesThatCannotBeWrittenSafelyAreRefused) {
        "main_S and main_C both propose the file " + (fs::path(Path("out")) / "Same.pas").string()},
       {"$macro main_S\nunit ../escape;\n$end\n$macro main_C\nunit C;\n$end\n",
        "The file name '../escape.pas' proposed for main_S is not a plain file name"},
+      // Control characters would make the list of written files ambiguous.
+      {"$macro main_S\nunit S;\n$end\n$macro main_C\nunit A\x01" "B;\n$end\n",
+       "The file name 'A\x01" "B.pas' proposed for main_C is not a plain file name"},
+      {"$macro main_S\nunit A\tB;\n$end\n$macro main_C\nunit C;\n$end\n",
+       "The file name 'A\tB.pas' proposed for main_S is not a plain file name"},
+      {"$macro main_S\nunit A\x7f;\n$end\n$macro main_C\nunit C;\n$end\n",
+       "The file name 'A\x7f.pas' proposed for main_S is not a plain file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -178,6 +188,96 @@ TEST_F(GenerateCli, ProposedNamesThatCannotBeWrittenSafelyAreRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "quorvanc: " + c.message + "\n");
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+  }
+}
+
+// Targets that are no regular file are written in place, as other compilers
+// do: a device or a FIFO stays what it is, and /dev/stdout is the output.
+TEST_F(GenerateCli, OutputToDevicesFifosAndStandardOutputIsWrittenInPlace) {
+  const std::vector<std::string> args = {"generate", idl_, "--macro", "main_S", "--template", template_};
+  const std::string text = Run(args).out;
+  ASSERT_FALSE(text.empty());
+  auto withOutput = [&](const std::string& output) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--output", output});
+    return all;
+  };
+
+  TRun run = Run(withOutput("/dev/stdout"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, text);
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string fromFifo;
+  std::thread reader([&] { fromFifo = ReadBytes(fifo); });
+  run = Run(withOutput(fifo));
+  reader.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fromFifo, text);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  if (geteuid() == 0) {  // a null device of our own, so that a fault never breaks the system's
+    const std::string device = Path("null");
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    run = Run(withOutput(device));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_character_file(device));
+  }
+
+  run = Run(withOutput("/dev/full"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quorvanc: cannot write output file /dev/full: No space left on device\n");
+
+  run = Run(withOutput(Path("out")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quorvanc: cannot write output file " + Path("out") + ": Is a directory\n");
+  EXPECT_TRUE(fs::is_directory(Path("out")));
+}
+
+TEST_F(GenerateCli, AReplacedFileKeepsItsModeAndOwner) {
+  const std::string result = Write("result.pas", "old");
+  ASSERT_EQ(chmod(result.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(result.c_str(), 4321, 4322), 0);
+  }
+  TRun run = Run({"generate", idl_, "--macro", "main_S", "--template", template_, "--output", result});
+  EXPECT_EQ(run.status, 0) << run.err;
+  struct stat info {};
+  ASSERT_EQ(stat(result.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+  EXPECT_NE(ReadBytes(result), "old");
+}
+
+// The pair is replaced together or not at all: a write failure of the
+// second unit (here a file size limit, as on a full disk), or standard
+// output failing, leaves both old files whole.
+TEST_F(GenerateCli, BatchReplacesBothUnitsOrNeither) {
+  const std::string server = Path("out/Bank.pas"), client = Path("out/BankClient.pas");
+  const std::string bigClient = "$macro main_S\nunit Bank;\n$end\n$macro main_C\nunit BankClient;\n" +
+                                std::string(9000, 'x') + "\n$end\n";
+  const std::string big = Write("big.txt", bigClient);
+  for (bool fullStdout : {false, true}) {
+    SCOPED_TRACE(fullStdout ? "standard output on /dev/full" : "client unit too large");
+    Write("out/Bank.pas", "old server");
+    Write("out/BankClient.pas", "old client");
+    std::vector<std::string> args = {"generate", idl_, "--template", fullStdout ? template_ : big,
+                                     "--dir", Path("out"), "--force"};
+    shellPrefix_ = fullStdout ? "" : "trap '' XFSZ; ulimit -f 8; ";
+    TRun run = Run(args, fullStdout ? "/dev/full" : "");
+    shellPrefix_.clear();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, fullStdout ? "quorvanc: cannot write to standard output: No space left on device\n"
+                                  : "quorvanc: cannot write client unit " + client + ": File too large\n");
+    EXPECT_EQ(ReadBytes(server), "old server");
+    EXPECT_EQ(ReadBytes(client), "old client");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 2);
   }
 }
 

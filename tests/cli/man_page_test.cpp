@@ -128,7 +128,9 @@ TEST_F(ManPage, QuorvancPageListsWhatHelpLists) {
 
   TOptions all = AllNames(HelpOptionGroups(top.out));
   TOptions synopsisTop = page.synopsis.count("") ? page.synopsis.at("") : TOptions{};
-  EXPECT_EQ(synopsisTop, (TOptions{"--help", "--version"}));
+  TOptions topOptions = all;
+  topOptions.erase("-h");
+  EXPECT_EQ(synopsisTop, topOptions);
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     TRun help = Run({command, "--help"});

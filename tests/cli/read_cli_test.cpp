@@ -83,6 +83,38 @@ TEST_F(ReadCli, ErrorsExitWithOneLine) {
   }
 }
 
+// Input files: the role, the file and the system's reason; a FIFO or a
+// device is refused at once (reading one would wait for a writer or never
+// end), and so is a file above the size limit.
+TEST_F(ReadCli, InputFilesMustBeRegularAndWithinTheSizeLimit) {
+  const std::string missing = (dir_ / "missing.idl").string();
+  const std::string fifo = Path("fifo.idl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = Write("big.idl", "module M {};" + std::string(89, ' '));
+  struct TCase {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::vector<TCase> cases = {
+      {{"tree", missing}, 1, "quorvanc: cannot read IDL file " + missing + ": No such file or directory\n"},
+      {{"tree", dir_.string()}, 1, "quorvanc: cannot read IDL file " + dir_.string() + ": Is a directory\n"},
+      {{"tree", fifo}, 1, "quorvanc: cannot read IDL file " + fifo + ": not a regular file\n"},
+      {{"dump", "/dev/zero"}, 1, "quorvanc: cannot read IDL file /dev/zero: not a regular file\n"},
+      {{"--max-input-size", "100", "tree", big}, 1, "quorvanc: File too large: " + big + " (101 bytes, limit 100)\n"},
+      {{"tree", big, "--max-input-size", "1KB"}, 0, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const TRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
 // Diagnostics go to stderr as compilers print them; warnings leave status 0
 // unless --warnings-as-errors; errors give status 1 after the output.
 TEST_F(ReadCli, DiagnosticsAndExitStatus) {
@@ -140,10 +172,21 @@ TEST_F(ReadCli, ClassicReaderOnLfFiles) {
   EXPECT_EQ(bad.status, 2);
 }
 
+TEST_F(ReadCli, DashReadsStandardInput) {
+  const std::string input = (kExamples / "bank.idl").string();
+  const TRun fromFile = Run({"tree", input});
+  const TRun fromStdin = Run({"tree", "-"}, "", input);
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, fromFile.out);
+  const TRun none = Run({"dump", "-"}, "", "/dev/null");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "quorvanc: No module declaration in standard input\n");
+}
+
 TEST_F(ReadCli, UsageErrorsExitWithStatus2) {
   const std::string input = (kExamples / "bank.idl").string();
   const std::vector<std::vector<std::string>> cases = {
-      {"tree"}, {"dump"}, {"tree", input, input}, {"frobnicate", input}, {}};
+      {"tree"}, {"dump"}, {"tree", input, input}, {"frobnicate", input}, {}, {"--max-input-size", "x", "tree", input}};
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const TRun run = Run(args);
@@ -151,6 +194,13 @@ TEST_F(ReadCli, UsageErrorsExitWithStatus2) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("usage: quorvanc"), std::string::npos) << run.err;
   }
+}
+
+TEST_F(ReadCli, AnUnknownCommandIsNamed) {
+  const TRun run = Run({"foo", "x.idl"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "quorvanc: unknown command 'foo'\n");
+  EXPECT_NE(run.err.find("usage: quorvanc"), std::string::npos) << run.err;
 }
 
 TEST_F(ReadCli, VersionAndHelp) {
@@ -175,7 +225,7 @@ TEST_F(ReadCli, OutputThatCannotBeWrittenIsAnError) {
     SCOPED_TRACE(args[0]);
     const TRun run = Run(args, "/dev/full");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorvanc: Cannot write to standard output\n");
+    EXPECT_EQ(run.err, "quorvanc: cannot write to standard output: No space left on device\n");
   }
 }
 

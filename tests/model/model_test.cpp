@@ -1,3 +1,7 @@
+#include <random>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "model/intf.h"
@@ -129,6 +133,60 @@ TEST(MacroLines, SetReplaceDeleteAndLookUp) {
   EXPECT_EQ(macros.Value("\xC4ND"), "2");
 }
 
+// The rules of the macro lines as a plain scan, to compare the indexed list with.
+class TScannedMacroLines {
+ public:
+  void SetValue(const std::string& name, const std::string& value) {
+    const int found = Find(name);
+    if (value.empty()) {
+      if (found >= 0) lines.erase(lines.begin() + found);
+    } else if (found >= 0) {
+      lines[found] = name + "=" + value;
+    } else {
+      lines.push_back(name + "=" + value);
+    }
+  }
+  std::string Value(const std::string& name) const {
+    const int found = Find(name);
+    return found < 0 ? std::string() : lines[found].substr(lines[found].find('=') + 1);
+  }
+  std::vector<std::string> lines;
+
+ private:
+  int Find(const std::string& name) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (AnsiSameText(std::string_view(lines[i]).substr(0, lines[i].find('=')), name)) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST(MacroLines, IndexedListFollowsTheScanningRules) {
+  // Names in several spellings of one folded name, names holding "=" (whose
+  // lines are found under the part before it), deletions in the middle and
+  // reads by position between the changes.
+  const std::vector<std::string> names = {"A", "a", "B", "\xC4", "\xE4", "A=1", "a=2", "B=", "Long", "LONG", "x"};
+  const std::vector<std::string> values = {"", "", "1", "v=w", "2", ""};
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    TMacroLines macros;
+    TScannedMacroLines scanned;
+    for (int step = 0; step < 60; ++step) {
+      const std::string& name = names[random() % names.size()];
+      const std::string& value = values[random() % values.size()];
+      macros.SetValue(name, value);
+      scanned.SetValue(name, value);
+      for (const std::string& probe : names) ASSERT_EQ(macros.Value(probe), scanned.Value(probe)) << probe;
+      if (random() % 4 == 0) {
+        ASSERT_EQ(macros.Count(), static_cast<int>(scanned.lines.size()));
+        for (int i = 0; i < macros.Count(); ++i) ASSERT_EQ(macros.Line(i), scanned.lines[i]);
+      }
+    }
+    ASSERT_EQ(macros.Count(), static_cast<int>(scanned.lines.size()));
+    for (int i = 0; i < macros.Count(); ++i) ASSERT_EQ(macros.Line(i), scanned.lines[i]);
+  }
+}
+
 TEST(Interface, ReleasingSpareRoomKeepsItemsAndLookups) {
   for (int count : {3, 40, 3000}) {  // scanned, indexed, and a list too long to copy
     SCOPED_TRACE(count);
@@ -163,4 +221,23 @@ TEST(Method, ReservedParametersKeepOrder) {
   EXPECT_EQ(method.Parameter(0).Name, "a");
   EXPECT_EQ(method.Parameter(1).ParamType, "short");
   EXPECT_EQ(method.Parameter(2).Direction, "inout");
+}
+
+TEST(Method, RedeclaredOperationsGrowTheirParametersGeometrically) {
+  // The reader reserves the old count plus the new parameters on every
+  // declaration of an operation; exact room each time would copy the whole
+  // list again and again.
+  TMethod method("f", "long");
+  int reallocations = 0;
+  const TParameter* data = nullptr;
+  for (int i = 0; i < 10000; ++i) {
+    method.ReserveParameters(method.ParameterCount() + 1);
+    method.AddParameter("a", "long", "in");
+    if (&method.Parameter(0) != data) {
+      ++reallocations;
+      data = &method.Parameter(0);
+    }
+  }
+  EXPECT_EQ(method.ParameterCount(), 10000);
+  EXPECT_LT(reallocations, 40);
 }

@@ -117,7 +117,8 @@ TEST(LoadTemplates, FailuresReportTheirMessage) {
     const char* security;      // null: no security list
     std::string message;       // "{dir}" stands for the scratch directory
   } cases[] = {
-      {"missing template file", "", "new", "Cannot open file {dir}quorvan.txt"},
+      // "*": followed by the system's own reason
+      {"missing template file", "", "new", "cannot read template {dir}quorvan.txt: *"},
       // the 6th line (index 5) holds a nested header
       {"nested header", "$macro first\n$end\n$macro second\nbody\nbody\n$macro third\n$end\n", "new",
        "Macro def without $END clause ! Line#5"},
@@ -143,7 +144,13 @@ TEST(LoadTemplates, FailuresReportTheirMessage) {
       engine.LoadTemplates(templateName);
       ADD_FAILURE() << "no error";
     } catch (const EQuorvanError& e) {
-      EXPECT_EQ(std::string(e.what()), message);
+      if (message.back() == '*') {
+        message.pop_back();
+        EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message);
+        EXPECT_GT(std::string(e.what()).size(), message.size());
+      } else {
+        EXPECT_EQ(std::string(e.what()), message);
+      }
     }
   }
 }
