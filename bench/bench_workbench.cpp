@@ -156,18 +156,19 @@ int main(int argc, char** argv) {
   const TMeasure search = Measure([&] { form.mnSearchClick(); });
   const TMeasure save = Measure([&] { form.Save1Click(); });
 
-  // Counted last, so that the count's own memory is in no step's figure.
-  std::function<size_t(const quorvan::TLayoutNode&)> count = [&](const quorvan::TLayoutNode& node) {
-    size_t n = 1;
-    for (const quorvan::TLayoutNode& child : node.Children) n += count(child);
-    return n;
-  };
+  const long workbenchPeakMiB = gPeakMiB;  // the trace step below is no command of the workbench
   // What the trace would cost: the engine with the trace of both units.
   const TMeasure traced = Measure([&] {
     quorvan::TTrace serverTrace, clientTrace;
     quorvan::Generate(*form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString(),
                       &serverTrace, &clientTrace);
   });
+  // Counted last, so that the count's own memory is in no step's figure.
+  std::function<size_t(const quorvan::TLayoutNode&)> count = [&](const quorvan::TLayoutNode& node) {
+    size_t n = 1;
+    for (const quorvan::TLayoutNode& child : node.Children) n += count(child);
+    return n;
+  };
   const size_t nodes = count(quorvan::FillLayoutTree(*form.LoadedModule()));
   const double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
   std::printf("CPU time: Open %.2f s, Generate %.2f s (engine %.2f s, traced %.2f s, editors %.2f s), Update %.2f s\n",
               open.CpuSeconds, generate.CpuSeconds, engine.CpuSeconds, traced.CpuSeconds, fill.CpuSeconds,
               update.CpuSeconds);
-  std::printf("peak memory %ld MiB\n", gPeakMiB);
+  std::printf("peak memory of the workbench's commands %ld MiB (with the trace step %ld MiB)\n", workbenchPeakMiB,
+              gPeakMiB);
   return 0;
 }
