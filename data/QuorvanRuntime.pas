@@ -5,12 +5,18 @@ unit QuorvanRuntime;
 //
 // - CorbaDispatch: the root of every generated interface whose IDL parent is
 //   IUnknown (or none).
-// - TCorbaDispatch: the base of every generated implementation class whose
+// - TCorbaDispatch: the base of every generated skeleton class whose
 //   interface derives from CorbaDispatch.
 // - CheckSecurity: called first by every operation that security.txt marks
-//   secure. It refuses the call unless the program has installed a
-//   SecurityCheck that allows it, so a server never runs a secured operation
-//   by accident.
+//   secure. It refuses the call unless the program has installed a check
+//   that allows it, so a server never runs a secured operation by accident.
+//
+// Install the check before serving: set SecurityCheck (a plain function) or
+// SecurityCheckMethod (a method of an object), or both, once at start-up,
+// before the first call can arrive. The variables are read without a lock;
+// CheckSecurity reads each of them once, so a check that is changed while
+// calls run is either the old one or the new one, never nil in between, but
+// a method pointer is two words wide and changing it meanwhile is not safe.
 
 {$IFDEF FPC}{$MODE DELPHI}{$ENDIF}
 
@@ -32,20 +38,34 @@ type
 
   // Answers whether the caller may run InterfaceName.OperationName.
   TSecurityCheck = function(const InterfaceName, OperationName: string): Boolean;
+  TSecurityCheckMethod = function(const InterfaceName, OperationName: string): Boolean of object;
 
 var
-  // Installed by the server program; while it is nil every secured
-  // operation is refused.
+  // Installed by the server program. Every check installed must allow the
+  // operation; while neither is installed every secured operation is refused.
   SecurityCheck: TSecurityCheck = nil;
+  SecurityCheckMethod: TSecurityCheckMethod = nil;
 
-// Raises ESecurityError unless SecurityCheck allows the operation.
+// Raises ESecurityError unless the installed checks allow the operation.
 procedure CheckSecurity(const InterfaceName, OperationName: string);
 
 implementation
 
 procedure CheckSecurity(const InterfaceName, OperationName: string);
+var
+  Check: TSecurityCheck;
+  CheckMethod: TSecurityCheckMethod;
+  Allowed: Boolean;
 begin
-  if not Assigned(SecurityCheck) or not SecurityCheck(InterfaceName, OperationName) then
+  // Local copies: a global read twice could change between test and call.
+  Check := SecurityCheck;
+  CheckMethod := SecurityCheckMethod;
+  Allowed := Assigned(Check) or Assigned(CheckMethod);
+  if Allowed and Assigned(Check) then
+    Allowed := Check(InterfaceName, OperationName);
+  if Allowed and Assigned(CheckMethod) then
+    Allowed := CheckMethod(InterfaceName, OperationName);
+  if not Allowed then
     raise ESecurityError.CreateFmt('Access to %s.%s is denied', [InterfaceName, OperationName]);
 end;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/errors.h"
 #include "templates/commands.h"
 #include "templates/editortext.h"
+#include "templates/regions.h"
 #include "templates/templatefile.h"
 
 namespace quorvan::cli {
@@ -142,10 +144,27 @@ void GenerateAll(const TGenerateOptions& options) {
                          macroName == kServerMacro ? "server unit" : "client unit"});
     }
   }
-  if (!options.force)
-    for (const TOutput& output : outputs)
-      if (std::filesystem::exists(output.path))
-        throw EInOutError(output.path + " exists; use --force to replace it");
+  // An existing file with regions (the server unit) is regenerated with its
+  // regions carried over; any other existing file is replaced only with --force.
+  std::vector<std::string> orphans;
+  for (TOutput& output : outputs) {
+    if (!std::filesystem::exists(output.path)) continue;
+    std::string existing = platform::ReadWholeFile(output.path, "generated unit");
+    if (!HasRegions(existing)) {
+      if (!options.force) throw EInOutError(output.path + " exists; use --force to replace it");
+      continue;
+    }
+    TRegionMerge merge;
+    try {
+      merge = MergeRegions(output.text, existing);
+    } catch (const EQuorvanError& error) {
+      throw EQuorvanError(output.path + ", " + error.what());
+    }
+    output.text = std::move(merge.Text);
+    for (const std::string& key : merge.Orphans)
+      orphans.push_back(output.path + ": the region " + key +
+                        " has no place in the new text; it is kept after the unit's end");
+  }
   std::vector<std::string> written;
   for (const TOutput& output : outputs) written.push_back(output.path);
   const std::string deps = DepfileFor(options, written, std::move(filesRead), templateFile);
@@ -156,11 +175,13 @@ void GenerateAll(const TGenerateOptions& options) {
     return;
   }
   // All units or none: the list of files goes out before they replace the
-  // old ones, so a failure there also leaves the old units.
-  platform::TFileBatch batch(options.force);
+  // old ones, so a failure there also leaves the old units. Existing files
+  // were checked above (replaced with --force, or carrying regions).
+  platform::TFileBatch batch(true);
   for (const TOutput& output : outputs) batch.Add(output.path, output.text, output.role);
   WriteOut(list);
   batch.Commit();
+  for (const std::string& orphan : orphans) std::cerr << "quorvanc: " << orphan << "\n";
   if (!deps.empty()) platform::WriteWholeFile(options.depfileName, deps, true, "dependency file");
   if (tracing) WriteTrace(options, traced);
 }

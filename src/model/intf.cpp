@@ -68,6 +68,16 @@ TProperty& TInterface::FindOrAddProperty(std::string_view name, std::string_view
   return properties_.back();
 }
 
+const TMethod* TInterface::FindMethod(std::string_view name) const {
+  int found = methodIndex_.Find(methods_, name, [](const TMethod& m) { return m.Name; });
+  return found >= 0 ? &methods_[found] : nullptr;
+}
+
+const TProperty* TInterface::FindProperty(std::string_view name) const {
+  int found = propertyIndex_.Find(properties_, name, [](const TProperty& p) { return p.Name; });
+  return found >= 0 ? &properties_[found] : nullptr;
+}
+
 void TInterface::ReleaseSpareRoom() {
   // Lists up to this size are copied to their exact size; a copy of a longer
   // one at the end of a huge interface would raise the peak, not lower it.
@@ -190,6 +200,12 @@ TInterface& TModule::FindOrAddInterface(std::string_view name) {
   interfaces_.push_back(std::make_unique<TInterface>(name));
   interfaceIndex_.Added(interfaces_, nameOf);
   return *interfaces_.back();
+}
+
+const TInterface* TModule::FindInterface(std::string_view name) const {
+  int found = interfaceIndex_.Find(interfaces_, name,
+                                   [](const std::unique_ptr<TInterface>& i) { return i->Name; });
+  return found >= 0 ? interfaces_[found].get() : nullptr;
 }
 
 TTypeDef& TModule::AddTypeDef(std::string_view kind, std::string_view tag) {

@@ -153,6 +153,9 @@ class TInterface {
   TMethod& FindOrAddMethod(std::string_view name, std::string_view typeText);
   // The property with that name, its PropType replaced; else a new one.
   TProperty& FindOrAddProperty(std::string_view name, std::string_view typeText);
+  // The method or property of that name (a-z folded), null when none.
+  const TMethod* FindMethod(std::string_view name) const;
+  const TProperty* FindProperty(std::string_view name) const;
   // Gives back the spare room of short method and property lists (the reader
   // calls it when an interface's declaration ends). Long lists keep theirs:
   // copying them would cost more at that moment than it frees.
@@ -284,6 +287,8 @@ class TModule {
   TConst& Const(int i) { return consts_[i]; }
 
   TInterface& FindOrAddInterface(std::string_view name);
+  // The interface of that name (a-z folded), null when none.
+  const TInterface* FindInterface(std::string_view name) const;
   TTypeDef& AddTypeDef(std::string_view kind, std::string_view tag);
   TConst& AddConst();
 

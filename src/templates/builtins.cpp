@@ -7,6 +7,7 @@
 #include "model/errors.h"
 #include "model/text.h"
 #include "templates/builtins.h"
+#include "templates/pascal.h"
 
 namespace quorvan {
 
@@ -54,6 +55,16 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalType", TBuiltin::PascalType},
     {"LBrace", TBuiltin::LBrace},
     {"RBrace", TBuiltin::RBrace},
+    {"PascalName", TBuiltin::PascalName},
+    {"PascalParams", TBuiltin::PascalParams},
+    {"PascalArgs", TBuiltin::PascalArgs},
+    {"PascalIndex", TBuiltin::PascalIndex},
+    {"PascalClass", TBuiltin::PascalClass},
+    {"PascalParentClass", TBuiltin::PascalParentClass},
+    {"ConstLiteral", TBuiltin::ConstLiteral},
+    {"ConstType", TBuiltin::ConstType},
+    {"SequenceDecls", TBuiltin::SequenceDecls},
+    {"TypeDefType", TBuiltin::TypeDefType},
 };
 
 struct TTypeName {
@@ -64,15 +75,6 @@ struct TTypeName {
 // The only translation of type names in the original built-ins (PropertyIndex).
 constexpr TTypeName kIndexTypes[] = {
     {"void", ""}, {"long", "Integer"}, {"wstring", "WideString"}, {"boolean", "WordBool"}};
-
-// The fuller translation of PascalType.
-constexpr TTypeName kPascalTypes[] = {
-    {"void", ""},          {"long", "Integer"},      {"wstring", "WideString"},
-    {"boolean", "WordBool"}, {"short", "SmallInt"},  {"unsigned", "Cardinal"},
-    {"float", "Single"},   {"double", "Double"},     {"string", "AnsiString"},
-    {"char", "AnsiChar"},  {"wchar", "WideChar"},    {"octet", "Byte"},
-    {"any", "OleVariant"}, {"Object", "IInterface"},
-};
 
 // The lengths are compared first: most rows differ in length, and this runs
 // for every type a template writes.
@@ -127,6 +129,131 @@ std::string_view MacroLineName(std::string_view line) { return line.substr(0, li
 std::string_view MacroLineValue(std::string_view line) {
   size_t eq = line.find('=');
   return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+}
+
+// Whether a method or property of the interface or of its ancestors in the
+// module bears the name.
+bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+  for (int depth = 0; intf && depth < 256; ++depth) {
+    if (intf->FindMethod(name) || intf->FindProperty(name)) return true;
+    const TInterface* parent = module ? module->FindInterface(intf->Parent) : nullptr;
+    if (parent == intf) break;
+    intf = parent;
+  }
+  return false;
+}
+
+std::string ParameterName(const TGenerationContext& ctx, std::string_view name) {
+  return pascal::Identifier(name, pascal::TNameRole::Parameter,
+                            NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
+}
+
+// One rule for every parameter: in (or anything unknown) is const, inout var.
+std::string_view PascalModifier(std::string_view direction) {
+  if (direction == "out") return "out";
+  if (direction == "inout") return "var";
+  return "const";
+}
+
+// "const A, B: Integer; out C: WideString" for the first count parameters:
+// neighbours of the same mode and type share one declaration.
+std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& method, int count) {
+  std::string out, groupTail;
+  std::string_view groupModifier;
+  for (int i = 0; i < count; ++i) {
+    const TParameter& p = method.Parameter(i);
+    const std::string_view modifier = PascalModifier(p.Direction);
+    std::string tail = ": " + pascal::TypeName(p.ParamType);
+    if (i > 0 && modifier == groupModifier && tail == groupTail) {
+      out += ", ";
+    } else {
+      if (i > 0) out.append(groupTail).append("; ");
+      out.append(modifier).append(" ");
+      groupModifier = modifier;
+      groupTail = std::move(tail);
+    }
+    out += ParameterName(ctx, p.Name);
+  }
+  if (count > 0) out += groupTail;
+  return out;
+}
+
+constexpr std::string_view kRuntimeNames[] = {
+    "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "ESecurityError", "TSecurityCheck",
+    "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity"};
+
+// The implementation class of an interface: "T", the Prefix setting and the
+// name without its "I"; "_" is added while that names a type of the client
+// unit, an interface or a name of the runtime unit.
+std::string ClassNameOf(const TModule& module, const TInterface& intf) {
+  std::string name = "T" + std::string(module.Macros.Value("Prefix")) +
+                     std::string(WithoutLeadingI(intf.Name));
+  for (bool clash = true; clash;) {
+    clash = module.FindInterface(name) != nullptr;
+    for (std::string_view runtime : kRuntimeNames) clash |= SameName(runtime, name);
+    for (int i = 0; i < module.TypeDefCount() && !clash; ++i)
+      clash = SameName(module.TypeDef(i).Name, name);
+    if (clash) name += '_';
+  }
+  return name;
+}
+
+bool NamesConstant(const TModule* module, std::string_view name) {
+  for (int i = 0; module && i < module->ConstCount(); ++i)
+    if (SameName(module->Const(i).Name, Trim(name))) return true;
+  return false;
+}
+
+// The whole aliased type of a typedef with its array bounds (the full
+// reader's), or its kind word (the classic reader's).
+std::string AliasedType(const TTypeDef& def) {
+  if (def.Type.empty()) return std::string(def.Kind);
+  return std::string(def.Type) + std::string(def.Bounds);
+}
+
+// Every sequence type text that the module uses, nested ones before those
+// holding them, each once, in the order met.
+std::vector<std::string_view> UsedSequences(const TModule& module) {
+  std::vector<std::string_view> found;
+  auto add = [&found](std::string_view type) {
+    std::vector<std::string_view> nested;
+    for (std::string_view element = type; !pascal::SequenceElement(element).empty();
+         element = pascal::SequenceElement(element))
+      nested.insert(nested.begin(), element);
+    for (std::string_view sequence : nested) {
+      const std::string name = pascal::TypeName(sequence);
+      bool known = false;
+      for (std::string_view other : found) known |= pascal::TypeName(other) == name;
+      if (!known) found.push_back(sequence);
+    }
+  };
+  for (int i = 0; i < module.TypeDefCount(); ++i) {
+    const TTypeDef& def = module.TypeDef(i);
+    add(def.Type.empty() ? def.Kind : def.Type);
+    for (int j = 0; j < def.FieldCount(); ++j) add(def.Field(j).FieldType);
+  }
+  for (int i = 0; i < module.InterfaceCount(); ++i) {
+    const TInterface& intf = module.Interface(i);
+    for (int j = 0; j < intf.MethodCount(); ++j) {
+      add(intf.Method(j).ReturnType);
+      for (int k = 0; k < intf.Method(j).ParameterCount(); ++k)
+        add(intf.Method(j).Parameter(k).ParamType);
+    }
+  }
+  return found;
+}
+
+// The Pascal name of the innermost element of a sequence.
+std::string InnermostElement(std::string_view sequence) {
+  std::string_view element = sequence;
+  while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
+  return pascal::TypeName(element);
+}
+
+bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
+  for (int i = 0; i < module.TypeDefCount(); ++i)
+    if (SameName(pascal::Identifier(module.TypeDef(i).Name), pascalName)) return true;
+  return false;
 }
 
 }  // namespace
@@ -196,7 +323,8 @@ std::string_view BuiltinName(TBuiltin kind) {
 }
 
 bool EvaluatesArguments(TBuiltin kind) {
-  return kind == TBuiltin::IIF || kind == TBuiltin::SubStr || kind == TBuiltin::PascalType;
+  return kind == TBuiltin::IIF || kind == TBuiltin::SubStr || kind == TBuiltin::PascalType ||
+         kind == TBuiltin::PascalName || kind == TBuiltin::SequenceDecls;
 }
 
 int ArgumentsUsed(TBuiltin kind) {
@@ -205,8 +333,11 @@ int ArgumentsUsed(TBuiltin kind) {
       return 4;
     case TBuiltin::SubStr:
       return 3;
+    case TBuiltin::PascalName:
+      return 2;
     case TBuiltin::Macro:
     case TBuiltin::PascalType:
+    case TBuiltin::SequenceDecls:
       return 1;
     default:
       return 0;
@@ -370,7 +501,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::PascalType: {
       std::string type;
       evaluate(0, type);
-      out.append(TranslateType(kPascalTypes, type));
+      out.append(pascal::TypeName(type));
       break;
     }
     case TBuiltin::LBrace:
@@ -378,6 +509,122 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       break;
     case TBuiltin::RBrace:
       out += '}';
+      break;
+    case TBuiltin::PascalName: {
+      std::string name;
+      evaluate(0, name);
+      if (SameName(args[1], "param")) {
+        out.append(ParameterName(ctx, name));
+      } else if (SameName(args[1], "property")) {
+        // A property named like an operation beside its get_ and set_ ones.
+        const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
+        out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
+      } else {
+        out.append(pascal::Identifier(name, SameName(args[1], "member")
+                                                ? pascal::TNameRole::Member
+                                                : pascal::TNameRole::Plain));
+      }
+      break;
+    }
+    case TBuiltin::PascalParams:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalParams Error, Method=nil}");
+      } else if (ctx.CurrentMethod->ParameterCount() > 0) {
+        out.append("(")
+            .append(PascalParameterList(ctx, *ctx.CurrentMethod, ctx.CurrentMethod->ParameterCount()))
+            .append(")");
+      }
+      break;
+    case TBuiltin::PascalArgs:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalArgs Error, Method=nil}");
+      } else {
+        for (int i = 0; i < ctx.CurrentMethod->ParameterCount(); ++i)
+          out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, ctx.CurrentMethod->Parameter(i).Name));
+        if (ctx.CurrentMethod->ParameterCount() > 0) out += ')';
+      }
+      break;
+    case TBuiltin::PascalIndex: {
+      if (!ctx.CurrentProperty) {
+        out.append("{PascalIndex Error, Property=nil}");
+        break;
+      }
+      // The getter's parameters, or the setter's without the value it sets.
+      const TProperty& property = *ctx.CurrentProperty;
+      const TMethod* getter = ctx.CurrentInterface && !property.Getter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Getter)
+                                  : nullptr;
+      const TMethod* setter = ctx.CurrentInterface && !property.Setter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Setter)
+                                  : nullptr;
+      const TMethod* source = getter ? getter : setter;
+      const int count = !source ? 0 : source == getter ? source->ParameterCount()
+                                                       : source->ParameterCount() - 1;
+      if (count > 0) out.append("[").append(PascalParameterList(ctx, *source, count)).append("]");
+      break;
+    }
+    case TBuiltin::PascalClass:
+      if (!ctx.CurrentInterface || !ctx.CurrentModule) {
+        out.append("{PascalClass Error, Interface=nil}");
+      } else {
+        out.append(ClassNameOf(*ctx.CurrentModule, *ctx.CurrentInterface));
+      }
+      break;
+    case TBuiltin::PascalParentClass: {
+      if (!ctx.CurrentInterface || !ctx.CurrentModule) {
+        out.append("{PascalParentClass Error, Interface=nil}");
+        break;
+      }
+      const TInterface* parent = ctx.CurrentModule->FindInterface(ctx.CurrentInterface->Parent);
+      if (parent && parent != ctx.CurrentInterface) {
+        out.append(ClassNameOf(*ctx.CurrentModule, *parent));
+      } else {
+        out.append("QuorvanRuntime.TCorbaDispatch");
+      }
+      break;
+    }
+    case TBuiltin::ConstLiteral:
+      if (!ctx.CurrentConst) {
+        out.append("{ConstLiteral Error, Constant=nil}");
+      } else {
+        // A string constant given as a bare word that names no constant is
+        // that word as text (the way such files were always read).
+        const TConst& c = *ctx.CurrentConst;
+        const bool text = (SameName(c.DataType, "string") || SameName(c.DataType, "wstring")) &&
+                          !NamesConstant(ctx.CurrentModule, c.Value);
+        out.append(pascal::Literal(c.Value, text));
+      }
+      break;
+    case TBuiltin::ConstType:
+      if (!ctx.CurrentConst) {
+        out.append("{ConstType Error, Constant=nil}");
+      } else if (!ctx.CurrentConst->DataType.empty() && !pascal::IsBasicType(ctx.CurrentConst->DataType) &&
+                 pascal::SequenceElement(ctx.CurrentConst->DataType).empty()) {
+        out.append(pascal::TypeName(ctx.CurrentConst->DataType));
+      }
+      break;
+    case TBuiltin::TypeDefType:
+      out.append(ctx.CurrentTypeDef ? AliasedType(*ctx.CurrentTypeDef)
+                                    : "{TypeDefType Error, TypeDef=nil}");
+      break;
+    case TBuiltin::SequenceDecls:
+      // "basic": the sequences of basic types and interfaces, declared
+      // before the records that may hold them; a typedef's name: those of
+      // that type, declared right after it.
+      if (!ctx.CurrentModule) {
+        out.append("{SequenceDecls Error, Module=nil}");
+        break;
+      }
+      std::string which;
+      evaluate(0, which);
+      for (std::string_view sequence : UsedSequences(*ctx.CurrentModule)) {
+        const std::string element = InnermostElement(sequence);
+        if (SameName(which, "basic") ? NamesTypeDef(*ctx.CurrentModule, element)
+                                     : !SameName(element, pascal::Identifier(which)))
+          continue;
+        out.append("  ").append(pascal::TypeName(sequence)).append(" = array of ");
+        out.append(pascal::TypeName(pascal::SequenceElement(sequence))).append(";\r");
+      }
       break;
   }
 }

@@ -27,6 +27,9 @@ enum class TBuiltin {
   // Added to the original 22; looked up after them.
   TypeDefName, TypeDefKind, TypeDefTag, FieldName, FieldType, MacroName, MacroValue,
   InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
+  // Pascal names, parameter lists and literals (templates/pascal.h).
+  PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
+  ConstLiteral, ConstType, SequenceDecls, TypeDefType,
 };
 
 // The names of the built-ins in lookup order.
@@ -36,7 +39,7 @@ TBuiltin BuiltinOf(std::string_view name);
 // The name of a built-in as the table spells it.
 std::string_view BuiltinName(TBuiltin kind);
 // Whether the built-in runs its arguments as call texts (IIF, SubStr,
-// PascalType); the others read them as they stand or not at all.
+// PascalType, PascalName, SequenceDecls); the others read them as they stand or not at all.
 bool EvaluatesArguments(TBuiltin kind);
 // How many arguments the built-in reads (the rest are ignored).
 int ArgumentsUsed(TBuiltin kind);

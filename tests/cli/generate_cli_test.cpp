@@ -507,3 +507,105 @@ TEST_F(GenerateBatchCli, MakeAndNinjaReadTheDepfileAsMeant) {
   SetAge(securityList, 5);
   EXPECT_FALSE(upToDate());
 }
+
+namespace {
+
+// The text between the region's two marker lines replaced by body.
+std::string WithRegion(std::string text, const std::string& key, const std::string& body) {
+  const std::string begin = "// <quorvan:" + key + ">\r\n";
+  const size_t from = text.find(begin);
+  const size_t to = text.find("// </quorvan:" + key + ">");
+  if (from == std::string::npos || to == std::string::npos) return text + "[no region " + key + "]";
+  const size_t lineStart = text.rfind('\n', to) + 1;  // keep the end marker's indent
+  return text.replace(from + begin.size(), lineStart - from - begin.size(), body);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+const char kAccountV1[] =
+    "module Bank {\r\n"
+    "  interface IAccount {\r\n"
+    "    long Withdraw(in long Amount);\r\n"
+    "    void Deposit(in long Amount);\r\n"
+    "    long Old();\r\n"
+    "  };\r\n"
+    "  interface INotes { void Note(in string Text); };\r\n"
+    "};\r\n";
+
+// Withdraw gains a parameter, Deposit becomes Put, Old and INotes go, Fresh comes.
+const char kAccountV2[] =
+    "module Bank {\r\n"
+    "  interface IAccount {\r\n"
+    "    long Fresh();\r\n"
+    "    long Withdraw(in long Amount, in string Memo);\r\n"
+    "    void Put(in long Amount);\r\n"
+    "  };\r\n"
+    "};\r\n";
+
+}  // namespace
+
+// The shipped templates: the developer's regions survive regeneration, and
+// those whose operation went are kept after "end." and reported.
+TEST_F(GenerateCli, RegenerationKeepsEveryBodyOrReportsIt) {
+  const std::string idl = Write("account.idl", kAccountV1);
+  const std::string out = Path("out");
+  const std::string server = (fs::path(out) / "BankServer.pas").string();
+  TRun run = Run({"generate", idl, "--dir", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::pair<std::string, std::string> edits[] = {
+      {"uses", "  , SysUtils // mine: uses\r\n"},
+      {"implementation", "var Calls: Integer; // mine: unit code\r\n"},
+      {"IAccount", "  private\r\n    FBalance: Integer; // mine: fields\r\n"},
+      {"IAccount.Withdraw", "begin\r\n  Result := Amount; // mine: Withdraw\r\nend;\r\n"},
+      {"IAccount.Deposit", "begin\r\n  Inc(FBalance, Amount); // mine: Deposit\r\nend;\r\n"},
+      {"IAccount.Old", "begin\r\n  Result := 1; // mine: Old\r\nend;\r\n"},
+      {"INotes.Note", "begin\r\n  Inc(Calls); // mine: Note\r\nend;\r\n"},
+  };
+  std::string text = ReadBytes(server);
+  for (const auto& [key, body] : edits) text = WithRegion(text, key, body);
+  std::ofstream(server, std::ios::binary) << text;
+
+  Write("account.idl", kAccountV2);
+  run = Run({"generate", idl, "--dir", out, "--force"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string merged = ReadBytes(server);
+  for (const auto& [key, body] : edits) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(Count(merged, body), 1u);
+  }
+  // Still in place: the regions the new text has.
+  const size_t end = merged.find("\r\nend.\r\n");
+  ASSERT_NE(end, std::string::npos);
+  for (const char* kept : {"mine: uses", "mine: unit code", "mine: fields", "mine: Withdraw"})
+    EXPECT_LT(merged.find(kept), end) << kept;
+  // After the end, and named on stderr: the ones whose operation went.
+  for (const char* gone : {"mine: Deposit", "mine: Old", "mine: Note"})
+    EXPECT_GT(merged.find(gone), end) << gone;
+  EXPECT_EQ(run.err,
+            "quorvanc: " + server + ": the region IAccount.Deposit has no place in the new text; it is kept after the unit's end\n"
+            "quorvanc: " + server + ": the region IAccount.Old has no place in the new text; it is kept after the unit's end\n"
+            "quorvanc: " + server + ": the region INotes.Note has no place in the new text; it is kept after the unit's end\n");
+  // The new operations have their default bodies.
+  EXPECT_NE(merged.find("function TAccount.DoFresh: Integer;\r\n// <quorvan:IAccount.Fresh>\r\nbegin\r\n"
+                        "  Result := Default(Integer);\r\nend;\r\n"),
+            std::string::npos);
+  EXPECT_NE(merged.find("// <quorvan:IAccount.Put>\r\nbegin\r\nend;\r\n"), std::string::npos);
+
+  // Regenerating again changes nothing and reports the same regions.
+  TRun again = Run({"generate", idl, "--dir", out, "--force"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadBytes(server), merged);
+  EXPECT_EQ(again.err, run.err);
+
+  // A broken region stops the run and leaves the file whole.
+  std::ofstream(server, std::ios::binary) << "// <quorvan:IAccount.Put>\r\nbegin\r\n";
+  run = Run({"generate", idl, "--dir", out, "--force"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quorvanc: " + server + ", line 1: region IAccount.Put has no end\n");
+  EXPECT_EQ(ReadBytes(server), "// <quorvan:IAccount.Put>\r\nbegin\r\n");
+}

@@ -1,6 +1,6 @@
-// The manual page of quorvanc against the program's own --help: the same
-// commands, and the same options for each command, so that neither one
-// falls behind the other.
+// The manual pages of quorvanc and quorvan against the programs' own --help:
+// the same commands, and the same options for each command, so that neither
+// one falls behind the other.
 
 #include <map>
 #include <regex>
@@ -145,6 +145,24 @@ TEST_F(ManPage, QuorvancPageListsWhatHelpLists) {
     EXPECT_EQ(WithAliases(shown, groups), options);
   }
   EXPECT_EQ(page.described, all);
+}
+
+// The workbench's page against `quorvan --help`: the same options, where the
+// workbench is built.
+TEST_F(ManPage, QuorvanPageListsWhatHelpLists) {
+  const fs::path quorvan = fs::path(QUORVAN_BIN_DIR) / "quorvan";
+  if (!fs::exists(quorvan)) GTEST_SKIP() << "the workbench is not built";
+  const std::string out = Path("help");
+  ASSERT_EQ(std::system((Quoted(quorvan.string()) + " --help >" + Quoted(out)).c_str()), 0);
+  TOptions help;
+  const std::string text = ReadBytes(out);
+  const std::regex flag(R"((^|\s)(--?[a-z][-a-z]*))");
+  for (std::sregex_iterator it(text.begin(), text.end(), flag), end; it != end; ++it) help.insert((*it)[2]);
+  ASSERT_FALSE(help.empty()) << text;
+
+  const TManPage page = ReadManPage(kManDir + "quorvan.1");
+  EXPECT_EQ(page.described, help);
+  EXPECT_EQ(page.synopsis.count("") ? page.synopsis.at("") : TOptions{}, help);
 }
 
 }  // namespace

@@ -41,8 +41,12 @@ dpkg-query -W -f='${Status}' quorvan | grep -q 'install ok installed' || fail "t
 
 # The installed programs, as a user runs them.
 [ "$(/usr/bin/quorvanc --version)" = "quorvanc $version" ] || fail "quorvanc --version: $(/usr/bin/quorvanc --version)"
-# The workbench takes no command-line arguments yet, so `quorvan --version`
-# cannot be run here; its libraries and Qt platform plugin must be there.
+# The workbench answers --version without a display; its libraries and Qt
+# platform plugin must be there for its window.
+case "$(/usr/bin/quorvan --version)" in
+  "quorvan $version"*) ;;
+  *) fail "quorvan --version: $(/usr/bin/quorvan --version 2>&1)" ;;
+esac
 ! ldd /usr/lib/quorvan/quorvan | grep 'not found' || fail "quorvan is missing libraries"
 ls /usr/lib/*/qt6/plugins/platforms/libqxcb.so >/dev/null || fail "no Qt xcb platform plugin"
 for page in man1/quorvanc.1.gz man1/quorvan.1.gz man5/quorvan-templates.5.gz; do

@@ -71,9 +71,17 @@ void ExpectSameModel(const std::string& bytes, const std::string& name) {
 }
 
 TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
-  // Left out, with their reason: files of the classic reader's quirks, and
-  // files that the classic reader finds no module in.
-  const std::vector<std::string> quirks = {"odd.idl", "nomodule.idl"};
+  // Left out, with their reason: files of the classic reader's quirks, files
+  // that the classic reader finds no module in, and Pascal fixtures written in
+  // standard IDL beyond the classic subset (several parents, enums without
+  // values, multi-word types, constant expressions, unions and exceptions).
+  const std::vector<std::string> quirks = {"odd.idl",
+                                           "nomodule.idl",
+                                           "const_expression.idl",
+                                           "enum_without_values.idl",
+                                           "multiword_types.idl",
+                                           "wait_several_parents.idl",
+                                           "wait_union_exception.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {

@@ -155,7 +155,9 @@ TEST(WordStream, FileErrors) {
     TWordStream words(file.Dir());
     FAIL() << "no error for a directory";
   } catch (const EInOutError& e) {
-    EXPECT_STREQ(e.what(), "Is a directory");
+    // The system's own reason: "Is a directory" on Linux, "Permission denied" on Windows.
+    EXPECT_STRNE(e.what(), "");
+    EXPECT_STRNE(e.what(), "File not found");
   }
 }
 

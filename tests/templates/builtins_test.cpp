@@ -119,6 +119,16 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"PascalType|wstring", "WideString", "WideString"},
       {"LBrace", "{", "{"},
       {"RBrace", "}", "}"},
+      {"PascalName|type", "&type", "&type"},
+      {"PascalParams", "(const Index: Integer)", "{PascalParams Error, Method=nil}"},
+      {"PascalArgs", "(Index)", "{PascalArgs Error, Method=nil}"},
+      {"PascalIndex", "[const Index: Integer]", "{PascalIndex Error, Property=nil}"},
+      {"PascalClass", "TAbcAccount", "{PascalClass Error, Interface=nil}"},
+      {"PascalParentClass", "QuorvanRuntime.TCorbaDispatch", "{PascalParentClass Error, Interface=nil}"},
+      {"ConstLiteral", "10", "{ConstLiteral Error, Constant=nil}"},
+      {"ConstType", "", "{ConstType Error, Constant=nil}"},
+      {"SequenceDecls", "", "{SequenceDecls Error, Module=nil}"},
+      {"TypeDefType", "struct", "{TypeDefType Error, TypeDef=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -418,13 +428,70 @@ TEST(PascalType, TranslatesIdlTypeNamesIgnoringCase) {
       {"char", "AnsiChar"},   {"wchar", "WideChar"},    {"octet", "Byte"},
       {"any", "OleVariant"},  {"Object", "IInterface"}, {"LONG", "Integer"},
       {"object", "IInterface"}, {"Boolean", "WordBool"}, {"MyStruct", "MyStruct"},
-      {"sequence<long>", "sequence<long>"}, {"unsigned long", "unsigned long"}, {"", ""},
+      {"sequence<long>", "TSeq_Integer"}, {"unsigned long", "Cardinal"}, {"", ""},
   };
   TContextEngine engine;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.idl);
     EXPECT_EQ(Call(engine, "PascalType|" + std::string(c.idl)), c.pascal);
   }
+}
+
+// The Pascal built-ins over one interface: grouped parameters, index
+// clauses from getter or setter, renamed clashes, unique class names.
+TEST(PascalBuiltins, ParametersIndexesAndClassNames) {
+  TModule module("M");
+  module.AddTypeDef("struct", "tagThing").Name = "TThing";
+  TInterface& base = module.FindOrAddInterface("IThing");
+  base.FindOrAddMethod("get_Count", "long");
+  TInterface& intf = module.FindOrAddInterface("ICorbaDispatch");
+  intf.Parent = "IThing";
+  TMethod& move = intf.FindOrAddMethod("Move", "void");
+  move.AddParameter("DX", "long", "in");
+  move.AddParameter("DY", "long", "in");
+  move.AddParameter("Count", "long", "out");  // a property of the parent
+  move.AddParameter("Result", "long", "out");
+  move.AddParameter("Tag", "any", "inout");
+  move.AddParameter("Name", "string", "bogus");
+  TMethod& setter = intf.FindOrAddMethod("set_Cell", "void");
+  setter.AddParameter("Row", "short", "in");
+  setter.AddParameter("Col", "short", "in");
+  setter.AddParameter("Value", "wstring", "in");
+  intf.FindOrAddMethod("get_Free", "long");
+
+  TContextEngine engine;
+  TGenerationContext& ctx = engine.Context;
+  ctx.CurrentModule = &module;
+  ctx.CurrentInterface = &intf;
+  ctx.CurrentMethod = &intf.Method(0);
+  EXPECT_EQ(Call(engine, "PascalParams"),
+            "(const DX, DY: Integer; out Count_, Result_: Integer; var Tag: OleVariant; "
+            "const Name: AnsiString)");
+  EXPECT_EQ(Call(engine, "PascalArgs"), "(DX, DY, Count_, Result_, Tag, Name)");
+  ctx.CurrentProperty = &intf.Property(0);  // Cell: setter only, two indexes
+  EXPECT_EQ(Call(engine, "PascalIndex"), "[const Row, Col: SmallInt]");
+  ctx.CurrentProperty = &intf.Property(1);  // Free: no index
+  EXPECT_EQ(Call(engine, "PascalIndex"), "");
+  EXPECT_EQ(Call(engine, "PascalName|{PropertyName}|member"), "Free_");
+  EXPECT_EQ(Call(engine, "PascalName|Count|param"), "Count_");
+  EXPECT_EQ(Call(engine, "PascalName|Count"), "Count");
+  // TCorbaDispatch is the runtime's, TThing a record of the module.
+  EXPECT_EQ(Call(engine, "PascalClass"), "TCorbaDispatch_");
+  EXPECT_EQ(Call(engine, "PascalParentClass"), "TThing_");
+  ctx.CurrentInterface = &base;
+  EXPECT_EQ(Call(engine, "PascalParentClass"), "QuorvanRuntime.TCorbaDispatch");
+
+  TConst typed("K", "TShade", "shDark"), plain("S", "string", "\"it's\"");
+  ctx.CurrentConst = &typed;
+  EXPECT_EQ(Call(engine, "ConstType") + " " + Call(engine, "ConstLiteral"), "TShade shDark");
+  ctx.CurrentConst = &plain;
+  EXPECT_EQ(Call(engine, "ConstType") + " " + Call(engine, "ConstLiteral"), " 'it''s'");
+  TConst word("W", "string", "MAIN"), named("N", "string", "W");
+  module.AddConst() = word;
+  ctx.CurrentConst = &word;
+  EXPECT_EQ(Call(engine, "ConstLiteral"), "'MAIN'");
+  ctx.CurrentConst = &named;  // names the constant W
+  EXPECT_EQ(Call(engine, "ConstLiteral"), "W");
 }
 
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {

@@ -170,6 +170,35 @@ TEST(ShippedTemplates, OutputMatchesGoldenFiles) {
   }
 }
 
+// The tricky set of tests/data/pascal: each fixture's units against its
+// golden files (their compilation is a CTest test of its own).
+TEST(ShippedTemplates, PascalFixturesMatchGoldenFiles) {
+  bool update = std::getenv("QUORVAN_UPDATE_GOLDEN") != nullptr;
+  const fs::path dir = fs::path(QUORVAN_TEST_DATA_DIR) / "pascal";
+  int fixtures = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const fs::path idl = entry.path();
+    if (idl.extension() != ".idl" || idl.stem().string().rfind("wait_", 0) == 0) continue;
+    ++fixtures;
+    std::unique_ptr<TModule> module = Parse(idl);
+    ASSERT_NE(module, nullptr);
+    for (const TOutputFile& f : kOutputFiles) {
+      if (f.templateFile != "quorvan.txt") continue;
+      SCOPED_TRACE(idl.stem().string() + "/" + f.file);
+      std::string text = Expand(*module, f.templateFile, f.macro);
+      EXPECT_EQ(Leftovers(text), std::vector<std::string>());
+      text = WithLf(text);
+      fs::path golden = dir / idl.stem() / f.file;
+      if (update) {
+        fs::create_directories(golden.parent_path());
+        WriteFile(golden, text);
+      }
+      EXPECT_EQ(text, ReadFile(golden));
+    }
+  }
+  EXPECT_GE(fixtures, 30);
+}
+
 TEST(ShippedTemplates, OutputHoldsNoMarkerOrUnexpandedCall) {
   for (const TOutputCase& c : kOutputCases) {
     std::unique_ptr<TModule> module = Parse(c.idl);
@@ -199,17 +228,20 @@ TEST(ShippedTemplates, ServerNamesFollowMacrosAndSecurityList) {
   // First lines name the units, so that Save proposes ShowcaseImpl.pas.
   EXPECT_EQ(server.substr(0, server.find('\n')), "unit ShowcaseImpl;");
   EXPECT_EQ(client.substr(0, client.find('\n')), "unit ShowcaseIntf;");
-  EXPECT_NE(server.find("uses\n  QuorvanRuntime, ShowcaseIntf;"), std::string::npos);
-  EXPECT_NE(server.find("TDemoCanvas = class(TDemoShape, ICanvas)"), std::string::npos);
+  EXPECT_NE(server.find("uses\n  QuorvanRuntime, ShowcaseIntf\n"), std::string::npos);
+  EXPECT_NE(server.find("TDemoCanvasSkeleton = class(TDemoShape, ICanvas)"), std::string::npos);
+  EXPECT_NE(server.find("TDemoCanvas = class(TDemoCanvasSkeleton)"), std::string::npos);
+  // The skeleton's method implements the interface, checks a secured
+  // operation and hands over to the protected virtual one.
   struct {
     const char* heading;
     bool secured;
   } operations[] = {
-      {"procedure TDemoShape.Set_Shade(const Value: TShade);", true},   // IShape.Update
-      {"procedure TDemoShape.set_Name(const Value: WideString);", false},  // set_, not Set_
-      {"function TDemoCanvas.Clear: WordBool;", true},                  // ICanvas.Clear
-      {"procedure TDemoObjCollection.Remove(const Item: IInterface);", true},
-      {"procedure TDemoShape.Move(DX: Integer; DY: Integer);", false},
+      {"procedure TDemoShapeSkeleton.Set_Shade(const Value: TShade);", true},   // IShape.Update
+      {"procedure TDemoShapeSkeleton.set_Name(const Value: WideString);", false},  // set_, not Set_
+      {"function TDemoCanvasSkeleton.Clear: WordBool;", true},                  // ICanvas.Clear
+      {"procedure TDemoObjCollectionSkeleton.Remove(const Item: IInterface);", true},
+      {"procedure TDemoShapeSkeleton.Move(const DX, DY: Integer);", false},
   };
   for (const auto& op : operations) {
     SCOPED_TRACE(op.heading);
@@ -218,8 +250,12 @@ TEST(ShippedTemplates, ServerNamesFollowMacrosAndSecurityList) {
     size_t at = server.find(heading);
     ASSERT_NE(at, std::string::npos);
     size_t body = server.find("begin\n", at) + 6;
-    EXPECT_EQ(server.compare(body, 16, "  CheckSecurity(") == 0, op.secured);
+    EXPECT_EQ(server.compare(body, 31, "  QuorvanRuntime.CheckSecurity(") == 0, op.secured);
+    size_t call = server.find("Do", body);
+    EXPECT_LT(call, server.find("end;", body));
   }
+  EXPECT_NE(server.find("    procedure DoMove(const DX, DY: Integer); virtual; abstract;"), std::string::npos);
+  EXPECT_NE(server.find("    procedure DoMove(const DX, DY: Integer); override;"), std::string::npos);
 }
 
 // Round trip: the rewrite of every example and fixture reads back to the
