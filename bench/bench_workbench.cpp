@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -81,7 +82,8 @@ long StatusMiB(const char* field) {
 // before the step (where /proc/self/clear_refs allows it), so the peak is the
 // step's own; the largest of them is the program's peak.
 struct TMeasure {
-  double Seconds = 0;
+  double Seconds = 0;     // wall time
+  double CpuSeconds = 0;  // this process's CPU time: the figure to trust on a loaded machine
   long PeakMiB = 0;
   long AfterMiB = 0;  // resident after the step: what it keeps
 };
@@ -91,10 +93,12 @@ TMeasure Measure(const std::function<void()>& run) {
   gPeakMiB = std::max(gPeakMiB, StatusMiB("VmHWM"));
   std::ofstream("/proc/self/clear_refs") << "5";
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   run();
   QApplication::processEvents();  // layout and painting that the command left pending
   TMeasure measure;
   measure.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measure.CpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   measure.PeakMiB = StatusMiB("VmHWM");
   measure.AfterMiB = StatusMiB("VmRSS");
   gPeakMiB = std::max(gPeakMiB, measure.PeakMiB);
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
   const TMeasure open = Measure([&] { form.Open1Click(); });
   const TMeasure parse =
       Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
+  // Generate as the workbench runs it (an input this large is not traced).
   const TMeasure generate = Measure([&] { form.Generate1Click(); });
   const size_t serverLines = static_cast<size_t>(form.meServer->lines());
   const size_t clientLines = static_cast<size_t>(form.meClient->lines());
@@ -151,6 +156,13 @@ int main(int argc, char** argv) {
   const TMeasure search = Measure([&] { form.mnSearchClick(); });
   const TMeasure save = Measure([&] { form.Save1Click(); });
 
+  const long workbenchPeakMiB = gPeakMiB;  // the trace step below is no command of the workbench
+  // What the trace would cost: the engine with the trace of both units.
+  const TMeasure traced = Measure([&] {
+    quorvan::TTrace serverTrace, clientTrace;
+    quorvan::Generate(*form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString(),
+                      &serverTrace, &clientTrace);
+  });
   // Counted last, so that the count's own memory is in no step's figure.
   std::function<size_t(const quorvan::TLayoutNode&)> count = [&](const quorvan::TLayoutNode& node) {
     size_t n = 1;
@@ -171,9 +183,15 @@ int main(int argc, char** argv) {
               engine.PeakMiB, codeMb);
   std::printf("%-9s %7.2f s %5ld MiB  (filling and showing the two editors alone)\n", "", fill.Seconds,
               fill.PeakMiB);
+  std::printf("%-9s %7.2f s %5ld MiB  (template engine with the trace of both units)\n", "", traced.Seconds,
+              traced.PeakMiB);
   std::printf("%-9s %7.2f s %5ld MiB\n", "Update", update.Seconds, update.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB  (text near the end)\n", "Search", search.Seconds, search.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB\n", "Save", save.Seconds, save.PeakMiB);
-  std::printf("peak memory %ld MiB\n", gPeakMiB);
+  std::printf("CPU time: Open %.2f s, Generate %.2f s (engine %.2f s, traced %.2f s, editors %.2f s), Update %.2f s\n",
+              open.CpuSeconds, generate.CpuSeconds, engine.CpuSeconds, traced.CpuSeconds, fill.CpuSeconds,
+              update.CpuSeconds);
+  std::printf("peak memory of the workbench's commands %ld MiB (with the trace step %ld MiB)\n", workbenchPeakMiB,
+              gPeakMiB);
   return 0;
 }

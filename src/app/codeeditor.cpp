@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <cstddef>
 
 #include "editorbytes.h"
 
@@ -19,6 +20,8 @@ namespace quorvan::app {
 namespace {
 
 constexpr int kLineNumberMargin = 0;
+// The first indicator number left to applications (lexers use those below).
+constexpr unsigned long kMatchIndicator = 8;
 constexpr std::size_t kPieceSize = std::size_t(16) << 20;
 // Texts above this size are shown without highlighting: the editor then keeps
 // no style byte per character (a 60 MB unit would take 60 MB more), and
@@ -74,6 +77,56 @@ TCodeEditor::TCodeEditor(const char* name, TLanguage language, QWidget* parent) 
   });
   connect(this, &QsciScintilla::linesChanged, this, &TCodeEditor::UpdateLineNumberWidth);
   UpdateLineNumberWidth();
+  SendScintilla(SCI_INDICSETSTYLE, kMatchIndicator, INDIC_ROUNDBOX);
+  SendScintilla(SCI_INDICSETUNDER, kMatchIndicator, 1L);
+  SendScintilla(SCI_INDICSETALPHA, kMatchIndicator, 90L);
+  SendScintilla(SCI_INDICSETOUTLINEALPHA, kMatchIndicator, 200L);
+  // Scrolling, typing and a new text all update the view: the marks follow.
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { MarkVisibleMatches(); });
+}
+
+void TCodeEditor::HighlightMatches(std::string_view lowerText) {
+  highlight_.assign(lowerText);
+  MarkVisibleMatches();
+}
+
+void TCodeEditor::MarkVisibleMatches() {
+  if (highlight_.empty() && markedBegin_ == markedEnd_) return;
+  const long length = SendScintilla(SCI_GETLENGTH);
+  SendScintilla(SCI_SETINDICATORCURRENT, kMatchIndicator);
+  if (markedBegin_ < std::min(markedEnd_, length))
+    SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(markedBegin_), std::min(markedEnd_, length) - markedBegin_);
+  markedBegin_ = markedEnd_ = 0;
+  if (highlight_.empty()) return;
+  const long firstLine =
+      SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(SendScintilla(SCI_GETFIRSTVISIBLELINE)));
+  const long lastLine = std::min<long>(firstLine + SendScintilla(SCI_LINESONSCREEN) + 1, std::max(lines() - 1, 0));
+  markedBegin_ = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
+  markedEnd_ = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lastLine));
+  const std::string_view shown = Bytes().substr(static_cast<size_t>(markedBegin_),
+                                                static_cast<size_t>(markedEnd_ - markedBegin_));
+  const auto same = [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  };
+  for (auto at = shown.begin(); (at = std::search(at, shown.end(), highlight_.begin(), highlight_.end(), same)) != shown.end();
+       at += static_cast<std::ptrdiff_t>(highlight_.size())) {
+    const auto hit = std::string_view(&*at, highlight_.size());
+    if (hit.find_first_of("\r\n") != std::string_view::npos) continue;  // within a line only
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(markedBegin_ + (at - shown.begin())),
+                  static_cast<long>(highlight_.size()));
+  }
+}
+
+std::vector<std::pair<long, long>> TCodeEditor::HighlightedMatches() const {
+  std::vector<std::pair<long, long>> ranges;
+  const long length = SendScintilla(SCI_GETLENGTH);
+  for (long at = 0; at < length;) {
+    const long end = SendScintilla(SCI_INDICATOREND, kMatchIndicator, at);
+    if (end <= at) break;
+    if (SendScintilla(SCI_INDICATORVALUEAT, kMatchIndicator, at) != 0) ranges.emplace_back(at, end - at);
+    at = end;
+  }
+  return ranges;
 }
 
 void TCodeEditor::ApplyPalette() {
@@ -99,6 +152,7 @@ void TCodeEditor::ApplyPalette() {
   setCaretLineBackgroundColor(dark ? base.lighter(130) : base.darker(106));
   setSelectionBackgroundColor(colours.color(QPalette::Highlight));
   setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+  setIndicatorForegroundColor(colours.color(QPalette::Highlight), static_cast<int>(kMatchIndicator));
   lineNumberDigits_ = 0;
   UpdateLineNumberWidth();
 }

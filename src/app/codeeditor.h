@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QsciLexer;
 
@@ -53,6 +55,13 @@ class TCodeEditor : public QsciScintilla {
   // Counts every change of the text, fills included: equal counts, same text.
   std::uint64_t ChangeCount() const { return changeCount_; }
 
+  // Marks every match of lowerText (A-Z already folded to a-z) within a line,
+  // on the lines on screen, kept up as the view scrolls. Only a mark: the
+  // selection, Search and Next are not changed. Empty: no marks.
+  void HighlightMatches(std::string_view lowerText);
+  // The marked ranges as {offset, length}, for a look from outside.
+  std::vector<std::pair<long, long>> HighlightedMatches() const;
+
   // The colours and font of the desktop's palette, applied anew when it changes.
   void ApplyPalette();
 
@@ -69,6 +78,7 @@ class TCodeEditor : public QsciScintilla {
 
  private:
   void UpdateLineNumberWidth();
+  void MarkVisibleMatches();
   // Switches to a new, empty document with or without style bytes.
   void UseHighlighting(bool on);
   void SetUnsavedFill(bool unsaved);
@@ -77,6 +87,8 @@ class TCodeEditor : public QsciScintilla {
   bool unsavedFill_ = false;
   std::uint64_t changeCount_ = 0;
   int lineNumberDigits_ = 0;
+  std::string highlight_;        // HighlightMatches' text
+  long markedBegin_ = 0, markedEnd_ = 0;  // the range whose matches are marked
 };
 
 // The editor font: "Courier New" 9 pt, or the desktop's monospace font where

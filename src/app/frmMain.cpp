@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <new>
@@ -54,6 +56,11 @@ const char kGeometryKey[] = "Geometry";
 const char kAutoGenerateKey[] = "AutoGenerate";
 const char kClassicReaderKey[] = "ClassicReader";
 const char kIncludeDirsKey[] = "IncludeDirs";
+const char kTraceTemplatesKey[] = "TraceTemplates";
+// The trace keeps an entry per piece of output and a frame per call: on a
+// 20 MB input that is about 150 bytes per input byte and five times the
+// time of Generate (bench_workbench), so larger inputs are not traced.
+constexpr size_t kTraceInputLimit = 256 * 1024;
 
 QSettings Settings() { return QSettings(kSettingsOrganization, kSettingsApplication); }
 
@@ -267,6 +274,10 @@ void Tmainform::CreateControls() {
   statusText_ = new QLabel(StatusBar1);
   statusText_->setObjectName("StatusText");
   StatusBar1->addWidget(statusText_, 1);
+  originText_ = new QLabel(StatusBar1);
+  originText_->setObjectName("OriginText");
+  originText_->setContentsMargins(0, 0, originText_->fontMetrics().horizontalAdvance("    "), 0);  // apart from the caret's place
+  StatusBar1->addPermanentWidget(originText_);
   caretText_ = new QLabel(StatusBar1);
   caretText_->setObjectName("CaretText");
   StatusBar1->addPermanentWidget(caretText_);
@@ -274,7 +285,12 @@ void Tmainform::CreateControls() {
 
   for (TCodeEditor* editor : {meIDL, meServer, meClient}) {
     connect(editor, &TCodeEditor::UnsavedChanged, this, [this, editor](bool unsaved) { ShowUnsavedMark(editor, unsaved); });
-    connect(editor, &QsciScintilla::cursorPositionChanged, this, &Tmainform::ShowCaret);
+    // On every caret move: cursorPositionChanged stays silent when a new text
+    // puts the caret back where the old one had it.
+    connect(editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+      if (updated & (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)) ShowCaret();
+    });
+    connect(editor, &QsciScintilla::textChanged, this, &Tmainform::ShowCaret);  // an edit ends the trace's use
     // Opened once the drop is over, so that a question about unsaved text can be asked.
     connect(editor, &TCodeEditor::FileDropped, this,
             [this](const QString& file) { QTimer::singleShot(0, this, [this, file] { OpenFile(file); }); });
@@ -320,6 +336,10 @@ void Tmainform::CreateActions() {
   mnEdit->setObjectName("mnEdit");
   mnSearch = AddAction(mnEdit, "mnSearch", "&Search", QKeySequence(Qt::CTRL | Qt::Key_F), &Tmainform::mnSearchClick);
   mnNext = AddAction(mnEdit, "mnNext", "&Next", QKeySequence(Qt::Key_F3), &Tmainform::mnNextClick);
+  mnEdit->addSeparator()->setObjectName("N3");
+  mnGoToTemplate = AddAction(mnEdit, "mnGoToTemplate", "Go to &template", QKeySequence(Qt::Key_F12),
+                             &Tmainform::mnGoToTemplateClick);
+  mnGoToTemplate->setEnabled(false);
 
   QSettings settings = Settings();
   mnOptions = menuBar()->addMenu("&Options");
@@ -339,6 +359,14 @@ void Tmainform::CreateActions() {
     modelChangeCount_ = ~meIDL->ChangeCount();  // read again, by the other reader
     if (PageControl1->currentIndex() == 1) RunCommand([this] { RefreshModel(); });
   });
+  // The trace costs Generate some time and memory (see the README); off, the
+  // status line names no template line.
+  mnTraceTemplates = AddAction(mnOptions, "mnTraceTemplates",
+                               QString("&Trace template lines (inputs up to %1 KiB)").arg(kTraceInputLimit / 1024),
+                               QKeySequence(), nullptr);
+  mnTraceTemplates->setCheckable(true);
+  mnTraceTemplates->setChecked(settings.value(kTraceTemplatesKey, true).toBool());
+  connect(mnTraceTemplates, &QAction::toggled, this, [](bool on) { Settings().setValue(kTraceTemplatesKey, on); });
   mnIncludeDirs = AddAction(mnOptions, "mnIncludeDirs", "&Include directories...", QKeySequence(),
                             &Tmainform::mnIncludeDirsClick);
 
@@ -376,6 +404,8 @@ void Tmainform::RunCommand(Command command) {
 QString Tmainform::StatusText() const { return statusText_->text(); }
 
 QString Tmainform::CaretText() const { return caretText_->text(); }
+
+QString Tmainform::OriginText() const { return originText_->text(); }
 
 std::string Tmainform::TemplatePath(const char* fileName) const {
   return FileNameBytes(QDir(templateDir_).filePath(QString::fromLatin1(fileName)));
@@ -547,11 +577,43 @@ void Tmainform::ShowCaret() {
   const TCodeEditor* editor = SearchEditor();
   if (!editor) {
     caretText_->clear();
+    originText_->clear();
+    mnGoToTemplate->setEnabled(false);
     return;
   }
   int line = 0, index = 0;
   editor->getCursorPosition(&line, &index);
   caretText_->setText(QString("Ln %1, Col %2").arg(line + 1).arg(index + 1));
+  const TTrace* trace = nullptr;
+  const TTraceEntry* origin = OriginOfCaretLine(editor, &trace);
+  mnGoToTemplate->setEnabled(origin != nullptr);
+  if (!origin) {
+    originText_->clear();
+    return;
+  }
+  const QString templateName = QFileInfo(QFile::decodeName(trace->TemplateFile.c_str())).fileName();
+  originText_->setText(QString("%1:%2  %3").arg(templateName).arg(origin->Line).arg(MessageText(trace->CallStack(origin->Frame))));
+}
+
+const TTraceEntry* Tmainform::OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const {
+  const TUnitTrace* unit = editor == meServer ? &serverTrace_ : editor == meClient ? &clientTrace_ : nullptr;
+  if (!unit || !unit->Recorded || unit->ChangeCount != editor->ChangeCount()) return nullptr;
+  // The editor holds the output with a LF after each CR (and a CR LF after
+  // the last line): the caret's line starts after the last CR before it, and
+  // its output offset is that less one LF for each line above.
+  const std::string_view bytes = editor->Bytes();
+  const size_t caret = static_cast<size_t>(std::max(0L, editor->SelectionStart()));
+  const size_t cr = caret == 0 ? std::string_view::npos : bytes.rfind('\r', caret - 1);
+  const size_t lineStart = cr == std::string_view::npos ? 0 : cr + 2;
+  if (lineStart >= bytes.size() || bytes[lineStart] == '\r') return nullptr;  // an empty line: made by nothing
+  const size_t linesAbove =
+      unit->LoneLineFeeds
+          ? static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\r'))
+          : static_cast<size_t>(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(lineStart)));
+  const TTraceEntry* entry = unit->Trace.At(lineStart - linesAbove);
+  if (!entry || entry->Line <= 0) return nullptr;
+  *trace = &unit->Trace;
+  return entry;
 }
 
 QStringList Tmainform::RecentFiles() const { return Settings().value(kRecentFilesKey).toStringList(); }
@@ -632,12 +694,24 @@ void Tmainform::GenerateCode(bool switchPage) {
   const auto templates = LoadTemplates(TemplatePath(kGenerateTemplate.data()));
   if (switchPage) PageControl1->setCurrentIndex(1);
   const TScrollPlace server = ScrollPlaceOf(meServer), client = ScrollPlaceOf(meClient);
-  FillMemo(meServer, RunMacro(*templates, *LoadedModule_, kServerMacro));
+  auto generateUnit = [&](TCodeEditor* editor, std::string_view macro, TUnitTrace& unit) {
+    unit = TUnitTrace();
+    TRunOptions options;
+    if (mnTraceTemplates->isChecked() && meIDL->Bytes().size() <= kTraceInputLimit) options.Trace = &unit.Trace;
+    const std::string text = RunMacro(*templates, *LoadedModule_, macro, options);
+    FillMemo(editor, text);
+    unit.ChangeCount = editor->ChangeCount();
+    unit.Recorded = options.Trace != nullptr;
+    unit.LoneLineFeeds = text.find('\n') != std::string::npos;
+  };
+  serverTrace_ = clientTrace_ = TUnitTrace();
+  generateUnit(meServer, kServerMacro, serverTrace_);
   ReturnFreeMemory();
   if (!switchPage) RestoreScrollPlace(meServer, server);
-  FillMemo(meClient, RunMacro(*templates, *LoadedModule_, kClientMacro));
+  generateUnit(meClient, kClientMacro, clientTrace_);
   ReturnFreeMemory();
   if (!switchPage) RestoreScrollPlace(meClient, client);
+  ShowCaret();
   if (switchPage) {
     PageControl1->setCurrentIndex(2);
     meServer->setFocus();
@@ -681,6 +755,7 @@ void Tmainform::mnSearchClick() {
   TCodeEditor* editor = SearchEditor();
   if (!editor) return;
   SearchText_ = LowerAscii(dialogs_.AskSearchText(this).toLatin1().toStdString());
+  for (TCodeEditor* each : {meIDL, meServer, meClient}) each->HighlightMatches(SearchText_);
   if (SearchText_.empty()) return;
   if (const auto hit = FindInLines(editor->Bytes(), SearchText_, -1))
     editor->SelectBytes(static_cast<long>(hit->Offset), static_cast<long>(hit->Length));
@@ -691,6 +766,38 @@ void Tmainform::mnNextClick() {
   if (!editor || SearchText_.empty()) return;
   if (const auto hit = FindInLines(editor->Bytes(), SearchText_, editor->SelectionStart()))
     editor->SelectBytes(static_cast<long>(hit->Offset), static_cast<long>(hit->Length));
+}
+
+void Tmainform::mnGoToTemplateClick() {
+  RunCommand([this] {
+    const TTrace* trace = nullptr;
+    const TTraceEntry* origin = OriginOfCaretLine(SearchEditor(), &trace);
+    if (!origin) return;
+    const QString fileName = QFile::decodeName(trace->TemplateFile.c_str());
+    if (!TemplateView) {
+      // A window of its own beside the main one, so that the generated line
+      // and its template line can be seen at once.
+      TemplateView = new QDialog(this, Qt::Window);
+      TemplateView->setObjectName("TemplateView");
+      meTemplate = new TCodeEditor("meTemplate", TCodeEditor::TLanguage::Pascal, TemplateView);
+      meTemplate->setReadOnly(true);
+      auto* layout = new QVBoxLayout(TemplateView);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addWidget(meTemplate);
+      TemplateView->resize(size() * 4 / 5);
+    }
+    // Read anew each time: the template may have been edited since.
+    meTemplate->setReadOnly(false);
+    meTemplate->FillBytes(platform::ReadWholeFile(trace->TemplateFile, "Template file"), FileEditorBytes);
+    meTemplate->setReadOnly(true);
+    TemplateView->setWindowTitle(QString("%1 - %2").arg(QFileInfo(fileName).fileName(), fileName));
+    TemplateView->show();
+    TemplateView->raise();
+    TemplateView->activateWindow();
+    meTemplate->GoToLineColumn(origin->Line, origin->Column);
+    meTemplate->ShowCaretLineNearTop();
+    meTemplate->setFocus();
+  });
 }
 
 void Tmainform::mnAboutClick() { dialogs_.ShowAbout(this); }
@@ -705,15 +812,30 @@ void Tmainform::mnIncludeDirsClick() {
 }
 
 void Tmainform::TreeView1Activate(QTreeWidgetItem* item) {
-  if (!item) return;
-  // Until the model knows where each declaration stands, its name is looked
-  // for, below the names of the nodes above it.
-  std::vector<std::string> words;
-  for (const QTreeWidgetItem* node = item; node; node = node->parent())
-    words.insert(words.begin(), DeclarationWord(node->data(0, Qt::UserRole).toInt(), node->text(0).toLatin1().toStdString()));
-  const auto place = FindDeclaration(meIDL->Bytes(), words);
+  if (!item || item->type() != QTreeWidgetItem::UserType) return;
+  const TSourcePos pos = static_cast<const TLayoutItem*>(item)->Node().Pos;
+  if (pos.Line > 0 && pos.File > 0 && LoadedModule_ && pos.File < LoadedModule_->Files.size()) {
+    // Declared in an included file, which the Input page does not show.
+    statusText_->setText(QString(" %1 is declared in %2:%3:%4")
+                             .arg(item->text(0).section(" : ", 0, 0),
+                                  QString::fromLocal8Bit(LoadedModule_->Files[pos.File].Path))
+                             .arg(pos.Line)
+                             .arg(pos.Column));
+    return;
+  }
   PageControl1->setCurrentIndex(0);
-  if (place) meIDL->SelectBytes(static_cast<long>(*place), 0);
+  if (pos.Line > 0) {
+    meIDL->GoToLineColumn(static_cast<int>(pos.Line), pos.Column);
+  } else {
+    // Where the model knows no place (the module, a property, the classic
+    // reader), the name is looked for, below the names of the nodes above it.
+    std::vector<std::string> words;
+    for (const QTreeWidgetItem* node = item; node; node = node->parent())
+      words.insert(words.begin(),
+                   DeclarationWord(node->data(0, Qt::UserRole).toInt(), node->text(0).toLatin1().toStdString()));
+    if (const auto place = FindDeclaration(meIDL->Bytes(), words))
+      meIDL->SelectBytes(static_cast<long>(*place), 0);
+  }
   meIDL->ShowCaretLineNearTop();
   meIDL->setFocus();
   ShowCaret();

@@ -21,8 +21,10 @@
 #include "model/diagnostic.h"
 #include "model/intf.h"
 #include "reader/reader.h"
+#include "templates/engine.h"
 
 class QAction;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -65,6 +67,9 @@ class Tmainform : public QMainWindow {
   const std::string& SearchText() const { return SearchText_; }
   QString StatusText() const;
   QString CaretText() const;
+  // On the Server and Client pages: the template line that made the caret's
+  // line, "quorvan.txt:47  main_S > IntfDecl[IAccount] > Meth[Deposit]".
+  QString OriginText() const;
   QString TemplateDir() const { return templateDir_; }
   QString FileName() const { return fileName_; }
   QStringList RecentFiles() const;
@@ -107,12 +112,17 @@ class Tmainform : public QMainWindow {
   QMenu* mnEdit;
   QAction* mnSearch;
   QAction* mnNext;
+  QAction* mnGoToTemplate;
   QMenu* mnOptions;
   QAction* mnAutoGenerate;
   QAction* mnClassicReader;
+  QAction* mnTraceTemplates;
   QAction* mnIncludeDirs;
   QMenu* mnHelp;
   QAction* mnAbout;
+  // The template file at a line, read-only, made when first shown.
+  QDialog* TemplateView = nullptr;
+  TCodeEditor* meTemplate = nullptr;
 
  public slots:
   void Open1Click();
@@ -122,6 +132,8 @@ class Tmainform : public QMainWindow {
   void Exit1Click();
   void mnSearchClick();
   void mnNextClick();
+  // Shows the template file at the line that made the caret's line.
+  void mnGoToTemplateClick();
   void mnAboutClick();
   void mnIncludeDirsClick();
   // Enter or double-click on a tree node: the Input page, caret on its declaration.
@@ -169,6 +181,9 @@ class Tmainform : public QMainWindow {
   QString DocumentName(const TCodeEditor* editor) const;
   void ShowUnsavedMark(TCodeEditor* editor, bool unsaved);
   void ShowCaret();
+  // The trace entry that made the caret's line of a generated page; null when
+  // none is known (no trace, text edited since Generate, an empty line).
+  const TTraceEntry* OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const;
   void AddRecentFile(const QString& fileName);
   void FillRecentMenu();
   void OpenRecent(const QString& fileName);
@@ -188,7 +203,17 @@ class Tmainform : public QMainWindow {
   QString OpenDialog1FileName_;
   QString SaveDialog1FileName_;
   QLabel* statusText_;
+  QLabel* originText_;
   QLabel* caretText_;
+  // What Generate recorded of one unit: the trace, and the editor's change
+  // count after the fill, so that an edited text is not traced by mistake.
+  struct TUnitTrace {
+    TTrace Trace;
+    std::uint64_t ChangeCount = 0;
+    bool Recorded = false;
+    bool LoneLineFeeds = false;  // the editor then counts more lines than the output has
+  };
+  TUnitTrace serverTrace_, clientTrace_;
   std::vector<QIcon> ImageList1;
   std::unique_ptr<TLayoutNode> layoutTree_;  // what TreeView1's items show
   QFileSystemWatcher watcher_;

@@ -30,27 +30,28 @@ std::string Caption(std::initializer_list<std::string_view> parts) {
 }
 
 TLayoutNode ConstNode(const TConst& item) {
-  return {kConstNode, Caption({item.Name, " : ", item.DataType, " : ", item.Value}), {}};
+  return {kConstNode, Caption({item.Name, " : ", item.DataType, " : ", item.Value}), {}, item.Pos};
 }
 
 TLayoutNode MethodNode(const TMethod& method) {
-  TLayoutNode node{kMethodNode, Caption({method.Name, " : ", method.ReturnType}), {}};
+  TLayoutNode node{kMethodNode, Caption({method.Name, " : ", method.ReturnType}), {}, method.Pos};
   node.Children.reserve(method.ParameterCount());
   for (int i = 0; i < method.ParameterCount(); ++i) {
     const TParameter& p = method.Parameter(i);
-    node.Children.push_back({kParameterNode, Caption({p.Name, " : ", p.ParamType, " : ", p.Direction}), {}});
+    node.Children.push_back({kParameterNode, Caption({p.Name, " : ", p.ParamType, " : ", p.Direction}), {}, p.Pos});
   }
   return node;
 }
 
 TLayoutNode InterfaceNode(const TInterface& intf) {
-  TLayoutNode node{kInterfaceNode, Caption({intf.Name, " : ", intf.Parent, " ['{", intf.GUID, "}']"}), {}};
+  TLayoutNode node{kInterfaceNode, Caption({intf.Name, " : ", intf.Parent, " ['{", intf.GUID, "}']"}), {},
+                   intf.Pos};
   node.Children.reserve(intf.MethodCount() + intf.PropertyCount());
   for (int i = 0; i < intf.MethodCount(); ++i) node.Children.push_back(MethodNode(intf.Method(i)));
   for (int i = 0; i < intf.PropertyCount(); ++i) {
     const TProperty& p = intf.Property(i);
     node.Children.push_back(
-        {kPropertyNode, Caption({p.Name, " : ", p.PropType, " get ", p.Getter, " set ", p.Setter}), {}});
+        {kPropertyNode, Caption({p.Name, " : ", p.PropType, " get ", p.Getter, " set ", p.Setter}), {}, {}});
   }
   return node;
 }
@@ -59,11 +60,12 @@ TLayoutNode TypeDefNode(const TTypeDef& typeDef) {
   TLayoutNode node{
       kTypeDefNode,
       Caption({typeDef.Name, " : ", typeDef.Kind, " : ", typeDef.Tag, " ['{", typeDef.GUID, "}']"}),
-      {}};
+      {},
+      typeDef.Pos};
   node.Children.reserve(typeDef.FieldCount() + typeDef.MemberCount());
   for (int i = 0; i < typeDef.FieldCount(); ++i) {
     const TField& f = typeDef.Field(i);
-    node.Children.push_back({kFieldNode, Caption({f.Name, " : ", f.FieldType}), {}});
+    node.Children.push_back({kFieldNode, Caption({f.Name, " : ", f.FieldType}), {}, f.Pos});
   }
   for (int i = 0; i < typeDef.MemberCount(); ++i) node.Children.push_back(ConstNode(typeDef.Member(i)));
   return node;
@@ -78,7 +80,7 @@ bool Before(const TLayoutNode& a, const TLayoutNode& b) { return TreeView1Compar
 }  // namespace
 
 TLayoutNode FillLayoutTree(const TModule& module) {
-  TLayoutNode root{kModuleNode, std::string(module.Name), {}};
+  TLayoutNode root{kModuleNode, std::string(module.Name), {}, {}};
   root.Children.reserve(module.InterfaceCount() + module.TypeDefCount() + module.ConstCount());
   for (int i = 0; i < module.InterfaceCount(); ++i) root.Children.push_back(InterfaceNode(module.Interface(i)));
   for (int i = 0; i < module.TypeDefCount(); ++i) root.Children.push_back(TypeDefNode(module.TypeDef(i)));

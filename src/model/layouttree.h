@@ -14,6 +14,7 @@
 //   7 constant or enum member   Name " : " DataType " : " Value
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/intf.h"
@@ -21,9 +22,16 @@
 namespace quorvan {
 
 struct TLayoutNode {
-  int Kind;
+  TLayoutNode() = default;
+  TLayoutNode(int kind, std::string caption, std::vector<TLayoutNode> children = {}, TSourcePos pos = {})
+      : Kind(kind), Caption(std::move(caption)), Children(std::move(children)), Pos(pos) {}
+
+  int Kind = 0;
   std::string Caption;
   std::vector<TLayoutNode> Children;
+  // Where the item was declared (Line 0: unknown: the module itself, a
+  // property, anything the classic reader read).
+  TSourcePos Pos;
 };
 
 // The module node and everything beneath it, depth first in list order

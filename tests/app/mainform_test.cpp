@@ -1,6 +1,7 @@
 // The main window through its commands, with the dialogs answered by a fake.
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -200,8 +201,8 @@ class MainformTest : public QObject {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("items");  // object names in menu order
     QTest::newRow("File") << "&File" << "Open1 Recent1 Generate1 Update1 Save1 N1 Exit1";
-    QTest::newRow("Edit") << "Edit" << "mnSearch mnNext";
-    QTest::newRow("Options") << "&Options" << "mnAutoGenerate mnClassicReader mnIncludeDirs";
+    QTest::newRow("Edit") << "Edit" << "mnSearch mnNext N3 mnGoToTemplate";
+    QTest::newRow("Options") << "&Options" << "mnAutoGenerate mnClassicReader mnTraceTemplates mnIncludeDirs";
     QTest::newRow("Help") << "Help" << "N2 mnAbout";  // opens with its separator line
   }
   void menu() {
@@ -690,6 +691,34 @@ class MainformTest : public QObject {
     QCOMPARE(Selection(editor), qMakePair(selections[4], selections[5]));
   }
 
+  void searchMarksEveryMatchOnScreen() {
+    // Every match is marked, also the second of a line (which Next skips).
+    form_->meIDL->FillBytes(FileEditorBytes("Alpha beta alpha\r\nALPHA\r\nalph\r\na"));
+    form_->PageControl1->setCurrentIndex(0);
+    dialogs_.SearchAnswers << "aLpHa";
+    form_->mnSearchClick();
+    using TRanges = std::vector<std::pair<long, long>>;
+    QCOMPARE(form_->meIDL->HighlightedMatches(), (TRanges{{0, 5}, {11, 5}, {18, 5}}));
+    QCOMPARE(Selection(form_->meIDL), qMakePair(0, 5));  // Search itself as before
+    form_->mnNextClick();
+    QCOMPARE(Selection(form_->meIDL), qMakePair(18, 5));
+    // A text filled later is marked too; far down, only what is on screen.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "x alpha\r\n";
+    form_->meIDL->FillBytes(many);
+    QApplication::processEvents();
+    const auto marked = form_->meIDL->HighlightedMatches();
+    QVERIFY(!marked.empty() && marked.size() < 500);
+    QCOMPARE(marked.front(), (std::pair<long, long>{2, 5}));
+    form_->meIDL->GoToLineColumn(4000, 1);
+    QApplication::processEvents();
+    QVERIFY(form_->meIDL->HighlightedMatches().front().first > 9 * 3000);
+    // An empty search clears the marks.
+    dialogs_.SearchAnswers << "";
+    form_->mnSearchClick();
+    QCOMPARE(form_->meIDL->HighlightedMatches(), TRanges{});
+  }
+
   void searchOnTheLayoutPageDoesNothing() {
     Type(form_->meServer, "x\nab");
     form_->PageControl1->setCurrentIndex(1);
@@ -955,24 +984,42 @@ class MainformTest : public QObject {
   }
 
   void treeJumpsToTheDeclaration_data() {
+    QTest::addColumn<bool>("classic");      // the classic reader knows no positions: the name is searched
     QTest::addColumn<QStringList>("path");  // captions from below the module down to the node
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
-    QTest::newRow("module") << QStringList() << 1 << 8;
-    QTest::newRow("interface") << QStringList{"b : IUnknown ['{}']"} << 4 << 13;
-    QTest::newRow("interface named like parts of others") << QStringList{"A : IUnknown ['{}']"} << 12 << 13;
-    QTest::newRow("parameter") << QStringList{"b : IUnknown ['{}']", "set_Count : void", "Value : long : in"} << 5 << 28;
-    QTest::newRow("property: its getter")
-        << QStringList{"b : IUnknown ['{}']", "Count : long get get_Count set set_Count"} << 6 << 10;
-    QTest::newRow("enum member") << QStringList{"TColour : enum : tagColour ['{}']", "Green :  : 2"} << 3 << 37;
-    QTest::newRow("struct field") << QStringList{"TPoint : struct : tagPoint ['{}']", "Y : long"} << 13 << 42;
-    QTest::newRow("constant") << QStringList{"Amin : string : \"a\""} << 14 << 16;
+    for (const bool classic : {false, true}) {
+      const char* reader = classic ? "classic: " : "full: ";
+      auto row = [&](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(QString(reader) + name)) << classic;
+      };
+      row("module") << QStringList() << 1 << 8;
+      row("interface") << QStringList{"b : IUnknown ['{}']"} << 4 << 13;
+      row("interface named like parts of others") << QStringList{"A : IUnknown ['{}']"} << 12 << 13;
+      row("method") << QStringList{"b : IUnknown ['{}']", "Apply : void"} << 7 << 10;
+      row("parameter") << QStringList{"b : IUnknown ['{}']", "set_Count : void", "Value : long : in"} << 5 << 28;
+      row("property: its getter") << QStringList{"b : IUnknown ['{}']", "Count : long get get_Count set set_Count"}
+                                   << 6 << 10;
+      row("enum member") << QStringList{"TColour : enum : tagColour ['{}']", "Green :  : 2"} << 3 << 37;
+      row("struct field") << QStringList{"TPoint : struct : tagPoint ['{}']", "Y : long"} << 13 << 42;
+      row("constant") << QStringList{"Amin : string : \"a\""} << 14 << 16;
+    }
+    // Where a name search would stop at the first "x" (the method's name is
+    // "x" too), the position goes to the parameter itself.
+    QTest::newRow("full: parameter named like its method")
+        << false << QStringList{"x : IUnknown ['{}']", "x : void", "x : long : in"} << 16 << 20;
   }
   void treeJumpsToTheDeclaration() {
+    QFETCH(bool, classic);
     QFETCH(QStringList, path);
     QFETCH(int, line);
     QFETCH(int, column);
-    OpenOrder();
+    form_->mnClassicReader->setChecked(classic);
+    const QString file = TempPath("order.idl");
+    QByteArray text = ReadBytes(kDataDir + "/order.idl");
+    text.insert(text.lastIndexOf("};"), "  interface x {\r\n    void x(in long x);\r\n  };\r\n");
+    WriteBytes(file, text);
+    Open(file);
     QTreeWidgetItem* item = form_->TreeView1->topLevelItem(0);
     MakeAllItems(item);
     for (const QString& caption : path) {
@@ -988,6 +1035,92 @@ class MainformTest : public QObject {
     QVERIFY(form_->meIDL->hasFocus());
     QCOMPARE(Caret(form_->meIDL), qMakePair(line, column));
     QCOMPARE(form_->CaretText(), QString("Ln %1, Col %2").arg(line).arg(column));
+  }
+
+  void statusLineNamesTheTemplateLine() {
+    // Line numbers of the template file, from 1.
+    WriteBytes(TemplatePath("quorvan.txt"),
+               "comment\n"                // 1
+               "$macro main_S\n"          // 2
+               "unit {ModuleName};\n"     // 3
+               "{Intf|procedure}\n"       // 4
+               "$end\n"                   // 5
+               "$macro Intf\n"            // 6
+               "$loop Interfaces\n"       // 7
+               "type {InterfaceName}\n"   // 8
+               "{Meth|%1}\n"              // 9
+               "$end\n"                   // 10
+               "$macro Meth\n"            // 11
+               "$loop Methods\n"          // 12
+               "  %1 {MethodName};\n"     // 13
+               "$end\n"                   // 14
+               "$macro main_C\n"          // 15
+               "\n"                       // 16
+               "client {ModuleName}\n"    // 17
+               "$end\n");                 // 18
+    OpenOrder();
+    form_->Generate1Click();
+    QCOMPARE(dialogs_.Errors, QStringList());
+    auto caretOn = [&](TCodeEditor* editor, const QByteArray& text, int into) {
+      const qsizetype at = Bytes(editor).indexOf(text);
+      QVERIFY2(at >= 0, text.constData());
+      editor->SelectBytes(static_cast<long>(at + into), 0);
+      // The status line follows once the editor is drawn.
+      const auto [line, column] = Caret(editor);
+      QTRY_COMPARE(form_->CaretText(), QString("Ln %1, Col %2").arg(line).arg(column));
+    };
+    QCOMPARE(form_->PageControl1->currentIndex(), 2);
+    caretOn(form_->meServer, "  procedure Apply;", 5);
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:13  main_S > Intf[b] > Meth[Apply]"));
+    QVERIFY(form_->mnGoToTemplate->isEnabled());
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:8  main_S > Intf[b]"));
+    caretOn(form_->meServer, "unit Order;", 11);  // the caret at the line's end
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:3  main_S"));
+
+    // Go to template: the template file, read-only, caret on that line.
+    caretOn(form_->meServer, "  procedure set_Count;", 0);
+    form_->mnGoToTemplate->trigger();
+    QVERIFY(form_->TemplateView && form_->TemplateView->isVisible());
+    QVERIFY(form_->meTemplate->isReadOnly());
+    QCOMPARE(Caret(form_->meTemplate), qMakePair(13, 1));
+    QVERIFY(Bytes(form_->meTemplate).startsWith("comment\r\n$macro main_S\r\n"));
+    form_->TemplateView->close();
+
+    // The client unit has its own trace; an empty line was made by nothing.
+    form_->PageControl1->setCurrentIndex(3);
+    caretOn(form_->meClient, "client Order", 3);
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:17  main_C"));
+    form_->meClient->SelectBytes(0, 0);
+    QTRY_COMPARE(form_->CaretText(), QString("Ln 1, Col 1"));
+    QCOMPARE(form_->OriginText(), QString());
+    QVERIFY(!form_->mnGoToTemplate->isEnabled());
+
+    // Not on other pages, not once the text is edited, not with the option off.
+    form_->PageControl1->setCurrentIndex(1);
+    QCOMPARE(form_->OriginText(), QString());
+    form_->PageControl1->setCurrentIndex(2);
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:8  main_S > Intf[b]"));
+    Type(form_->meServer, "x");
+    QCOMPARE(form_->OriginText(), QString());
+    form_->mnTraceTemplates->setChecked(false);
+    form_->Generate1Click();
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString());
+    QCOMPARE(Remembered("TraceTemplates"), QVariant(false));
+
+    // An input above the limit is not traced.
+    form_->mnTraceTemplates->setChecked(true);
+    WriteBytes(TempPath("large.idl"), "//" + QByteArray(300 * 1024, 'x') + "\r\n" + ReadBytes(kDataDir + "/order.idl"));
+    Open(TempPath("large.idl"));
+    form_->Generate1Click();
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString());
+    Open(kDataDir + "/order.idl");
+    form_->Generate1Click();
+    caretOn(form_->meServer, "type b\r", 0);
+    QCOMPARE(form_->OriginText(), QString("quorvan.txt:8  main_S > Intf[b]"));
   }
 
   void problemsListJumpsToItsLine() {

@@ -154,3 +154,36 @@ TEST(LayoutTree, EqualCaptionsKeepTheirOrder) {
 }
 
 }  // namespace
+
+// Each node carries its item's source position, and sorting keeps it with the node.
+TEST(LayoutTree, NodesCarryTheirSourcePositions) {
+  TModule module("Bank");
+  TInterface& b = module.FindOrAddInterface("b");
+  b.Pos = {4, 13, 0};
+  TMethod& apply = b.FindOrAddMethod("Apply", "void");
+  apply.Pos = {5, 10, 0};
+  apply.AddParameter("x", "long", "in").Pos = {5, 25, 0};
+  module.FindOrAddInterface("A").Pos = {9, 13, 2};
+  TTypeDef& point = module.AddTypeDef("struct", "tagPoint");
+  point.Name = "TPoint";
+  point.Pos = {11, 45, 0};
+  point.AddFieldAt("y", "long").Pos = {11, 30, 0};
+  TConst& max = module.AddConst();
+  max.Name = "Max";
+  max.Pos = {12, 14, 0};
+  TLayoutNode root = FillLayoutTree(module);
+  SortLayoutTree(root);
+  auto at = [](const TLayoutNode& node) {
+    return std::to_string(node.Pos.Line) + ":" + std::to_string(node.Pos.Column) + "@" + std::to_string(node.Pos.File);
+  };
+  EXPECT_EQ(at(root), "0:0@0");  // the module has none
+  ASSERT_EQ(root.Children.size(), 4u);
+  EXPECT_EQ(root.Children[0].Caption.substr(0, 1), "A");
+  EXPECT_EQ(at(root.Children[0]), "9:13@2");
+  EXPECT_EQ(at(root.Children[1]), "4:13@0");
+  EXPECT_EQ(at(root.Children[1].Children.at(0)), "5:10@0");
+  EXPECT_EQ(at(root.Children[1].Children[0].Children.at(0)), "5:25@0");
+  EXPECT_EQ(at(root.Children[2]), "11:45@0");
+  EXPECT_EQ(at(root.Children[2].Children.at(0)), "11:30@0");
+  EXPECT_EQ(at(root.Children[3]), "12:14@0");
+}
