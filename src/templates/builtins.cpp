@@ -65,6 +65,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"ConstType", TBuiltin::ConstType},
     {"SequenceDecls", TBuiltin::SequenceDecls},
     {"TypeDefType", TBuiltin::TypeDefType},
+    {"FieldLabels", TBuiltin::FieldLabels},
 };
 
 struct TTypeName {
@@ -254,6 +255,40 @@ bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
   for (int i = 0; i < module.TypeDefCount(); ++i)
     if (SameName(pascal::Identifier(module.TypeDef(i).Name), pascalName)) return true;
   return false;
+}
+
+// Whether a value of the IDL type is managed in Pascal (strings, dynamic
+// arrays, interfaces, variants, records holding one), which a variant part
+// of a record cannot hold. A name the module does not declare counts as
+// managed: it may be anything.
+bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 0) {
+  std::string_view type = Trim(idlType);
+  if (!pascal::SequenceElement(type).empty()) return true;
+  if (const size_t bracket = type.find('['); bracket != std::string_view::npos)
+    type = Trim(type.substr(0, bracket));  // a fixed array is managed as its element is
+  if (type.empty()) return true;
+  if (pascal::IsBasicType(type) || type.back() == '*') {
+    const std::string pascalType = pascal::TypeName(type);
+    for (std::string_view managed : {"AnsiString", "WideString", "OleVariant", "IInterface", "IDispatch"})
+      if (pascalType == managed) return true;
+    return false;
+  }
+  if (type.rfind("string<", 0) == 0 || type.rfind("wstring<", 0) == 0) return true;
+  if (depth > 64 || module.FindInterface(type)) return true;
+  const size_t colon = type.rfind(':');
+  const std::string_view name = colon == std::string_view::npos ? type : type.substr(colon + 1);
+  for (int i = 0; i < module.TypeDefCount(); ++i) {
+    const TTypeDef& def = module.TypeDef(i);
+    if (!SameName(def.Name, name)) continue;
+    if (def.Kind == "enum" || def.Kind == "exception") return false;  // an ordinal, a class reference
+    if (def.Kind == "struct" || def.Kind == "union") {
+      for (int j = 0; j < def.FieldCount(); ++j)
+        if (IsManagedType(module, def.Field(j).FieldType, depth + 1)) return true;
+      return false;
+    }
+    return IsManagedType(module, AliasedType(def), depth + 1);
+  }
+  return true;
 }
 
 }  // namespace
@@ -520,9 +555,10 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
         out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
       } else {
-        out.append(pascal::Identifier(name, SameName(args[1], "member")
-                                                ? pascal::TNameRole::Member
-                                                : pascal::TNameRole::Plain));
+        const pascal::TNameRole role = SameName(args[1], "member")      ? pascal::TNameRole::Member
+                                       : SameName(args[1], "exception") ? pascal::TNameRole::ExceptionField
+                                                                        : pascal::TNameRole::Plain;
+        out.append(pascal::Identifier(name, role));
       }
       break;
     }
@@ -606,6 +642,27 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::TypeDefType:
       out.append(ctx.CurrentTypeDef ? AliasedType(*ctx.CurrentTypeDef)
                                     : "{TypeDefType Error, TypeDef=nil}");
+      break;
+    case TBuiltin::FieldLabels:
+      // A union branch's case labels as Pascal constants ("1, 2", 'a', an
+      // enum member's identifier); empty for a branch that must be a plain
+      // field of the record: the default branch, and one of a managed type.
+      if (!ctx.CurrentField || !ctx.CurrentModule) {
+        out.append("{FieldLabels Error, Field=nil}");
+      } else if (!IsManagedType(*ctx.CurrentModule, ctx.CurrentField->FieldType)) {
+        std::string labels;
+        std::string_view rest = ctx.CurrentField->Labels;
+        bool isDefault = false;
+        for (bool first = true; !rest.empty(); first = false) {
+          const size_t comma = rest.find(',');
+          std::string_view label = Trim(rest.substr(0, comma));
+          rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+          isDefault |= label == "default";
+          if (!first) labels.append(", ");
+          labels.append(pascal::Literal(label));
+        }
+        if (!isDefault) out.append(labels);
+      }
       break;
     case TBuiltin::SequenceDecls:
       // "basic": the sequences of basic types and interfaces, declared

@@ -29,7 +29,7 @@ enum class TBuiltin {
   InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
   // Pascal names, parameter lists and literals (templates/pascal.h).
   PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
-  ConstLiteral, ConstType, SequenceDecls, TypeDefType,
+  ConstLiteral, ConstType, SequenceDecls, TypeDefType, FieldLabels,
 };
 
 // The names of the built-ins in lookup order.

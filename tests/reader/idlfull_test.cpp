@@ -81,7 +81,7 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "enum_without_values.idl",
                                            "multiword_types.idl",
                                            "wait_several_parents.idl",
-                                           "wait_union_exception.idl"};
+                                           "union_exception.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {

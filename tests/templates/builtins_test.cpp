@@ -129,6 +129,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"ConstType", "", "{ConstType Error, Constant=nil}"},
       {"SequenceDecls", "", "{SequenceDecls Error, Module=nil}"},
       {"TypeDefType", "struct", "{TypeDefType Error, TypeDef=nil}"},
+      {"FieldLabels", "", "{FieldLabels Error, Field=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -492,6 +493,59 @@ TEST(PascalBuiltins, ParametersIndexesAndClassNames) {
   EXPECT_EQ(Call(engine, "ConstLiteral"), "'MAIN'");
   ctx.CurrentConst = &named;  // names the constant W
   EXPECT_EQ(Call(engine, "ConstLiteral"), "W");
+}
+
+// Union branches: labels as Pascal constants, empty where the branch must be
+// a plain field (the default branch, a managed type).
+TEST(PascalBuiltins, FieldLabelsLeaveOutWhatAVariantPartCannotHold) {
+  TModule module("M");
+  module.AddTypeDef("enum", "TColor").Name = "TColor";
+  module.AddTypeDef("struct", "TPoint").Name = "TPoint";
+  module.TypeDef(1).AddField("X", "long");
+  module.AddTypeDef("struct", "TNamed").Name = "TNamed";
+  module.TypeDef(2).AddField("X", "long");
+  module.TypeDef(2).AddField("Name", "wstring");
+  TTypeDef& alias = module.AddTypeDef("sequence", "");
+  alias.Name = "TList";
+  alias.Type = "sequence<long>";
+  TTypeDef& fixed = module.AddTypeDef("long", "");
+  fixed.Name = "TRow";
+  fixed.Type = "long";
+  fixed.Bounds = "[4]";
+  module.FindOrAddInterface("IThing");
+
+  struct Case {
+    std::string_view Type, Labels, Expected;
+  };
+  const Case cases[] = {
+      {"long", "1, 2", "1, 2"},
+      {"double", "-1", "-1"},
+      {"char", R"('a', '\'')", "'a', ''''"},
+      {"TPoint", "Color::Red", "Red"},
+      {"TColor", "0x10", "16"},
+      {"TRow", "TRUE", "True"},
+      {"long[3]", "1", "1"},
+      {"long", "default", ""},
+      {"long", "1, default", ""},
+      {"string", "1", ""},
+      {"string<8>", "1", ""},
+      {"sequence<long>", "1", ""},
+      {"TList", "1", ""},
+      {"TNamed", "1", ""},
+      {"IThing", "1", ""},
+      {"any", "1", ""},
+      {"wstring[2]", "1", ""},
+      {"Elsewhere::TUnknown", "1", ""},
+  };
+  TContextEngine engine;
+  engine.Context.CurrentModule = &module;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + " " + std::string(c.Labels));
+    TField field("F", c.Type);
+    field.Labels = c.Labels;
+    engine.Context.CurrentField = &field;
+    EXPECT_EQ(Call(engine, "FieldLabels"), c.Expected);
+  }
 }
 
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
