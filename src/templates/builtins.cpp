@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <unordered_set>
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -66,6 +68,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"SequenceDecls", TBuiltin::SequenceDecls},
     {"TypeDefType", TBuiltin::TypeDefType},
     {"FieldLabels", TBuiltin::FieldLabels},
+    {"PascalOtherParents", TBuiltin::PascalOtherParents},
 };
 
 struct TTypeName {
@@ -291,7 +294,64 @@ bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 
   return true;
 }
 
+// The parents an interface names: the full reader's list, else the one the
+// classic reader keeps.
+std::vector<std::string_view> ParentNames(const TInterface& intf) {
+  if (!intf.Parents.empty()) return intf.Parents;
+  if (intf.Parent.empty()) return {};
+  return {intf.Parent};
+}
+
+// Adds the interface and its ancestors that the module declares, each once.
+void AddLineage(const TModule& module, const TInterface* intf, std::vector<const TInterface*>& into,
+                std::unordered_set<const TInterface*>& seen) {
+  std::vector<const TInterface*> pending{intf};
+  while (!pending.empty()) {
+    const TInterface* next = pending.back();
+    pending.pop_back();
+    if (!next || !seen.insert(next).second) continue;
+    into.push_back(next);
+    const std::vector<std::string_view> parents = ParentNames(*next);
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it)
+      pending.push_back(module.FindInterface(*it));
+  }
+}
+
+bool DeclaresMethod(const TInterface& intf, const TMethod* method) {
+  return intf.MethodCount() > 0 && std::less_equal<const TMethod*>()(&intf.Method(0), method) &&
+         std::less_equal<const TMethod*>()(method, &intf.Method(intf.MethodCount() - 1));
+}
+
+// The interface of the module that declares the method, if any.
+const TInterface* DeclaringInterface(const TModule* module, const TMethod* method) {
+  for (int i = 0; module && i < module->InterfaceCount(); ++i)
+    if (DeclaresMethod(module->Interface(i), method)) return &module->Interface(i);
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterface& intf) {
+  std::vector<const TMethod*> methods;
+  const std::vector<std::string_view> parents = ParentNames(intf);
+  if (!module || parents.size() < 2) return methods;
+  std::vector<const TInterface*> inherited, repeated;
+  std::unordered_set<const TInterface*> seen{&intf};
+  inherited.push_back(&intf);
+  AddLineage(*module, module->FindInterface(parents[0]), inherited, seen);
+  for (size_t i = 1; i < parents.size(); ++i)
+    AddLineage(*module, module->FindInterface(parents[i]), repeated, seen);
+  std::unordered_set<std::string> names;  // NameKey
+  for (const TInterface* source : repeated) {
+    for (int m = 0; m < source->MethodCount(); ++m) {
+      const TMethod& method = source->Method(m);
+      bool known = false;
+      for (const TInterface* own : inherited) known = known || own->FindMethod(method.Name);
+      if (!known && names.insert(NameKey(method.Name)).second) methods.push_back(&method);
+    }
+  }
+  return methods;
+}
 
 std::vector<std::string_view> BuiltinNames() {
   std::vector<std::string_view> names;
@@ -478,12 +538,20 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       }
       break;
     }
-    case TBuiltin::IsSecure:
-      out.append(ctx.CurrentInterface && ctx.CurrentMethod &&
-                         IsSecureMethod(host.Secure, *ctx.CurrentInterface, *ctx.CurrentMethod)
-                     ? "Y"
-                     : "N");
+    case TBuiltin::IsSecure: {
+      // An operation repeated from another parent (ParentMethods) is also
+      // secured by its own interface's entry.
+      bool secure = false;
+      if (ctx.CurrentInterface && ctx.CurrentMethod) {
+        secure = IsSecureMethod(host.Secure, *ctx.CurrentInterface, *ctx.CurrentMethod);
+        const TInterface* declaring = secure || DeclaresMethod(*ctx.CurrentInterface, ctx.CurrentMethod)
+                                          ? nullptr
+                                          : DeclaringInterface(ctx.CurrentModule, ctx.CurrentMethod);
+        secure = secure || (declaring && IsSecureMethod(host.Secure, *declaring, *ctx.CurrentMethod));
+      }
+      out.append(secure ? "Y" : "N");
       break;
+    }
     case TBuiltin::Macro:
       out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args[0])
                                    : "{Macro Error, Module=nil}");
@@ -662,6 +730,17 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
           labels.append(pascal::Literal(label));
         }
         if (!isDefault) out.append(labels);
+      }
+      break;
+    case TBuiltin::PascalOtherParents:
+      // The second and later parents, which a Pascal interface type cannot
+      // name but a class can implement.
+      if (!ctx.CurrentInterface) {
+        out.append("{PascalOtherParents Error, Interface=nil}");
+      } else {
+        const std::vector<std::string_view> parents = ParentNames(*ctx.CurrentInterface);
+        for (size_t i = 1; i < parents.size(); ++i)
+          out.append(i > 1 ? ", " : "").append(pascal::Identifier(parents[i]));
       }
       break;
     case TBuiltin::SequenceDecls:

@@ -459,7 +459,9 @@ std::string Identifier(std::string_view idlName, TNameRole role, bool memberName
   if (role == TNameRole::Member || role == TNameRole::ExceptionField) rename |= IsObjectMember(name);
   if (role == TNameRole::ExceptionField) rename |= IsExceptionMember(name);
   if (role == TNameRole::Parameter) {
-    rename |= memberName || SameName(name, "Result") || SameName(name, "Self");
+    // Free Pascal's objfpc mode refuses a parameter named like a member of
+    // the class, TObject's included.
+    rename |= memberName || SameName(name, "Result") || SameName(name, "Self") || IsObjectMember(name);
   }
   if (rename) {
     out += '_';  // a name ending in "_" is never reserved

@@ -31,9 +31,9 @@ bool IsExceptionMember(std::string_view word);
 // - a reserved word gets "&" in front (both compilers read &type as type);
 // - Default (the intrinsic generated code calls), a member that would hide
 //   a TObject member (or an Exception member, for an exception's field),
-//   and a parameter named Result
-//   or Self or named like a member of its interface (memberName: Free
-//   Pascal's objfpc mode refuses that), get "_" appended;
+//   and a parameter named Result or Self, like a TObject member, or like a
+//   member of its interface (memberName: Free Pascal's objfpc mode refuses
+//   that), get "_" appended;
 // - a scoped name keeps its last part; a leading "_" (IDL's escape) is dropped.
 std::string Identifier(std::string_view idlName, TNameRole role = TNameRole::Plain,
                        bool memberName = false);

@@ -80,7 +80,7 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "const_expression.idl",
                                            "enum_without_values.idl",
                                            "multiword_types.idl",
-                                           "wait_several_parents.idl",
+                                           "several_parents.idl",
                                            "union_exception.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),

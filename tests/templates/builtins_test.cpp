@@ -130,6 +130,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"SequenceDecls", "", "{SequenceDecls Error, Module=nil}"},
       {"TypeDefType", "struct", "{TypeDefType Error, TypeDef=nil}"},
       {"FieldLabels", "", "{FieldLabels Error, Field=nil}"},
+      {"PascalOtherParents", "", "{PascalOtherParents Error, Interface=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -545,6 +546,50 @@ TEST(PascalBuiltins, FieldLabelsLeaveOutWhatAVariantPartCannotHold) {
     field.Labels = c.Labels;
     engine.Context.CurrentField = &field;
     EXPECT_EQ(Call(engine, "FieldLabels"), c.Expected);
+  }
+}
+
+// A Pascal interface has one parent: the operations of the other parents'
+// lines that the first parent's line lacks are repeated, each name once.
+TEST(PascalBuiltins, ParentMethodsRepeatWhatTheFirstParentLacks) {
+  TModule module("M");
+  auto add = [&module](std::string_view name, std::vector<std::string_view> parents,
+                       std::vector<std::string_view> methods) {
+    TInterface& intf = module.FindOrAddInterface(name);
+    intf.Parents = parents;
+    if (!parents.empty()) intf.Parent = parents[0];
+    for (std::string_view method : methods) intf.FindOrAddMethod(method, "void");
+  };
+  add("IBase", {}, {"Ping"});
+  add("IA", {"IBase"}, {"A"});
+  add("IB", {"IBase"}, {"B", "a"});  // "a" is IA's A in another case
+  add("IX", {"IB"}, {"X"});
+  add("IC", {"IA", "IX", "IBase", "IElsewhere"}, {"C"});
+  add("ID", {"IC", "IB"}, {"D"});
+  add("ILoop", {"IBase", "ILoop", "ILoop2"}, {"L"});
+  add("ILoop2", {"ILoop"}, {"L2"});
+  add("IOne", {"IA"}, {"One"});
+
+  struct Case {
+    std::string_view Interface, Methods;
+  };
+  // IsSecure: a repeated operation is secured by its own interface's entry too.
+  const Case cases[] = {
+      {"IBase", ""},
+      {"IOne", ""},
+      {"IC", "X=N,B=Y,"},  // IX's line: X, then IB's B; IB's "a" and IBase are IA's
+      {"ID", ""},          // IB's operations are already in IC
+      {"ILoop", "L2=N,"},  // a cycle ends where it began
+  };
+  TContextEngine engine;
+  TScratchDir dir;
+  LoadTemplateText(engine, dir, "$macro Each\n$loop ParentMethods\n$nolf\n{MethodName}={IsSecure},\n$end\n",
+                   "IB.B\n");
+  engine.Context.CurrentModule = &module;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Interface);
+    engine.Context.CurrentInterface = module.FindInterface(c.Interface);
+    EXPECT_EQ(Call(engine, "Each"), c.Methods);
   }
 }
 

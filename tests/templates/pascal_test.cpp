@@ -25,6 +25,8 @@ TEST(PascalIdentifier, EscapesReservedWordsAndRenamesClashes) {
       {"Result", TNameRole::Plain, false, "Result"},
       {"Count", TNameRole::Parameter, true, "Count_"},   // a property of the interface
       {"Count", TNameRole::Parameter, false, "Count"},
+      {"Free", TNameRole::Parameter, false, "Free_"},
+      {"classname", TNameRole::Parameter, false, "classname_"},
       {"Destroy", TNameRole::Member, false, "Destroy_"},
       {"ToString", TNameRole::Member, false, "ToString_"},
       {"free", TNameRole::Member, false, "free_"},
