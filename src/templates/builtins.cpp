@@ -69,6 +69,9 @@ constexpr TBuiltinName kBuiltins[] = {
     {"TypeDefType", TBuiltin::TypeDefType},
     {"FieldLabels", TBuiltin::FieldLabels},
     {"PascalOtherParents", TBuiltin::PascalOtherParents},
+    {"PascalResult", TBuiltin::PascalResult},
+    {"PascalDirective", TBuiltin::PascalDirective},
+    {"PascalParamType", TBuiltin::PascalParamType},
 };
 
 struct TTypeName {
@@ -152,6 +155,76 @@ std::string ParameterName(const TGenerationContext& ctx, std::string_view name) 
                             NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
 }
 
+// The Pascal type of an IDL type text in the module: a pointer to an
+// interface (COM's IThing*, IUnknown*) is the Pascal interface type, which
+// is a reference already.
+std::string PascalTypeIn(const TModule* module, std::string_view idlType) {
+  std::string_view type = Trim(idlType);
+  if (!type.empty() && type.back() == '*') {
+    const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
+    const std::string pascalPointee = pascal::TypeName(pointee);
+    if (pascalPointee == "IInterface" || pascalPointee == "IDispatch" ||
+        (module && module->FindInterface(pointee)))
+      return pascalPointee;
+  }
+  return pascal::TypeName(type);
+}
+
+// Whether a COM attribute list ("out, retval", "in, size_is(n)") holds the word.
+bool HasAttribute(std::string_view attributes, std::string_view word) {
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= attributes.size(); ++i) {
+    const char c = i < attributes.size() ? attributes[i] : ',';
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c != ',' || depth > 0) continue;
+    std::string_view item = Trim(attributes.substr(start, i - start));
+    item = Trim(item.substr(0, item.find('(')));
+    if (SameName(item, word)) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+// An operation of a COM interface (one with the Microsoft flavour's
+// attribute list, or a dispinterface) that returns HRESULT is safecall in
+// Pascal: the HRESULT is the caller's exception, not a result.
+bool IsSafecall(const TInterface* intf, const TMethod& method) {
+  return intf && (!intf->Attributes.empty() || intf->Kind == "dispinterface") &&
+         method.ReturnType == "HRESULT";
+}
+
+// The last parameter of a safecall operation when it is [retval]: it becomes
+// the Pascal function's result.
+const TParameter* RetvalParameter(const TInterface* intf, const TMethod& method) {
+  if (!IsSafecall(intf, method) || method.ParameterCount() == 0) return nullptr;
+  const TParameter& last = method.Parameter(method.ParameterCount() - 1);
+  return HasAttribute(last.Attributes, "retval") ? &last : nullptr;
+}
+
+// The parameters Pascal declares: all but a [retval] one.
+int PascalParameterCount(const TInterface* intf, const TMethod& method) {
+  return method.ParameterCount() - (RetvalParameter(intf, method) ? 1 : 0);
+}
+
+// The Pascal type of a parameter: COM passes out and in-out values through
+// a pointer (long* count), which Pascal's out and var parameters are already.
+std::string ParameterPascalType(const TModule* module, const TParameter& parameter) {
+  std::string_view type = Trim(parameter.ParamType);
+  if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty() &&
+      type.back() == '*')
+    type.remove_suffix(1);
+  return PascalTypeIn(module, type);
+}
+
+// The Pascal result type of an operation; empty for a procedure.
+std::string ResultPascalType(const TModule* module, const TInterface* intf, const TMethod& method) {
+  if (!IsSafecall(intf, method)) return PascalTypeIn(module, method.ReturnType);
+  const TParameter* retval = RetvalParameter(intf, method);
+  return retval ? ParameterPascalType(module, *retval) : std::string();
+}
+
 // One rule for every parameter: in (or anything unknown) is const, inout var.
 std::string_view PascalModifier(std::string_view direction) {
   if (direction == "out") return "out";
@@ -167,7 +240,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& me
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ": " + pascal::TypeName(p.ParamType);
+    std::string tail = ": " + ParameterPascalType(ctx.CurrentModule, p);
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -604,7 +677,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::PascalType: {
       std::string type;
       evaluate(0, type);
-      out.append(pascal::TypeName(type));
+      out.append(PascalTypeIn(ctx.CurrentModule, type));
       break;
     }
     case TBuiltin::LBrace:
@@ -633,19 +706,19 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::PascalParams:
       if (!ctx.CurrentMethod) {
         out.append("{PascalParams Error, Method=nil}");
-      } else if (ctx.CurrentMethod->ParameterCount() > 0) {
-        out.append("(")
-            .append(PascalParameterList(ctx, *ctx.CurrentMethod, ctx.CurrentMethod->ParameterCount()))
-            .append(")");
+      } else if (const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
+                 count > 0) {
+        out.append("(").append(PascalParameterList(ctx, *ctx.CurrentMethod, count)).append(")");
       }
       break;
     case TBuiltin::PascalArgs:
       if (!ctx.CurrentMethod) {
         out.append("{PascalArgs Error, Method=nil}");
       } else {
-        for (int i = 0; i < ctx.CurrentMethod->ParameterCount(); ++i)
+        const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
+        for (int i = 0; i < count; ++i)
           out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, ctx.CurrentMethod->Parameter(i).Name));
-        if (ctx.CurrentMethod->ParameterCount() > 0) out += ')';
+        if (count > 0) out += ')';
       }
       break;
     case TBuiltin::PascalIndex: {
@@ -662,7 +735,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
                                   ? ctx.CurrentInterface->FindMethod(property.Setter)
                                   : nullptr;
       const TMethod* source = getter ? getter : setter;
-      const int count = !source ? 0 : source == getter ? source->ParameterCount()
+      const int count = !source ? 0 : source == getter ? PascalParameterCount(ctx.CurrentInterface, *source)
                                                        : source->ParameterCount() - 1;
       if (count > 0) out.append("[").append(PascalParameterList(ctx, *source, count)).append("]");
       break;
@@ -741,6 +814,29 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         const std::vector<std::string_view> parents = ParentNames(*ctx.CurrentInterface);
         for (size_t i = 1; i < parents.size(); ++i)
           out.append(i > 1 ? ", " : "").append(pascal::Identifier(parents[i]));
+      }
+      break;
+    case TBuiltin::PascalResult:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalResult Error, Method=nil}");
+      } else {
+        out.append(ResultPascalType(ctx.CurrentModule, ctx.CurrentInterface, *ctx.CurrentMethod));
+      }
+      break;
+    case TBuiltin::PascalDirective:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalDirective Error, Method=nil}");
+      } else if (IsSafecall(ctx.CurrentInterface, *ctx.CurrentMethod)) {
+        out.append("safecall");
+      }
+      break;
+    case TBuiltin::PascalParamType:
+      // Empty for the [retval] parameter, which Pascal declares as the result.
+      if (!ctx.CurrentParameter) {
+        out.append("{PascalParamType Error, Parameter=nil}");
+      } else if (!ctx.CurrentMethod ||
+                 RetvalParameter(ctx.CurrentInterface, *ctx.CurrentMethod) != ctx.CurrentParameter) {
+        out.append(ParameterPascalType(ctx.CurrentModule, *ctx.CurrentParameter));
       }
       break;
     case TBuiltin::SequenceDecls:

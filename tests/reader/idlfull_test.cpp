@@ -74,13 +74,15 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // Left out, with their reason: files of the classic reader's quirks, files
   // that the classic reader finds no module in, and Pascal fixtures written in
   // standard IDL beyond the classic subset (several parents, enums without
-  // values, multi-word types, constant expressions, unions and exceptions).
+  // values, multi-word types, constant expressions, unions and exceptions,
+  // COM attributes).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
                                            "enum_without_values.idl",
                                            "multiword_types.idl",
                                            "several_parents.idl",
+                                           "com_safecall.idl",
                                            "union_exception.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),

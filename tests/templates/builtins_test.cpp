@@ -131,6 +131,9 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"TypeDefType", "struct", "{TypeDefType Error, TypeDef=nil}"},
       {"FieldLabels", "", "{FieldLabels Error, Field=nil}"},
       {"PascalOtherParents", "", "{PascalOtherParents Error, Interface=nil}"},
+      {"PascalResult", "WideString", "{PascalResult Error, Method=nil}"},
+      {"PascalDirective", "", "{PascalDirective Error, Method=nil}"},
+      {"PascalParamType", "Integer", "{PascalParamType Error, Parameter=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -590,6 +593,50 @@ TEST(PascalBuiltins, ParentMethodsRepeatWhatTheFirstParentLacks) {
     SCOPED_TRACE(c.Interface);
     engine.Context.CurrentInterface = module.FindInterface(c.Interface);
     EXPECT_EQ(Call(engine, "Each"), c.Methods);
+  }
+}
+
+// COM's HRESULT operations are safecall: a last [retval] parameter is the
+// result, out pointers are Pascal out parameters, interface pointers the
+// interface types.
+TEST(PascalBuiltins, SafecallFormOfComOperations) {
+  TModule module("M");
+  TInterface& com = module.FindOrAddInterface("IThing");
+  com.Attributes = "uuid(6B29FC40-CA47-1067-B31D-00DD010662DA), object";
+  TInterface& corba = module.FindOrAddInterface("IPlain");
+  struct Case {
+    TInterface* Interface;
+    std::string_view Return;
+    std::vector<std::array<std::string_view, 4>> Parameters;  // name, type, direction, attributes
+    std::string_view Expected;  // PascalResult|PascalDirective|PascalParams|PascalArgs|each PascalParamType (empty for [retval])
+  };
+  const Case cases[] = {
+      {&com, "HRESULT", {{"n", "long*", "out", "out, retval"}}, "Integer|safecall|||,"},
+      {&com, "HRESULT", {{"i", "long", "in", "in"}, {"s", "BSTR*", "out", "out,retval"}},
+       "WideString|safecall|(const i: Integer)|(i)|Integer,,"},
+      {&com, "HRESULT", {{"v", "long*", "inout", "in, out"}, {"d", "VARIANT_BOOL*", "out", "out"}},
+       "|safecall|(var v: Integer; out d: WordBool)|(v, d)|Integer,WordBool,"},
+      {&com, "HRESULT", {{"p", "long*", "in", "in"}}, "|safecall|(const p: Pointer)|(p)|Pointer,"},
+      {&com, "HRESULT", {{"o", "IThing*", "in", "in"}, {"f", "IUnknown**", "out", "out, retval"}},
+       "IInterface|safecall|(const o: IThing)|(o)|IThing,,"},
+      {&com, "HRESULT", {{"r", "long*", "out", "out, retval"}, {"x", "long", "in", "in"}},
+       "|safecall|(out r: Integer; const x: Integer)|(r, x)|Integer,Integer,"},  // retval not last
+      {&com, "long", {{"r", "long*", "out", "out, retval"}}, "Integer||(out r: Integer)|(r)|Integer,"},
+      {&corba, "HRESULT", {{"r", "long*", "out", "out, retval"}}, "HResult||(out r: Integer)|(r)|Integer,"},
+  };
+  TContextEngine engine;
+  TScratchDir dir;
+  LoadTemplateText(engine, dir,
+                   "$macro Types\n$loop Parameters\n$nolf\n{PascalParamType},\n$end\n"
+                   "$macro Head\n$nolf\n{PascalResult}|{PascalDirective}|{PascalParams}|{PascalArgs}|{Types}\n$end\n");
+  engine.Context.CurrentModule = &module;
+  for (const Case& c : cases) {
+    TMethod method("Op", c.Return);
+    for (const auto& p : c.Parameters) method.AddParameter(p[0], p[1], p[2]).Attributes = p[3];
+    SCOPED_TRACE(std::string(c.Expected));
+    engine.Context.CurrentInterface = c.Interface;
+    engine.Context.CurrentMethod = &method;
+    EXPECT_EQ(Call(engine, "Head"), c.Expected);
   }
 }
 
