@@ -72,6 +72,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalResult", TBuiltin::PascalResult},
     {"PascalDirective", TBuiltin::PascalDirective},
     {"PascalParamType", TBuiltin::PascalParamType},
+    {"IncludedModules", TBuiltin::IncludedModules},
 };
 
 struct TTypeName {
@@ -504,6 +505,7 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::PascalName:
       return 2;
     case TBuiltin::Macro:
+    case TBuiltin::IncludedModules:
     case TBuiltin::PascalType:
     case TBuiltin::SequenceDecls:
       return 1;
@@ -752,9 +754,17 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PascalParentClass Error, Interface=nil}");
         break;
       }
-      const TInterface* parent = ctx.CurrentModule->FindInterface(ctx.CurrentInterface->Parent);
+      const TModule& module = *ctx.CurrentModule;
+      const std::string_view parentName = ctx.CurrentInterface->Parent;
+      const TInterface* parent = module.FindInterface(parentName);
+      const std::string pascalParent = pascal::Identifier(parentName);
       if (parent && parent != ctx.CurrentInterface) {
-        out.append(ClassNameOf(*ctx.CurrentModule, *parent));
+        out.append(ClassNameOf(module, *parent));
+      } else if (!parent && module.Files.size() > 1 && pascalParent != "IInterface" &&
+                 !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
+        // Declared in an included file: the implementation class of its
+        // server unit, named by the default rule.
+        out.append("T").append(WithoutLeadingI(pascalParent));
       } else {
         out.append("QuorvanRuntime.TCorbaDispatch");
       }
@@ -814,6 +824,24 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         const std::vector<std::string_view> parents = ParentNames(*ctx.CurrentInterface);
         for (size_t i = 1; i < parents.size(); ++i)
           out.append(i > 1 ? ", " : "").append(pascal::Identifier(parents[i]));
+      }
+      break;
+    case TBuiltin::IncludedModules:
+      // The modules of the included files, other than the current one, each
+      // once and followed by the argument: "BaseClient, OtherClient".
+      if (!ctx.CurrentModule) {
+        out.append("{IncludedModules Error, Module=nil}");
+      } else {
+        const std::vector<TSourceFile>& files = ctx.CurrentModule->Files;
+        std::string_view separator;
+        for (size_t i = 1; i < files.size(); ++i) {
+          const std::string& name = files[i].ModuleName;
+          bool known = name.empty() || SameName(name, ctx.CurrentModule->Name);
+          for (size_t j = 1; j < i && !known; ++j) known = SameName(files[j].ModuleName, name);
+          if (known) continue;
+          out.append(separator).append(name).append(args[0]);
+          separator = ", ";
+        }
       }
       break;
     case TBuiltin::PascalResult:

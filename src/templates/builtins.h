@@ -30,7 +30,7 @@ enum class TBuiltin {
   // Pascal names, parameter lists and literals (templates/pascal.h).
   PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
   ConstLiteral, ConstType, SequenceDecls, TypeDefType, FieldLabels, PascalOtherParents,
-  PascalResult, PascalDirective, PascalParamType,
+  PascalResult, PascalDirective, PascalParamType, IncludedModules,
 };
 
 // The names of the built-ins in lookup order.

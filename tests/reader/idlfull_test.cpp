@@ -75,7 +75,7 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // that the classic reader finds no module in, and Pascal fixtures written in
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
-  // COM attributes).
+  // COM attributes, scoped names of an included module).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -83,6 +83,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "multiword_types.idl",
                                            "several_parents.idl",
                                            "com_safecall.idl",
+                                           "include_base.idl",
+                                           "include_user.idl",
                                            "union_exception.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
@@ -247,6 +249,10 @@ TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
   ASSERT_EQ(read.Module->Files.size(), 3u);
   EXPECT_EQ(read.Module->Files[1].IncludedAs, "local.idl");
   EXPECT_EQ(read.Module->Files[2].IncludedAs, "../base.idl");
+  // the module each file gives when read itself: its first, else its stem
+  EXPECT_EQ(read.Module->Files[0].ModuleName, "App");
+  EXPECT_EQ(read.Module->Files[1].ModuleName, "local");
+  EXPECT_EQ(read.Module->Files[2].ModuleName, "Base");
   EXPECT_EQ(read.FilesRead.size(), 3u);
 }
 

@@ -134,6 +134,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"PascalResult", "WideString", "{PascalResult Error, Method=nil}"},
       {"PascalDirective", "", "{PascalDirective Error, Method=nil}"},
       {"PascalParamType", "Integer", "{PascalParamType Error, Parameter=nil}"},
+      {"IncludedModules", "", "{IncludedModules Error, Module=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
