@@ -185,15 +185,23 @@ constexpr std::string_view kRuntimeNames[] = {
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client
 // unit, an interface or a name of the runtime unit.
-std::string ClassNameOf(const TModule& module, TModuleNames& names, const TInterface& intf) {
+std::string ClassNameOf(const TModule& module, const TInterface& intf) {
   std::string name = "T" + std::string(module.Macros.Value("Prefix")) +
                      std::string(WithoutLeadingI(intf.Name));
   for (bool clash = true; clash;) {
-    clash = module.FindInterface(name) != nullptr || names.NamesTypeDef(module, name);
+    clash = module.FindInterface(name) != nullptr;
     for (std::string_view runtime : kRuntimeNames) clash |= SameName(runtime, name);
+    for (int i = 0; i < module.TypeDefCount() && !clash; ++i)
+      clash = SameName(module.TypeDef(i).Name, name);
     if (clash) name += '_';
   }
   return name;
+}
+
+bool NamesConstant(const TModule* module, std::string_view name) {
+  for (int i = 0; module && i < module->ConstCount(); ++i)
+    if (SameName(module->Const(i).Name, Trim(name))) return true;
+  return false;
 }
 
 // The whole aliased type of a typedef with its array bounds (the full
@@ -203,11 +211,49 @@ std::string AliasedType(const TTypeDef& def) {
   return std::string(def.Type) + std::string(def.Bounds);
 }
 
+// Every sequence type text that the module uses, nested ones before those
+// holding them, each once, in the order met.
+std::vector<std::string_view> UsedSequences(const TModule& module) {
+  std::vector<std::string_view> found;
+  auto add = [&found](std::string_view type) {
+    std::vector<std::string_view> nested;
+    for (std::string_view element = type; !pascal::SequenceElement(element).empty();
+         element = pascal::SequenceElement(element))
+      nested.insert(nested.begin(), element);
+    for (std::string_view sequence : nested) {
+      const std::string name = pascal::TypeName(sequence);
+      bool known = false;
+      for (std::string_view other : found) known |= pascal::TypeName(other) == name;
+      if (!known) found.push_back(sequence);
+    }
+  };
+  for (int i = 0; i < module.TypeDefCount(); ++i) {
+    const TTypeDef& def = module.TypeDef(i);
+    add(def.Type.empty() ? def.Kind : def.Type);
+    for (int j = 0; j < def.FieldCount(); ++j) add(def.Field(j).FieldType);
+  }
+  for (int i = 0; i < module.InterfaceCount(); ++i) {
+    const TInterface& intf = module.Interface(i);
+    for (int j = 0; j < intf.MethodCount(); ++j) {
+      add(intf.Method(j).ReturnType);
+      for (int k = 0; k < intf.Method(j).ParameterCount(); ++k)
+        add(intf.Method(j).Parameter(k).ParamType);
+    }
+  }
+  return found;
+}
+
 // The Pascal name of the innermost element of a sequence.
 std::string InnermostElement(std::string_view sequence) {
   std::string_view element = sequence;
   while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
   return pascal::TypeName(element);
+}
+
+bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
+  for (int i = 0; i < module.TypeDefCount(); ++i)
+    if (SameName(pascal::Identifier(module.TypeDef(i).Name), pascalName)) return true;
+  return false;
 }
 
 }  // namespace
@@ -521,7 +567,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       if (!ctx.CurrentInterface || !ctx.CurrentModule) {
         out.append("{PascalClass Error, Interface=nil}");
       } else {
-        out.append(ClassNameOf(*ctx.CurrentModule, host.Names, *ctx.CurrentInterface));
+        out.append(ClassNameOf(*ctx.CurrentModule, *ctx.CurrentInterface));
       }
       break;
     case TBuiltin::PascalParentClass: {
@@ -531,7 +577,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       }
       const TInterface* parent = ctx.CurrentModule->FindInterface(ctx.CurrentInterface->Parent);
       if (parent && parent != ctx.CurrentInterface) {
-        out.append(ClassNameOf(*ctx.CurrentModule, host.Names, *parent));
+        out.append(ClassNameOf(*ctx.CurrentModule, *parent));
       } else {
         out.append("QuorvanRuntime.TCorbaDispatch");
       }
@@ -545,7 +591,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         // that word as text (the way such files were always read).
         const TConst& c = *ctx.CurrentConst;
         const bool text = (SameName(c.DataType, "string") || SameName(c.DataType, "wstring")) &&
-                          !(ctx.CurrentModule && host.Names.NamesConstant(*ctx.CurrentModule, Trim(c.Value)));
+                          !NamesConstant(ctx.CurrentModule, c.Value);
         out.append(pascal::Literal(c.Value, text));
       }
       break;
@@ -571,80 +617,16 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       }
       std::string which;
       evaluate(0, which);
-      const bool basic = SameName(which, "basic");
-      const std::vector<std::string_view>& sequences =
-          basic ? host.Names.Sequences(*ctx.CurrentModule)
-                : host.Names.SequencesOf(*ctx.CurrentModule, pascal::Identifier(which));
-      for (std::string_view sequence : sequences) {
-        if (basic && host.Names.NamesPascalTypeDef(*ctx.CurrentModule, InnermostElement(sequence))) continue;
+      for (std::string_view sequence : UsedSequences(*ctx.CurrentModule)) {
+        const std::string element = InnermostElement(sequence);
+        if (SameName(which, "basic") ? NamesTypeDef(*ctx.CurrentModule, element)
+                                     : !SameName(element, pascal::Identifier(which)))
+          continue;
         out.append("  ").append(pascal::TypeName(sequence)).append(" = array of ");
         out.append(pascal::TypeName(pascal::SequenceElement(sequence))).append(";\r");
       }
       break;
   }
-}
-
-void TModuleNames::Gather(const TModule& module) {
-  if (gatheredFor_ == &module) return;
-  *this = TModuleNames();
-  gatheredFor_ = &module;
-  for (int i = 0; i < module.TypeDefCount(); ++i) {
-    typeDefs_.insert(NameKey(module.TypeDef(i).Name));
-    pascalTypeDefs_.insert(NameKey(pascal::Identifier(module.TypeDef(i).Name)));
-  }
-  for (int i = 0; i < module.ConstCount(); ++i) constants_.insert(NameKey(module.Const(i).Name));
-
-  std::unordered_set<std::string> known;  // the Pascal names of the sequences found
-  auto add = [&](std::string_view type) {
-    std::vector<std::string_view> nested;
-    for (std::string_view element = type; !pascal::SequenceElement(element).empty();
-         element = pascal::SequenceElement(element))
-      nested.insert(nested.begin(), element);
-    for (std::string_view sequence : nested)
-      if (known.insert(pascal::TypeName(sequence)).second) {
-        sequences_.push_back(sequence);
-        byElement_[NameKey(InnermostElement(sequence))].push_back(sequence);
-      }
-  };
-  for (int i = 0; i < module.TypeDefCount(); ++i) {
-    const TTypeDef& def = module.TypeDef(i);
-    add(def.Type.empty() ? def.Kind : def.Type);
-    for (int j = 0; j < def.FieldCount(); ++j) add(def.Field(j).FieldType);
-  }
-  for (int i = 0; i < module.InterfaceCount(); ++i) {
-    const TInterface& intf = module.Interface(i);
-    for (int j = 0; j < intf.MethodCount(); ++j) {
-      add(intf.Method(j).ReturnType);
-      for (int k = 0; k < intf.Method(j).ParameterCount(); ++k) add(intf.Method(j).Parameter(k).ParamType);
-    }
-  }
-}
-
-bool TModuleNames::NamesTypeDef(const TModule& module, std::string_view name) {
-  Gather(module);
-  return typeDefs_.contains(NameKey(name));
-}
-
-bool TModuleNames::NamesPascalTypeDef(const TModule& module, std::string_view pascalName) {
-  Gather(module);
-  return pascalTypeDefs_.contains(NameKey(pascalName));
-}
-
-bool TModuleNames::NamesConstant(const TModule& module, std::string_view name) {
-  Gather(module);
-  return constants_.contains(NameKey(name));
-}
-
-const std::vector<std::string_view>& TModuleNames::Sequences(const TModule& module) {
-  Gather(module);
-  return sequences_;
-}
-
-const std::vector<std::string_view>& TModuleNames::SequencesOf(const TModule& module, std::string_view element) {
-  static const std::vector<std::string_view> kNone;
-  Gather(module);
-  const auto found = byElement_.find(NameKey(element));
-  return found == byElement_.end() ? kNone : found->second;
 }
 
 // The last method of the interface named getterName exactly that takes at

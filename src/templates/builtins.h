@@ -102,43 +102,16 @@ class TGetterIndex {
   std::unordered_map<std::string_view, const TMethod*> index_;
 };
 
-// For the Pascal built-ins: the names of the whole module that they check
-// against (typedefs, constants) and the sequence types it uses, gathered at
-// the first question about a module, so that asking once per item stays
-// linear; it lives as long as one expansion.
-class TModuleNames {
- public:
-  bool NamesTypeDef(const TModule& module, std::string_view name);
-  // A typedef whose Pascal identifier is pascalName.
-  bool NamesPascalTypeDef(const TModule& module, std::string_view pascalName);
-  bool NamesConstant(const TModule& module, std::string_view name);
-  // Every sequence type text the module uses, nested ones before those
-  // holding them, each once, in the order met.
-  const std::vector<std::string_view>& Sequences(const TModule& module);
-  // Those of Sequences() whose innermost element has this Pascal name.
-  const std::vector<std::string_view>& SequencesOf(const TModule& module, std::string_view element);
-
- private:
-  void Gather(const TModule& module);
-
-  const TModule* gatheredFor_ = nullptr;
-  std::unordered_set<std::string> typeDefs_, pascalTypeDefs_, constants_;  // by NameKey
-  std::vector<std::string_view> sequences_;
-  std::unordered_map<std::string, std::vector<std::string_view>> byElement_;  // by NameKey
-};
-
 // What a built-in reads, and how it runs an argument as a call text.
 class TBuiltinHost {
  public:
-  TBuiltinHost(const TGenerationContext& context, const TSecureList& secure, TGetterIndex& getters,
-               TModuleNames& names)
-      : Context(context), Secure(secure), Getters(getters), Names(names) {}
+  TBuiltinHost(const TGenerationContext& context, const TSecureList& secure, TGetterIndex& getters)
+      : Context(context), Secure(secure), Getters(getters) {}
   virtual void Evaluate(size_t n, std::string& out) = 0;
 
   const TGenerationContext& Context;
   const TSecureList& Secure;
   TGetterIndex& Getters;
-  TModuleNames& Names;
 
  protected:
   ~TBuiltinHost() = default;

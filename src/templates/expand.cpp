@@ -391,7 +391,6 @@ class TExpander {
   const TTemplateSet& set_;
   TRunOptions options_;
   TGetterIndex getters_{true};
-  TModuleNames names_;
   int depth_ = 0;
   int peak_ = 0;  // the deepest nesting since CallRemembered started counting
   std::string_view running_;  // the innermost macro, for the size error
@@ -419,7 +418,7 @@ class TExpander {
 class TArgumentHost final : public TBuiltinHost {
  public:
   TArgumentHost(TExpander& x, const TPiece& call)
-      : TBuiltinHost(x.Context, x.set_.SecureList(), x.getters_, x.names_), x_(x), call_(call) {}
+      : TBuiltinHost(x.Context, x.set_.SecureList(), x.getters_), x_(x), call_(call) {}
 
   void Evaluate(size_t n, std::string& out) override {
     if (!calls_) {
