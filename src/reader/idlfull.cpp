@@ -138,7 +138,7 @@ class TFlatMap {
       return *found;
     }
     added = true;
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     entries_.emplace_back(key, std::move(value));
     Place(Code(key), static_cast<uint32_t>(entries_.size()));
     return entries_.back();
@@ -162,7 +162,7 @@ class TFlatMap {
     for (const TSlot& slot : old)
       if (slot.Position != 0) Place(slot.Code, slot.Position);
   }
-  std::vector<TSlot> slots_;  // a power of two in size, at most half full
+  std::vector<TSlot> slots_;  // a power of two in size, at most three quarters full
   std::deque<TEntry> entries_;
 };
 
@@ -768,7 +768,9 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       }
     }
     bool added = false;
-    auto& entry = parents_.TryEmplace(arena_.Store(full), {}, added);
+    // keyed by the symbol's own copy of the name (Declare made it above)
+    const auto* declared = symbols_.Find(full);
+    auto& entry = parents_.TryEmplace(declared ? declared->first.view() : arena_.Store(full), {}, added);
     entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
   }
   if (Accept(";")) return;  // a forward declaration
