@@ -200,7 +200,7 @@ bool IsSafecall(const TInterface* intf, const TMethod& method) {
 const TParameter* RetvalParameter(const TInterface* intf, const TMethod& method) {
   if (!IsSafecall(intf, method) || method.ParameterCount() == 0) return nullptr;
   const TParameter& last = method.Parameter(method.ParameterCount() - 1);
-  return HasAttribute(last.Attributes, "retval") ? &last : nullptr;
+  return HasAttribute(last.Details->Attributes, "retval") ? &last : nullptr;
 }
 
 // The parameters Pascal declares: all but a [retval] one.
@@ -370,7 +370,7 @@ bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 
 // The parents an interface names: the full reader's list, else the one the
 // classic reader keeps.
 std::vector<std::string_view> ParentNames(const TInterface& intf) {
-  if (!intf.Parents.empty()) return intf.Parents;
+  if (!intf.Parents.empty()) return {intf.Parents.begin(), intf.Parents.end()};
   if (intf.Parent.empty()) return {};
   return {intf.Parent};
 }

@@ -560,7 +560,7 @@ TEST(PascalBuiltins, ParentMethodsRepeatWhatTheFirstParentLacks) {
   auto add = [&module](std::string_view name, std::vector<std::string_view> parents,
                        std::vector<std::string_view> methods) {
     TInterface& intf = module.FindOrAddInterface(name);
-    intf.Parents = parents;
+    for (std::string_view parent : parents) intf.Parents.push_back(parent);
     if (!parents.empty()) intf.Parent = parents[0];
     for (std::string_view method : methods) intf.FindOrAddMethod(method, "void");
   };
@@ -633,7 +633,7 @@ TEST(PascalBuiltins, SafecallFormOfComOperations) {
   engine.Context.CurrentModule = &module;
   for (const Case& c : cases) {
     TMethod method("Op", c.Return);
-    for (const auto& p : c.Parameters) method.AddParameter(p[0], p[1], p[2]).Attributes = p[3];
+    for (const auto& p : c.Parameters) method.AddParameter(p[0], p[1], p[2]).Details.Edit().Attributes = p[3];
     SCOPED_TRACE(std::string(c.Expected));
     engine.Context.CurrentInterface = c.Interface;
     engine.Context.CurrentMethod = &method;
