@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <unordered_set>
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -131,21 +132,20 @@ std::string_view MacroLineValue(std::string_view line) {
   return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
 
-// Whether a method or property of the interface or of its ancestors in the
-// module bears the name.
-bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+// The interfaces from intf up its chain of ancestors in the module.
+template <class Visit>
+void ForEachAncestor(const TModule* module, const TInterface* intf, Visit visit) {
   for (int depth = 0; intf && depth < 256; ++depth) {
-    if (intf->FindMethod(name) || intf->FindProperty(name)) return true;
+    if (visit(*intf)) return;
     const TInterface* parent = module ? module->FindInterface(intf->Parent) : nullptr;
     if (parent == intf) break;
     intf = parent;
   }
-  return false;
 }
 
-std::string ParameterName(const TGenerationContext& ctx, std::string_view name) {
+std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
-                            NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
+                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
 }
 
 // One rule for every parameter: in (or anything unknown) is const, inout var.
@@ -157,7 +157,8 @@ std::string_view PascalModifier(std::string_view direction) {
 
 // "const A, B: Integer; out C: WideString" for the first count parameters:
 // neighbours of the same mode and type share one declaration.
-std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& method, int count) {
+std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& index,
+                                const TMethod& method, int count) {
   std::string out, groupTail;
   std::string_view groupModifier;
   for (int i = 0; i < count; ++i) {
@@ -172,7 +173,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& me
       groupModifier = modifier;
       groupTail = std::move(tail);
     }
-    out += ParameterName(ctx, p.Name);
+    out += ParameterName(ctx, index, p.Name);
   }
   if (count > 0) out += groupTail;
   return out;
@@ -185,14 +186,13 @@ constexpr std::string_view kRuntimeNames[] = {
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client
 // unit, an interface or a name of the runtime unit.
-std::string ClassNameOf(const TModule& module, const TInterface& intf) {
+std::string ClassNameOf(const TModule& module, TModuleIndex& index, const TInterface& intf) {
   std::string name = "T" + std::string(module.Macros.Value("Prefix")) +
                      std::string(WithoutLeadingI(intf.Name));
   for (bool clash = true; clash;) {
     clash = module.FindInterface(name) != nullptr;
     for (std::string_view runtime : kRuntimeNames) clash |= SameName(runtime, name);
-    for (int i = 0; i < module.TypeDefCount() && !clash; ++i)
-      clash = SameName(module.TypeDef(i).Name, name);
+    clash = clash || index.NamesTypeDef(module, name);
     if (clash) name += '_';
   }
   return name;
@@ -211,21 +211,26 @@ std::string AliasedType(const TTypeDef& def) {
   return std::string(def.Type) + std::string(def.Bounds);
 }
 
+// The Pascal name of the innermost element of a sequence.
+std::string InnermostElement(std::string_view sequence) {
+  std::string_view element = sequence;
+  while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
+  return pascal::TypeName(element);
+}
+
 // Every sequence type text that the module uses, nested ones before those
-// holding them, each once, in the order met.
-std::vector<std::string_view> UsedSequences(const TModule& module) {
-  std::vector<std::string_view> found;
-  auto add = [&found](std::string_view type) {
+// holding them, each once (by Pascal name), in the order met.
+std::vector<TModuleIndex::TSequence> UsedSequences(const TModule& module) {
+  std::vector<TModuleIndex::TSequence> found;
+  std::unordered_set<std::string> names;
+  auto add = [&](std::string_view type) {
     std::vector<std::string_view> nested;
     for (std::string_view element = type; !pascal::SequenceElement(element).empty();
          element = pascal::SequenceElement(element))
       nested.insert(nested.begin(), element);
-    for (std::string_view sequence : nested) {
-      const std::string name = pascal::TypeName(sequence);
-      bool known = false;
-      for (std::string_view other : found) known |= pascal::TypeName(other) == name;
-      if (!known) found.push_back(sequence);
-    }
+    for (std::string_view sequence : nested)
+      if (names.insert(pascal::TypeName(sequence)).second)
+        found.push_back({sequence, InnermostElement(sequence)});
   };
   for (int i = 0; i < module.TypeDefCount(); ++i) {
     const TTypeDef& def = module.TypeDef(i);
@@ -240,20 +245,14 @@ std::vector<std::string_view> UsedSequences(const TModule& module) {
         add(intf.Method(j).Parameter(k).ParamType);
     }
   }
-  return found;
-}
-
-// The Pascal name of the innermost element of a sequence.
-std::string InnermostElement(std::string_view sequence) {
-  std::string_view element = sequence;
-  while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
-  return pascal::TypeName(element);
-}
-
-bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
+  // Whether the element is the Pascal name of a typedef.
+  std::vector<std::string> typeDefNames;
   for (int i = 0; i < module.TypeDefCount(); ++i)
-    if (SameName(pascal::Identifier(module.TypeDef(i).Name), pascalName)) return true;
-  return false;
+    typeDefNames.push_back(pascal::Identifier(module.TypeDef(i).Name));
+  const std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs(typeDefNames.begin(),
+                                                                            typeDefNames.end());
+  for (TModuleIndex::TSequence& sequence : found) sequence.OfTypeDef = typeDefs.count(sequence.Element) != 0;
+  return found;
 }
 
 }  // namespace
@@ -405,15 +404,15 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       AppendField(out, ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
       break;
     case TBuiltin::IIF: {
-      std::string first, second;
-      evaluate(0, first);
-      evaluate(1, second);
+      std::string firstText, secondText;
+      const std::string_view first = host.Value(0, firstText);
+      const std::string_view second = host.Value(1, secondText);
       evaluate(SameName(first, second) ? 2 : 3, out);
       break;
     }
     case TBuiltin::SubStr: {
-      std::string value;
-      evaluate(0, value);
+      std::string valueText;
+      const std::string_view value = host.Value(0, valueText);
       // In this order, so that the start position's error comes first.
       const int start = StrToInt(args[1]);
       const int length = StrToInt(args[2]);
@@ -435,7 +434,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PropertyIndex Error, Property=nil}");
         break;
       }
-      const TMethod* getter = host.Getters.Find(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
+      const TMethod* getter = host.Index.Getter(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
       if (getter) {
         const TParameter& index = getter->Parameter(0);
         out.append("[").append(index.Name).append(": ");
@@ -499,9 +498,8 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
                   "{InterfaceGUID Error, Interface=nil}");
       break;
     case TBuiltin::PascalType: {
-      std::string type;
-      evaluate(0, type);
-      out.append(pascal::TypeName(type));
+      std::string typeText;
+      out.append(pascal::TypeName(host.Value(0, typeText)));
       break;
     }
     case TBuiltin::LBrace:
@@ -511,10 +509,10 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       out += '}';
       break;
     case TBuiltin::PascalName: {
-      std::string name;
-      evaluate(0, name);
+      std::string nameText;
+      const std::string_view name = host.Value(0, nameText);
       if (SameName(args[1], "param")) {
-        out.append(ParameterName(ctx, name));
+        out.append(ParameterName(ctx, host.Index, name));
       } else if (SameName(args[1], "property")) {
         // A property named like an operation beside its get_ and set_ ones.
         const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
@@ -531,7 +529,8 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PascalParams Error, Method=nil}");
       } else if (ctx.CurrentMethod->ParameterCount() > 0) {
         out.append("(")
-            .append(PascalParameterList(ctx, *ctx.CurrentMethod, ctx.CurrentMethod->ParameterCount()))
+            .append(PascalParameterList(ctx, host.Index, *ctx.CurrentMethod,
+                                        ctx.CurrentMethod->ParameterCount()))
             .append(")");
       }
       break;
@@ -540,7 +539,8 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PascalArgs Error, Method=nil}");
       } else {
         for (int i = 0; i < ctx.CurrentMethod->ParameterCount(); ++i)
-          out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, ctx.CurrentMethod->Parameter(i).Name));
+          out.append(i == 0 ? "(" : ", ")
+              .append(ParameterName(ctx, host.Index, ctx.CurrentMethod->Parameter(i).Name));
         if (ctx.CurrentMethod->ParameterCount() > 0) out += ')';
       }
       break;
@@ -560,14 +560,14 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       const TMethod* source = getter ? getter : setter;
       const int count = !source ? 0 : source == getter ? source->ParameterCount()
                                                        : source->ParameterCount() - 1;
-      if (count > 0) out.append("[").append(PascalParameterList(ctx, *source, count)).append("]");
+      if (count > 0) out.append("[").append(PascalParameterList(ctx, host.Index, *source, count)).append("]");
       break;
     }
     case TBuiltin::PascalClass:
       if (!ctx.CurrentInterface || !ctx.CurrentModule) {
         out.append("{PascalClass Error, Interface=nil}");
       } else {
-        out.append(ClassNameOf(*ctx.CurrentModule, *ctx.CurrentInterface));
+        out.append(ClassNameOf(*ctx.CurrentModule, host.Index, *ctx.CurrentInterface));
       }
       break;
     case TBuiltin::PascalParentClass: {
@@ -577,7 +577,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       }
       const TInterface* parent = ctx.CurrentModule->FindInterface(ctx.CurrentInterface->Parent);
       if (parent && parent != ctx.CurrentInterface) {
-        out.append(ClassNameOf(*ctx.CurrentModule, *parent));
+        out.append(ClassNameOf(*ctx.CurrentModule, host.Index, *parent));
       } else {
         out.append("QuorvanRuntime.TCorbaDispatch");
       }
@@ -615,23 +615,26 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{SequenceDecls Error, Module=nil}");
         break;
       }
-      std::string which;
-      evaluate(0, which);
-      for (std::string_view sequence : UsedSequences(*ctx.CurrentModule)) {
-        const std::string element = InnermostElement(sequence);
-        if (SameName(which, "basic") ? NamesTypeDef(*ctx.CurrentModule, element)
-                                     : !SameName(element, pascal::Identifier(which)))
-          continue;
-        out.append("  ").append(pascal::TypeName(sequence)).append(" = array of ");
-        out.append(pascal::TypeName(pascal::SequenceElement(sequence))).append(";\r");
+      std::string whichText;
+      const std::string_view which = host.Value(0, whichText);
+      auto declare = [&out](const TModuleIndex::TSequence& sequence) {
+        out.append("  ").append(pascal::TypeName(sequence.Type)).append(" = array of ");
+        out.append(pascal::TypeName(pascal::SequenceElement(sequence.Type))).append(";\r");
+      };
+      if (SameName(which, "basic")) {
+        for (const TModuleIndex::TSequence& sequence : host.Index.Sequences(*ctx.CurrentModule))
+          if (!sequence.OfTypeDef) declare(sequence);
+      } else {
+        for (const TModuleIndex::TSequence* sequence :
+             host.Index.SequencesOf(*ctx.CurrentModule, pascal::Identifier(which)))
+          declare(*sequence);
       }
       break;
   }
 }
 
-// The last method of the interface named getterName exactly that takes at
-// least one parameter. Long interfaces get an index.
-const TMethod* TGetterIndex::Find(const TInterface* intf, std::string_view getterName) {
+// Long interfaces get an index of their getters.
+const TMethod* TModuleIndex::Getter(const TInterface* intf, std::string_view getterName) {
   if (!intf) return nullptr;
   constexpr int kScanLimit = 16;
   if (intf->MethodCount() <= kScanLimit || !indexed_) {
@@ -642,16 +645,70 @@ const TMethod* TGetterIndex::Find(const TInterface* intf, std::string_view gette
     }
     return found;
   }
-  if (builtFor_ != intf) {
-    index_.clear();
+  if (gettersFor_ != intf) {
+    getters_.clear();
     for (int i = 0; i < intf->MethodCount(); ++i) {
       const TMethod& method = intf->Method(i);
-      if (method.ParameterCount() > 0) index_[method.Name] = &method;
+      if (method.ParameterCount() > 0) getters_[method.Name] = &method;
     }
-    builtFor_ = intf;
+    gettersFor_ = intf;
   }
-  auto found = index_.find(getterName);
-  return found == index_.end() ? nullptr : found->second;
+  auto found = getters_.find(getterName);
+  return found == getters_.end() ? nullptr : found->second;
+}
+
+bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+  if (!indexed_) {
+    bool found = false;
+    ForEachAncestor(module, intf, [&](const TInterface& i) {
+      return found = i.FindMethod(name) || i.FindProperty(name);
+    });
+    return found;
+  }
+  if (membersFor_ != intf) {
+    members_.clear();
+    ForEachAncestor(module, intf, [this](const TInterface& i) {
+      for (int m = 0; m < i.MethodCount(); ++m) members_.insert(i.Method(m).Name);
+      for (int p = 0; p < i.PropertyCount(); ++p) members_.insert(i.Property(p).Name);
+      return false;
+    });
+    membersFor_ = intf;
+  }
+  return members_.count(name) != 0;
+}
+
+bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
+  if (!indexed_) {
+    for (int i = 0; i < module.TypeDefCount(); ++i)
+      if (SameName(module.TypeDef(i).Name, name)) return true;
+    return false;
+  }
+  if (typeDefsFor_ != &module) {
+    typeDefs_.clear();
+    for (int i = 0; i < module.TypeDefCount(); ++i) typeDefs_.insert(module.TypeDef(i).Name);
+    typeDefsFor_ = &module;
+  }
+  return typeDefs_.count(name) != 0;
+}
+
+const std::vector<TModuleIndex::TSequence>& TModuleIndex::Sequences(const TModule& module) {
+  if (!indexed_ || sequencesFor_ != &module) {
+    sequences_ = UsedSequences(module);
+    sequencesByElement_.clear();
+    for (size_t i = 0; i < sequences_.size(); ++i)
+      sequencesByElement_[sequences_[i].Element].push_back(i);
+    sequencesFor_ = &module;
+  }
+  return sequences_;
+}
+
+std::vector<const TModuleIndex::TSequence*> TModuleIndex::SequencesOf(const TModule& module,
+                                                                      std::string_view element) {
+  const std::vector<TSequence>& all = Sequences(module);
+  std::vector<const TSequence*> found;
+  if (auto named = sequencesByElement_.find(element); named != sequencesByElement_.end())
+    for (size_t i : named->second) found.push_back(&all[i]);
+  return found;
 }
 
 TSecureList::TSecureList(std::vector<std::string> lines)

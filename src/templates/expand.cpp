@@ -224,6 +224,7 @@ class TExpander {
     } clear{current};
     const int frame = frame_;
     for (int i = 0; i < count; ++i) {
+      TRememberScope remember(*this);
       current = &getItem(i);
       if (options_.Trace) frame_ = PushFrame(frames_[frame].Name, ItemName(*current), frames_[frame].Parent);
       RunPlan(plan, out);
@@ -322,19 +323,19 @@ class TExpander {
     return id;
   }
 
-  // Runs an argument into an empty text, or gives its remembered value.
-  void CallRemembered(const TPiece& arg, std::string& out) {
+  // The value of an argument that runs a macro: remembered, or run and then
+  // remembered. Null when it is not kept; its text is then in into.
+  const std::string* RememberedValue(const TPiece& arg, std::string& into) {
     TRememberedKey key{TextId(arg), Context};
     if (key.Text == kNoId) {
-      Call(arg, out);
-      return;
+      Call(arg, into);
+      return nullptr;
     }
     auto known = remembered_.find(key);
     if (known != remembered_.end() && depth_ + known->second.Height <= TExpansion::kMaxDepth) {
-      out = known->second.Value;
       Context = known->second.After;
       peak_ = std::max(peak_, depth_ + known->second.Height);
-      return;
+      return &known->second.Value;
     }
     const int outerPeak = peak_;
     peak_ = depth_;
@@ -343,15 +344,39 @@ class TExpander {
       int outer;
       ~TRestorePeak() { peak = std::max(peak, outer); }
     } restorePeak{peak_, outerPeak};
-    Call(arg, out);
-    if (out.size() > kMaxRememberedBytes / 4) return;
-    if (rememberedBytes_ + out.size() > kMaxRememberedBytes) {
-      remembered_.clear();
-      rememberedBytes_ = 0;
+    Call(arg, into);
+    if (rememberedBytes_ + into.size() > kMaxRememberedBytes) return nullptr;
+    // An entry of the key is there only when it was too deep to use, and
+    // then running it again has failed: try_emplace keeps it as it is.
+    auto [entry, added] = remembered_.try_emplace(key, TRemembered{std::move(into), Context, peak_ - depth_});
+    if (added) {
+      rememberedBytes_ += entry->second.Value.size();
+      rememberedOrder_.push_back(key);
     }
-    rememberedBytes_ += out.size() + sizeof(TRemembered) + sizeof(TRememberedKey);
-    remembered_.insert_or_assign(key, TRemembered{out, Context, peak_ - depth_});
+    return &entry->second.Value;
   }
+
+  // A remembered value lives until the macro call or the loop item that
+  // asked for it ends: the values a template tests and then puts out are
+  // asked for within one call, and what is kept stays as small as the
+  // calls and items being run.
+  class TRememberScope {
+   public:
+    explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedOrder_.size()) {}
+    ~TRememberScope() {
+      auto& order = x_.rememberedOrder_;
+      for (size_t i = mark_; i < order.size(); ++i) {
+        auto entry = x_.remembered_.find(order[i]);
+        x_.rememberedBytes_ -= entry->second.Value.size();
+        x_.remembered_.erase(entry);
+      }
+      order.resize(mark_);
+    }
+
+   private:
+    TExpander& x_;
+    size_t mark_;
+  };
 
   // --- The trace ---
   struct TRawEntry {
@@ -390,9 +415,9 @@ class TExpander {
 
   const TTemplateSet& set_;
   TRunOptions options_;
-  TGetterIndex getters_{true};
+  TModuleIndex index_{true};
   int depth_ = 0;
-  int peak_ = 0;  // the deepest nesting since CallRemembered started counting
+  int peak_ = 0;  // the deepest nesting since RememberedValue started counting
   std::string_view running_;  // the innermost macro, for the size error
   uint32_t nextId_;
   std::vector<const TPlan*> kept_;  // by call id
@@ -410,6 +435,7 @@ class TExpander {
   std::vector<uint32_t> textIdOfPiece_;  // by call id
   uint32_t longTexts_ = 0;
   std::unordered_map<TRememberedKey, TRemembered, TRememberedKeyHash> remembered_;
+  std::vector<TRememberedKey> rememberedOrder_;  // the keys of remembered_, oldest first
   size_t rememberedBytes_ = 0;
 };
 
@@ -418,24 +444,39 @@ class TExpander {
 class TArgumentHost final : public TBuiltinHost {
  public:
   TArgumentHost(TExpander& x, const TPiece& call)
-      : TBuiltinHost(x.Context, x.set_.SecureList(), x.getters_), x_(x), call_(call) {}
+      : TBuiltinHost(x.Context, x.set_.SecureList(), x.index_), x_(x), call_(call) {}
 
   void Evaluate(size_t n, std::string& out) override {
+    const TPiece& arg = Arg(n);
+    if (out.empty() && &out != x_.traceOut_ && TExpander::WorthRemembering(arg)) {
+      if (const std::string* kept = x_.RememberedValue(arg, out)) out = *kept;
+    } else {
+      x_.Call(arg, out);
+    }
+  }
+
+  std::string_view Value(size_t n, std::string& into) override {
+    const TPiece& arg = Arg(n);
+    if (!TExpander::WorthRemembering(arg)) {
+      x_.Call(arg, into);
+      return into;
+    }
+    const std::string* kept = x_.RememberedValue(arg, into);
+    return kept ? *kept : into;
+  }
+
+ private:
+  // The calls of the call's arguments, resolved once per run.
+  const TPiece& Arg(size_t n) {
     if (!calls_) {
       calls_ = &x_.KeptPlan(call_, local_, [this](TPlan& plan, uint32_t* ids) {
         for (std::string_view arg : call_.Args)
           plan.Pieces.push_back(ResolveCall(x_.set_, arg, ids));
       });
     }
-    const TPiece& arg = calls_->Pieces[n];
-    if (out.empty() && &out != x_.traceOut_ && TExpander::WorthRemembering(arg)) {
-      x_.CallRemembered(arg, out);
-    } else {
-      x_.Call(arg, out);
-    }
+    return calls_->Pieces[n];
   }
 
- private:
   TExpander& x_;
   const TPiece& call_;
   const TPlan* calls_ = nullptr;
@@ -501,6 +542,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
       x.frame_ = frame;
     }
   } restore{*this, running_, frame_};
+  TRememberScope remember(*this);
   running_ = macro.Name();
   if (options_.Trace) frame_ = PushFrame(macro.Name(), {}, frame_);
 
