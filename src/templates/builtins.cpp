@@ -164,7 +164,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ": " + pascal::TypeName(p.ParamType);
+    std::string tail = ": " + index.TypeName(p.ParamType);
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -343,12 +343,78 @@ int ArgumentsUsed(TBuiltin kind) {
   }
 }
 
-void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
-  const TGenerationContext& ctx = host.Context;
-  // Argument n is run as a call text: a macro name runs it, other text gives
-  // itself with its calls in braces expanded.
-  auto evaluate = [&host](size_t n, std::string& into) { host.Evaluate(n, into); };
+namespace {
 
+// The built-ins that run their arguments, each in a function of its own:
+// expansion nests through them, so the frames on its way stay small.
+
+void RunIIF(TBuiltinHost& host, std::string& out) {
+  std::string firstText, secondText;
+  const std::string_view first = host.Value(0, firstText);
+  const std::string_view second = host.Value(1, secondText);
+  host.Evaluate(SameName(first, second) ? 2 : 3, out);
+}
+
+void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  std::string valueText;
+  const std::string_view value = host.Value(0, valueText);
+  // In this order, so that the start position's error comes first.
+  const int start = StrToInt(args[1]);
+  const int length = StrToInt(args[2]);
+  out.append(SubString(value, start, length));
+}
+
+void RunPascalType(TBuiltinHost& host, std::string& out) {
+  std::string typeText;
+  out.append(host.Index.TypeName(host.Value(0, typeText)));
+}
+
+void RunPascalName(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  std::string nameText;
+  const std::string_view name = host.Value(0, nameText);
+  if (SameName(args[1], "param")) {
+    out.append(ParameterName(ctx, host.Index, name));
+  } else if (SameName(args[1], "property")) {
+    // A property named like an operation beside its get_ and set_ ones.
+    const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
+    out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
+  } else {
+    out.append(pascal::Identifier(name, SameName(args[1], "member")
+                                            ? pascal::TNameRole::Member
+                                            : pascal::TNameRole::Plain));
+  }
+}
+
+void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  // "basic": the sequences of basic types and interfaces, declared
+  // before the records that may hold them; a typedef's name: those of
+  // that type, declared right after it.
+  if (!ctx.CurrentModule) {
+    out.append("{SequenceDecls Error, Module=nil}");
+    return;
+  }
+  std::string whichText;
+  const std::string_view which = host.Value(0, whichText);
+  auto declare = [&out](const TModuleIndex::TSequence& sequence) {
+    out.append("  ").append(pascal::TypeName(sequence.Type)).append(" = array of ");
+    out.append(pascal::TypeName(pascal::SequenceElement(sequence.Type))).append(";\r");
+  };
+  if (SameName(which, "basic")) {
+    for (const TModuleIndex::TSequence& sequence : host.Index.Sequences(*ctx.CurrentModule))
+      if (!sequence.OfTypeDef) declare(sequence);
+  } else {
+    for (const TModuleIndex::TSequence* sequence :
+         host.Index.SequencesOf(*ctx.CurrentModule, pascal::Identifier(which)))
+      declare(*sequence);
+  }
+}
+
+// The built-ins that read the context alone, or their arguments as they stand.
+[[gnu::noinline]] void RunReading(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args,
+                                  std::string& out) {
+  const TGenerationContext& ctx = host.Context;
   switch (kind) {
     case TBuiltin::None:
       break;
@@ -403,22 +469,6 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::PropertySet:
       AppendField(out, ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
       break;
-    case TBuiltin::IIF: {
-      std::string firstText, secondText;
-      const std::string_view first = host.Value(0, firstText);
-      const std::string_view second = host.Value(1, secondText);
-      evaluate(SameName(first, second) ? 2 : 3, out);
-      break;
-    }
-    case TBuiltin::SubStr: {
-      std::string valueText;
-      const std::string_view value = host.Value(0, valueText);
-      // In this order, so that the start position's error comes first.
-      const int start = StrToInt(args[1]);
-      const int length = StrToInt(args[2]);
-      out.append(SubString(value, start, length));
-      break;
-    }
     case TBuiltin::GUID:
       if (!ctx.CurrentInterface) {
         out.append("{GUID Error, Interface=nil}");
@@ -497,33 +547,12 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       AppendField(out, ctx.CurrentInterface, &TInterface::GUID,
                   "{InterfaceGUID Error, Interface=nil}");
       break;
-    case TBuiltin::PascalType: {
-      std::string typeText;
-      out.append(pascal::TypeName(host.Value(0, typeText)));
-      break;
-    }
     case TBuiltin::LBrace:
       out += '{';
       break;
     case TBuiltin::RBrace:
       out += '}';
       break;
-    case TBuiltin::PascalName: {
-      std::string nameText;
-      const std::string_view name = host.Value(0, nameText);
-      if (SameName(args[1], "param")) {
-        out.append(ParameterName(ctx, host.Index, name));
-      } else if (SameName(args[1], "property")) {
-        // A property named like an operation beside its get_ and set_ ones.
-        const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
-        out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
-      } else {
-        out.append(pascal::Identifier(name, SameName(args[1], "member")
-                                                ? pascal::TNameRole::Member
-                                                : pascal::TNameRole::Plain));
-      }
-      break;
-    }
     case TBuiltin::PascalParams:
       if (!ctx.CurrentMethod) {
         out.append("{PascalParams Error, Method=nil}");
@@ -607,29 +636,29 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       out.append(ctx.CurrentTypeDef ? AliasedType(*ctx.CurrentTypeDef)
                                     : "{TypeDefType Error, TypeDef=nil}");
       break;
-    case TBuiltin::SequenceDecls:
-      // "basic": the sequences of basic types and interfaces, declared
-      // before the records that may hold them; a typedef's name: those of
-      // that type, declared right after it.
-      if (!ctx.CurrentModule) {
-        out.append("{SequenceDecls Error, Module=nil}");
-        break;
-      }
-      std::string whichText;
-      const std::string_view which = host.Value(0, whichText);
-      auto declare = [&out](const TModuleIndex::TSequence& sequence) {
-        out.append("  ").append(pascal::TypeName(sequence.Type)).append(" = array of ");
-        out.append(pascal::TypeName(pascal::SequenceElement(sequence.Type))).append(";\r");
-      };
-      if (SameName(which, "basic")) {
-        for (const TModuleIndex::TSequence& sequence : host.Index.Sequences(*ctx.CurrentModule))
-          if (!sequence.OfTypeDef) declare(sequence);
-      } else {
-        for (const TModuleIndex::TSequence* sequence :
-             host.Index.SequencesOf(*ctx.CurrentModule, pascal::Identifier(which)))
-          declare(*sequence);
-      }
+    default:  // the built-ins above
       break;
+  }
+}
+
+}  // namespace
+
+void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  // An argument that is run is a call text: a macro name runs that macro,
+  // other text gives itself with its calls in braces expanded.
+  switch (kind) {
+    case TBuiltin::IIF:
+      return RunIIF(host, out);
+    case TBuiltin::SubStr:
+      return RunSubStr(host, args, out);
+    case TBuiltin::PascalType:
+      return RunPascalType(host, out);
+    case TBuiltin::PascalName:
+      return RunPascalName(host, args, out);
+    case TBuiltin::SequenceDecls:
+      return RunSequenceDecls(host, out);
+    default:
+      return RunReading(kind, host, args, out);
   }
 }
 
@@ -689,6 +718,16 @@ bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
     typeDefsFor_ = &module;
   }
   return typeDefs_.count(name) != 0;
+}
+
+const std::string& TModuleIndex::TypeName(std::string_view idlType) {
+  // Type texts are short and few; a long text (a section given to
+  // PascalType) is not worth keeping.
+  constexpr size_t kLongestKept = 256;
+  if (!indexed_ || idlType.size() > kLongestKept) return typeName_ = pascal::TypeName(idlType);
+  auto known = typeNames_.find(idlType);
+  if (known == typeNames_.end()) known = typeNames_.emplace(idlType, pascal::TypeName(idlType)).first;
+  return known->second;
 }
 
 const std::vector<TModuleIndex::TSequence>& TModuleIndex::Sequences(const TModule& module) {

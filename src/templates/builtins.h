@@ -106,6 +106,10 @@ class TModuleIndex {
   // Whether a typedef of the module bears the name (a-z folded).
   bool NamesTypeDef(const TModule& module, std::string_view name);
 
+  // pascal::TypeName of an IDL type text; the Pascal name of each short text
+  // is worked out once. Valid until the next call.
+  const std::string& TypeName(std::string_view idlType);
+
   // A sequence type text the module uses, with the Pascal name of its
   // innermost element and whether that names a typedef of the module.
   struct TSequence {
@@ -127,6 +131,12 @@ class TModuleIndex {
   std::unordered_set<std::string_view, TNameHash, TNameEqual> members_;
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
+  struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
+  std::string typeName_;  // the last one, when not kept
   const TModule* sequencesFor_ = nullptr;
   std::vector<TSequence> sequences_;
   std::unordered_map<std::string_view, std::vector<size_t>, TNameHash, TNameEqual> sequencesByElement_;

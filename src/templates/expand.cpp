@@ -222,15 +222,16 @@ class TExpander {
       const Item*& current;
       ~TClear() { current = nullptr; }
     } clear{current};
-    const int frame = frame_;
+    // The trace sees the loop's call once per item, with the item.
+    const TCall loopCall = options_.Trace ? calls_[call_] : TCall{};
     for (int i = 0; i < count; ++i) {
       TRememberScope remember(*this);
       current = &getItem(i);
-      if (options_.Trace) frame_ = PushFrame(frames_[frame].Name, ItemName(*current), frames_[frame].Parent);
+      if (options_.Trace) calls_[call_] = {loopCall.Name, ItemName(*current), loopCall.Parent, -1};
       RunPlan(plan, out);
       current = nullptr;
     }
-    frame_ = frame;
+    if (options_.Trace) calls_[call_] = loopCall;
   }
 
   // The plan kept for a call (by its id), made by make(plan) the first time.
@@ -399,15 +400,24 @@ class TExpander {
   void Record(const std::string& out, const char* source, bool isCall = false) {
     if (&out != traceOut_) return;
     if (!entries_.empty() && entries_.back().Begin == out.size()) entries_.pop_back();
-    entries_.push_back({out.size(), source, nullptr, frame_, isCall});
+    entries_.push_back({out.size(), source, nullptr, FrameOf(call_), isCall});
   }
-  int PushFrame(std::string_view name, std::string_view item, int parent) {
-    frames_.push_back({name, item, parent});
-    return static_cast<int>(frames_.size()) - 1;
+  // The frame of a running call, made when output is first recorded under
+  // it: most calls make text that is tested or cut, not put out, and need none.
+  int FrameOf(int call) {
+    if (call < 0) return -1;
+    TCall& c = calls_[call];
+    if (c.Frame < 0) {
+      const int parent = FrameOf(c.Parent);
+      frames_.push_back({c.Name, c.Item, parent});
+      c.Frame = static_cast<int>(frames_.size()) - 1;
+    }
+    return c.Frame;
   }
   // File line and column of a byte of a body, or of a text made from bodies.
   std::pair<int, int> Locate(const char* source);
   std::pair<int, int> LocateInBody(const char* source) const;
+  std::vector<const TMacro*> bodies_;  // the macros with a body, by its address, while the trace is finished
   void Emit(size_t begin, size_t end, const char* source, int frame, int hops);
   void FinishTrace(const std::string& out);
 
@@ -429,7 +439,15 @@ class TExpander {
   const std::string* traceText_ = nullptr;  // the output, while the trace is finished
   std::vector<TRawEntry> entries_;
   std::vector<TRawFrame> frames_;
-  int frame_ = -1;
+  // The macro calls being run, innermost last, with their frames once made.
+  struct TCall {
+    std::string_view Name;
+    std::string_view Item;
+    int Parent;  // index into calls_
+    int Frame;   // index into frames_, -1 until made
+  };
+  std::vector<TCall> calls_;
+  int call_ = -1;
   std::map<const char*, const TRunText*> textAt_;
   std::unordered_map<std::string, uint32_t> textIds_;
   std::vector<uint32_t> textIdOfPiece_;  // by call id
@@ -536,15 +554,19 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   struct TRestore {
     TExpander& x;
     std::string_view running;
-    int frame;
+    int call;
     ~TRestore() {
       x.running_ = running;
-      x.frame_ = frame;
+      x.call_ = call;
+      x.calls_.resize(static_cast<size_t>(call + 1));
     }
-  } restore{*this, running_, frame_};
+  } restore{*this, running_, call_};
   TRememberScope remember(*this);
   running_ = macro.Name();
-  if (options_.Trace) frame_ = PushFrame(macro.Name(), {}, frame_);
+  if (options_.Trace) {
+    calls_.push_back({macro.Name(), {}, call_, -1});
+    call_ = static_cast<int>(calls_.size()) - 1;
+  }
 
   std::string localText;
   TPlan localPlan;
@@ -634,15 +656,18 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
       // The bytes moved: the whole result is traced to the macro.
       while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
-      entries_.push_back({start, nullptr, &macro, frame_, false});
+      entries_.push_back({start, nullptr, &macro, FrameOf(call_), false});
     }
   }
 }
 
 std::pair<int, int> TExpander::LocateInBody(const char* source) const {
-  for (const auto& macro : set_.Macros()) {
+  auto after = std::upper_bound(bodies_.begin(), bodies_.end(), source,
+                                [](const char* at, const TMacro* m) { return at < m->Body().data(); });
+  if (after != bodies_.begin()) {
+    const TMacro* macro = *--after;
     const std::string& body = macro->Body();
-    if (source < body.data() || source >= body.data() + body.size()) continue;
+    if (source >= body.data() + body.size()) return {0, 0};
     const size_t offset = static_cast<size_t>(source - body.data());
     const auto& lines = macro->Text.BodyLines;
     auto line = std::upper_bound(lines.begin(), lines.end(), offset,
@@ -695,6 +720,11 @@ void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, in
 
 void TExpander::FinishTrace(const std::string& out) {
   TTrace& trace = *options_.Trace;
+  bodies_.clear();
+  for (const auto& macro : set_.Macros())
+    if (!macro->Body().empty()) bodies_.push_back(macro.get());
+  std::sort(bodies_.begin(), bodies_.end(),
+            [](const TMacro* a, const TMacro* b) { return a->Body().data() < b->Body().data(); });
   trace.TemplateFile = set_.FileName();
   trace.Frames.clear();
   trace.Frames.reserve(frames_.size());
@@ -774,8 +804,12 @@ const TTraceEntry* TTrace::OriginOfLine(std::string_view output, size_t line) co
     if (begin == std::string_view::npos) return nullptr;
     ++begin;
   }
-  if (begin >= output.size() || output[begin] == '\r') return nullptr;
-  return At(begin);
+  return OriginOfLineAt(output, begin);
+}
+
+const TTraceEntry* TTrace::OriginOfLineAt(std::string_view output, size_t lineBegin) const {
+  if (lineBegin >= output.size() || output[lineBegin] == '\r') return nullptr;
+  return At(lineBegin);
 }
 
 std::string TTrace::CallStack(int frame) const {
