@@ -1,11 +1,13 @@
 // bench_generate: expansion speed of a realistic server template, and of the
 // shipped templates (quorvan.txt beside this program, main_S and main_C),
 // over large generated IDL files (about 1 MB and 20 MB), in MB/s of
-// generated text, and the peak memory of the process. Also a text of
-// unmatched braces, which must stay linear.
+// generated text, and the peak memory of each run (in a process of its own).
+// Also worst cases per construct, and a text of unmatched braces, which must
+// stay linear.
 // Usage: bench_generate [IDL megabytes...]
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,7 +125,7 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Best CPU time of three runs of macroName, with and without a trace.
+// Best CPU time of three runs of macroName, with or without a trace.
 double BestSeconds(const TTemplateSet& set, const TModule& module, const char* what, bool trace,
                    size_t& produced) {
   double best = 1e30;
@@ -139,16 +141,71 @@ double BestSeconds(const TTemplateSet& set, const TModule& module, const char* w
   return best;
 }
 
-// Prints the rate of macroName and the cost of its trace.
-void Measure(const TTemplateSet& set, const TModule& module, const char* what) {
+// The child's part: reads the IDL, loads the template, runs the macro three
+// times (with a trace when asked) and prints its figures on one line:
+// seconds, bytes out, peak resident megabytes.
+int MeasureInChild(const char* templateFile, const char* idlFile, const char* macro, bool trace) {
+  std::unique_ptr<TModule> module = quorvan::ParseIdl(idlFile);
+  if (!module) return 1;
+  const auto set = quorvan::LoadTemplates(templateFile);
   size_t produced = 0;
-  const double plain = BestSeconds(set, module, what, false, produced);
-  const double peak = PeakMegabytes();
-  const double traced = BestSeconds(set, module, what, true, produced);
-  std::printf("  %-7s generated %7.1f MB in %.3f s CPU = %7.1f MB/s, peak RSS %.0f MB; "
-              "with trace %.3f s (%.2fx)\n",
-              what, static_cast<double>(produced) / 1e6, plain,
-              static_cast<double>(produced) / 1e6 / plain, peak, traced, traced / plain);
+  const double seconds = BestSeconds(*set, *module, macro, trace, produced);
+  std::printf("%.6f %zu %.1f\n", seconds, produced, PeakMegabytes());
+  return 0;
+}
+
+struct TFigures {
+  double Seconds = 0;
+  size_t Produced = 0;
+  double PeakMegabytes = 0;
+};
+
+// Runs the measurement in a new program, so that each peak is that run's
+// own: a forked child would inherit this process's heap.
+bool MeasureApart(const char* self, const fs::path& templateFile, const fs::path& idlFile,
+                  const char* macro, bool trace, TFigures& figures) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    execl("/proc/self/exe", self, "--measure", templateFile.c_str(), idlFile.c_str(), macro,
+          trace ? "trace" : "plain", static_cast<char*>(nullptr));
+    std::perror("bench_generate: exec");
+    _exit(1);
+  }
+  close(pipeEnds[1]);
+  std::string answer;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         std::sscanf(answer.c_str(), "%lf %zu %lf", &figures.Seconds, &figures.Produced,
+                     &figures.PeakMegabytes) == 3;
+}
+
+// Prints the rate of macroName, its peak against input and output, and the
+// cost of its trace, each run in a process of its own.
+bool Measure(const char* self, const fs::path& templateFile, const fs::path& idlFile, const char* what) {
+  TFigures plain, traced;
+  if (!MeasureApart(self, templateFile, idlFile, what, false, plain) ||
+      !MeasureApart(self, templateFile, idlFile, what, true, traced)) {
+    std::printf("  %-7s failed\n", what);
+    return false;
+  }
+  const double inOut = (static_cast<double>(fs::file_size(idlFile)) + static_cast<double>(plain.Produced)) / 1e6;
+  std::printf("  %-7s generated %7.1f MB in %.3f s CPU = %7.1f MB/s, peak RSS %.0f MB (%.1fx input+output); "
+              "with trace %.3f s (%.2fx), peak %.0f MB\n",
+              what, static_cast<double>(plain.Produced) / 1e6, plain.Seconds,
+              static_cast<double>(plain.Produced) / 1e6 / plain.Seconds, plain.PeakMegabytes,
+              plain.PeakMegabytes / inOut, traced.Seconds, traced.Seconds / plain.Seconds,
+              traced.PeakMegabytes);
+  return true;
 }
 
 // One template of one macro "main" over module; CPU seconds and output size.
@@ -170,8 +227,11 @@ void WorstCase(const fs::path& dir, const char* what, const TModule& module,
                const std::function<std::string(size_t)>& make, size_t n) {
   size_t small = 0, large = 0;
   std::string error;
-  const double t1 = RunOnce(dir, make(n), module, small, error);
-  const double t4 = RunOnce(dir, make(4 * n), module, large, error);
+  double t1 = 1e30, t4 = 1e30;
+  for (int run = 0; run < 3; ++run) {  // the best of three: the machine is shared
+    t1 = std::min(t1, RunOnce(dir, make(n), module, small, error));
+    t4 = std::min(t4, RunOnce(dir, make(4 * n), module, large, error));
+  }
   std::printf("  %-34s n=%-8zu %.3f s, 4n: %.3f s, ratio %.1f; %.1f MB out%s%s\n", what, n, t1, t4,
               t4 / std::max(t1, 1e-6), static_cast<double>(large) / 1e6, error.empty() ? "" : "; ",
               error.c_str());
@@ -180,19 +240,31 @@ void WorstCase(const fs::path& dir, const char* what, const TModule& module,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--measure") {
+    try {
+      return MeasureInChild(argv[2], argv[3], argv[4], std::string(argv[5]) == "trace");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bench_generate: %s: %s\n", argv[4], e.what());
+      return 1;
+    }
+  }
   std::vector<double> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
   if (sizes.empty()) sizes = {1, 20};
 
   const fs::path dir = fs::temp_directory_path() / ("quorvan_bench_generate_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "quorvan.txt", std::ios::binary) << kTemplate;
+  const fs::path benchTemplate = dir / "bench" / "quorvan.txt";
+  fs::create_directories(benchTemplate.parent_path());
+  std::ofstream(benchTemplate, std::ios::binary) << kTemplate;
+  std::ofstream(dir / "bench" / "security.txt", std::ios::binary) << "IThing1.Operation2\nIThing3.Update\n";
   std::ofstream(dir / "security.txt", std::ios::binary) << "IThing1.Operation2\nIThing3.Update\n";
 
   // The build copies data/ beside the programs.
   const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "quorvan.txt";
 
   int status = 0;
+  std::printf("each figure from a process of its own: best CPU time of 3 runs, and that process's peak\n");
   for (double megabytes : sizes) {
     const fs::path idlFile = dir / "bench.idl";
     std::ofstream(idlFile, std::ios::binary) << MakeIdl(static_cast<size_t>(megabytes * 1e6));
@@ -203,16 +275,13 @@ int main(int argc, char** argv) {
     }
     std::printf("IDL %6.1f MB, %6d interfaces\n", static_cast<double>(fs::file_size(idlFile)) / 1e6,
                 module->InterfaceCount());
-    {
-      const auto set = quorvan::LoadTemplates((dir / "quorvan.txt").string());
-      std::printf(" bench template:\n");
-      Measure(*set, *module, "main_S");
-    }
+    module.reset();
+    std::printf(" bench template:\n");
+    if (!Measure(argv[0], benchTemplate, idlFile, "main_S")) status = 1;
     if (fs::exists(shipped)) {
-      const auto set = quorvan::LoadTemplates(shipped.string());
       std::printf(" shipped %s:\n", shipped.string().c_str());
-      Measure(*set, *module, "main_S");
-      Measure(*set, *module, "main_C");
+      for (const char* macro : {"main_S", "main_C"})
+        if (!Measure(argv[0], shipped, idlFile, macro)) status = 1;
     } else {
       std::fprintf(stderr, "bench_generate: %s not found\n", shipped.string().c_str());
       status = 1;
@@ -221,7 +290,7 @@ int main(int argc, char** argv) {
 
   // Worst cases, one construct each, at n and 4n.
   {
-    std::printf("worst cases (CPU time):\n");
+    std::printf("worst cases (CPU time, best of 3):\n");
     std::unique_ptr<TModule> module = quorvan::ParseIdl((dir / "bench.idl").string());
     const std::string head = "$macro main\n$nolf\n";
     WorstCase(dir, "braces nested n deep", *module, [&](size_t n) {

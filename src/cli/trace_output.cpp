@@ -28,7 +28,7 @@ void ForEachLine(const TTracedUnit& unit, F f) {
   size_t line = 0;
   size_t begin = 0;
   for (;;) {
-    f(line + 1, unit.Trace.OriginOfLine(unit.Text, line));
+    f(line + 1, unit.Trace.OriginOfLineAt(unit.Text, begin));
     const size_t cr = unit.Text.find('\r', begin);
     if (cr == std::string::npos) break;
     begin = cr + 1;

@@ -1,6 +1,7 @@
 #include "model/text.h"
 
 #include <array>
+#include <cstdint>
 
 namespace quorvan {
 
@@ -56,6 +57,16 @@ std::string_view Trim(std::string_view s) noexcept {
   while (begin < end && IsTrimmed(s[begin])) ++begin;
   while (end > begin && IsTrimmed(s[end - 1])) --end;
   return s.substr(begin, end - begin);
+}
+
+}  // namespace quorvan
+
+namespace quorvan {
+
+size_t TNameHash::operator()(std::string_view name) const noexcept {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return static_cast<size_t>(hash);
 }
 
 }  // namespace quorvan

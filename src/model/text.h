@@ -29,3 +29,16 @@ constexpr bool IsTrimmed(char c) noexcept { return static_cast<unsigned char>(c)
 std::string_view Trim(std::string_view s) noexcept;
 
 }  // namespace quorvan
+
+namespace quorvan {
+
+// Hash and equality of names as SameName compares them, for hashed sets and
+// maps of names.
+struct TNameHash {
+  size_t operator()(std::string_view name) const noexcept;
+};
+struct TNameEqual {
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return SameName(a, b); }
+};
+
+}  // namespace quorvan

@@ -138,27 +138,26 @@ std::string_view MacroLineValue(std::string_view line) {
   return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
 
-// Whether a method or property of the interface or of its ancestors in the
-// module bears the name.
-bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+// The interfaces from intf up its chain of ancestors in the module.
+template <class Visit>
+void ForEachAncestor(const TModule* module, const TInterface* intf, Visit visit) {
   for (int depth = 0; intf && depth < 256; ++depth) {
-    if (intf->FindMethod(name) || intf->FindProperty(name)) return true;
+    if (visit(*intf)) return;
     const TInterface* parent = module ? module->FindInterface(intf->Parent) : nullptr;
     if (parent == intf) break;
     intf = parent;
   }
-  return false;
 }
 
-std::string ParameterName(const TGenerationContext& ctx, std::string_view name) {
+std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
-                            NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
+                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
 }
 
 // The Pascal type of an IDL type text in the module: a pointer to an
 // interface (COM's IThing*, IUnknown*) is the Pascal interface type, which
 // is a reference already.
-std::string PascalTypeIn(const TModule* module, std::string_view idlType) {
+std::string PascalTypeIn(const TModule* module, TModuleIndex* index, std::string_view idlType) {
   std::string_view type = Trim(idlType);
   if (!type.empty() && type.back() == '*') {
     const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
@@ -167,7 +166,7 @@ std::string PascalTypeIn(const TModule* module, std::string_view idlType) {
         (module && module->FindInterface(pointee)))
       return pascalPointee;
   }
-  return pascal::TypeName(type);
+  return index ? index->TypeName(type) : pascal::TypeName(type);
 }
 
 // Whether a COM attribute list ("out, retval", "in, size_is(n)") holds the word.
@@ -210,19 +209,20 @@ int PascalParameterCount(const TInterface* intf, const TMethod& method) {
 
 // The Pascal type of a parameter: COM passes out and in-out values through
 // a pointer (long* count), which Pascal's out and var parameters are already.
-std::string ParameterPascalType(const TModule* module, const TParameter& parameter) {
+std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
   std::string_view type = Trim(parameter.ParamType);
   if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty() &&
       type.back() == '*')
     type.remove_suffix(1);
-  return PascalTypeIn(module, type);
+  return PascalTypeIn(module, index, type);
 }
 
 // The Pascal result type of an operation; empty for a procedure.
-std::string ResultPascalType(const TModule* module, const TInterface* intf, const TMethod& method) {
-  if (!IsSafecall(intf, method)) return PascalTypeIn(module, method.ReturnType);
+std::string ResultPascalType(const TModule* module, TModuleIndex* index, const TInterface* intf,
+                             const TMethod& method) {
+  if (!IsSafecall(intf, method)) return PascalTypeIn(module, index, method.ReturnType);
   const TParameter* retval = RetvalParameter(intf, method);
-  return retval ? ParameterPascalType(module, *retval) : std::string();
+  return retval ? ParameterPascalType(module, index, *retval) : std::string();
 }
 
 // One rule for every parameter: in (or anything unknown) is const, inout var.
@@ -234,13 +234,14 @@ std::string_view PascalModifier(std::string_view direction) {
 
 // "const A, B: Integer; out C: WideString" for the first count parameters:
 // neighbours of the same mode and type share one declaration.
-std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& method, int count) {
+std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& index,
+                                const TMethod& method, int count) {
   std::string out, groupTail;
   std::string_view groupModifier;
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ": " + ParameterPascalType(ctx.CurrentModule, p);
+    std::string tail = ": " + ParameterPascalType(ctx.CurrentModule, &index, p);
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -249,7 +250,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& me
       groupModifier = modifier;
       groupTail = std::move(tail);
     }
-    out += ParameterName(ctx, p.Name);
+    out += ParameterName(ctx, index, p.Name);
   }
   if (count > 0) out += groupTail;
   return out;
@@ -262,14 +263,13 @@ constexpr std::string_view kRuntimeNames[] = {
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client
 // unit, an interface or a name of the runtime unit.
-std::string ClassNameOf(const TModule& module, const TInterface& intf) {
+std::string ClassNameOf(const TModule& module, TModuleIndex& index, const TInterface& intf) {
   std::string name = "T" + std::string(module.Macros.Value("Prefix")) +
                      std::string(WithoutLeadingI(intf.Name));
   for (bool clash = true; clash;) {
     clash = module.FindInterface(name) != nullptr;
     for (std::string_view runtime : kRuntimeNames) clash |= SameName(runtime, name);
-    for (int i = 0; i < module.TypeDefCount() && !clash; ++i)
-      clash = SameName(module.TypeDef(i).Name, name);
+    clash = clash || index.NamesTypeDef(module, name);
     if (clash) name += '_';
   }
   return name;
@@ -288,21 +288,26 @@ std::string AliasedType(const TTypeDef& def) {
   return std::string(def.Type) + std::string(def.Bounds);
 }
 
+// The Pascal name of the innermost element of a sequence.
+std::string InnermostElement(std::string_view sequence) {
+  std::string_view element = sequence;
+  while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
+  return pascal::TypeName(element);
+}
+
 // Every sequence type text that the module uses, nested ones before those
-// holding them, each once, in the order met.
-std::vector<std::string_view> UsedSequences(const TModule& module) {
-  std::vector<std::string_view> found;
-  auto add = [&found](std::string_view type) {
+// holding them, each once (by Pascal name), in the order met.
+std::vector<TModuleIndex::TSequence> UsedSequences(const TModule& module) {
+  std::vector<TModuleIndex::TSequence> found;
+  std::unordered_set<std::string> names;
+  auto add = [&](std::string_view type) {
     std::vector<std::string_view> nested;
     for (std::string_view element = type; !pascal::SequenceElement(element).empty();
          element = pascal::SequenceElement(element))
       nested.insert(nested.begin(), element);
-    for (std::string_view sequence : nested) {
-      const std::string name = pascal::TypeName(sequence);
-      bool known = false;
-      for (std::string_view other : found) known |= pascal::TypeName(other) == name;
-      if (!known) found.push_back(sequence);
-    }
+    for (std::string_view sequence : nested)
+      if (names.insert(pascal::TypeName(sequence)).second)
+        found.push_back({sequence, InnermostElement(sequence)});
   };
   for (int i = 0; i < module.TypeDefCount(); ++i) {
     const TTypeDef& def = module.TypeDef(i);
@@ -317,20 +322,14 @@ std::vector<std::string_view> UsedSequences(const TModule& module) {
         add(intf.Method(j).Parameter(k).ParamType);
     }
   }
-  return found;
-}
-
-// The Pascal name of the innermost element of a sequence.
-std::string InnermostElement(std::string_view sequence) {
-  std::string_view element = sequence;
-  while (!pascal::SequenceElement(element).empty()) element = pascal::SequenceElement(element);
-  return pascal::TypeName(element);
-}
-
-bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
+  // Whether the element is the Pascal name of a typedef.
+  std::vector<std::string> typeDefNames;
   for (int i = 0; i < module.TypeDefCount(); ++i)
-    if (SameName(pascal::Identifier(module.TypeDef(i).Name), pascalName)) return true;
-  return false;
+    typeDefNames.push_back(pascal::Identifier(module.TypeDef(i).Name));
+  const std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs(typeDefNames.begin(),
+                                                                            typeDefNames.end());
+  for (TModuleIndex::TSequence& sequence : found) sequence.OfTypeDef = typeDefs.count(sequence.Element) != 0;
+  return found;
 }
 
 // Whether a value of the IDL type is managed in Pascal (strings, dynamic
@@ -513,12 +512,79 @@ int ArgumentsUsed(TBuiltin kind) {
   }
 }
 
-void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
-  const TGenerationContext& ctx = host.Context;
-  // Argument n is run as a call text: a macro name runs it, other text gives
-  // itself with its calls in braces expanded.
-  auto evaluate = [&host](size_t n, std::string& into) { host.Evaluate(n, into); };
+namespace {
 
+// The built-ins that run their arguments, each in a function of its own:
+// expansion nests through them, so the frames on its way stay small.
+
+void RunIIF(TBuiltinHost& host, std::string& out) {
+  std::string firstText, secondText;
+  const std::string_view first = host.Value(0, firstText);
+  const std::string_view second = host.Value(1, secondText);
+  host.Evaluate(SameName(first, second) ? 2 : 3, out);
+}
+
+void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  std::string valueText;
+  const std::string_view value = host.Value(0, valueText);
+  // In this order, so that the start position's error comes first.
+  const int start = StrToInt(args[1]);
+  const int length = StrToInt(args[2]);
+  out.append(SubString(value, start, length));
+}
+
+void RunPascalType(TBuiltinHost& host, std::string& out) {
+  std::string typeText;
+  out.append(PascalTypeIn(host.Context.CurrentModule, &host.Index, host.Value(0, typeText)));
+}
+
+void RunPascalName(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  std::string nameText;
+  const std::string_view name = host.Value(0, nameText);
+  if (SameName(args[1], "param")) {
+    out.append(ParameterName(ctx, host.Index, name));
+  } else if (SameName(args[1], "property")) {
+    // A property named like an operation beside its get_ and set_ ones.
+    const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
+    out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
+  } else {
+    const pascal::TNameRole role = SameName(args[1], "member")      ? pascal::TNameRole::Member
+                                   : SameName(args[1], "exception") ? pascal::TNameRole::ExceptionField
+                                                                    : pascal::TNameRole::Plain;
+    out.append(pascal::Identifier(name, role));
+  }
+}
+
+void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  // "basic": the sequences of basic types and interfaces, declared
+  // before the records that may hold them; a typedef's name: those of
+  // that type, declared right after it.
+  if (!ctx.CurrentModule) {
+    out.append("{SequenceDecls Error, Module=nil}");
+    return;
+  }
+  std::string whichText;
+  const std::string_view which = host.Value(0, whichText);
+  auto declare = [&out](const TModuleIndex::TSequence& sequence) {
+    out.append("  ").append(pascal::TypeName(sequence.Type)).append(" = array of ");
+    out.append(pascal::TypeName(pascal::SequenceElement(sequence.Type))).append(";\r");
+  };
+  if (SameName(which, "basic")) {
+    for (const TModuleIndex::TSequence& sequence : host.Index.Sequences(*ctx.CurrentModule))
+      if (!sequence.OfTypeDef) declare(sequence);
+  } else {
+    for (const TModuleIndex::TSequence* sequence :
+         host.Index.SequencesOf(*ctx.CurrentModule, pascal::Identifier(which)))
+      declare(*sequence);
+  }
+}
+
+// The built-ins that read the context alone, or their arguments as they stand.
+[[gnu::noinline]] void RunReading(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args,
+                                  std::string& out) {
+  const TGenerationContext& ctx = host.Context;
   switch (kind) {
     case TBuiltin::None:
       break;
@@ -573,22 +639,6 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::PropertySet:
       AppendField(out, ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
       break;
-    case TBuiltin::IIF: {
-      std::string first, second;
-      evaluate(0, first);
-      evaluate(1, second);
-      evaluate(SameName(first, second) ? 2 : 3, out);
-      break;
-    }
-    case TBuiltin::SubStr: {
-      std::string value;
-      evaluate(0, value);
-      // In this order, so that the start position's error comes first.
-      const int start = StrToInt(args[1]);
-      const int length = StrToInt(args[2]);
-      out.append(SubString(value, start, length));
-      break;
-    }
     case TBuiltin::GUID:
       if (!ctx.CurrentInterface) {
         out.append("{GUID Error, Interface=nil}");
@@ -604,7 +654,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PropertyIndex Error, Property=nil}");
         break;
       }
-      const TMethod* getter = host.Getters.Find(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
+      const TMethod* getter = host.Index.Getter(ctx.CurrentInterface, ctx.CurrentProperty->Getter);
       if (getter) {
         const TParameter& index = getter->Parameter(0);
         out.append("[").append(index.Name).append(": ");
@@ -675,41 +725,18 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       AppendField(out, ctx.CurrentInterface, &TInterface::GUID,
                   "{InterfaceGUID Error, Interface=nil}");
       break;
-    case TBuiltin::PascalType: {
-      std::string type;
-      evaluate(0, type);
-      out.append(PascalTypeIn(ctx.CurrentModule, type));
-      break;
-    }
     case TBuiltin::LBrace:
       out += '{';
       break;
     case TBuiltin::RBrace:
       out += '}';
       break;
-    case TBuiltin::PascalName: {
-      std::string name;
-      evaluate(0, name);
-      if (SameName(args[1], "param")) {
-        out.append(ParameterName(ctx, name));
-      } else if (SameName(args[1], "property")) {
-        // A property named like an operation beside its get_ and set_ ones.
-        const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
-        out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
-      } else {
-        const pascal::TNameRole role = SameName(args[1], "member")      ? pascal::TNameRole::Member
-                                       : SameName(args[1], "exception") ? pascal::TNameRole::ExceptionField
-                                                                        : pascal::TNameRole::Plain;
-        out.append(pascal::Identifier(name, role));
-      }
-      break;
-    }
     case TBuiltin::PascalParams:
       if (!ctx.CurrentMethod) {
         out.append("{PascalParams Error, Method=nil}");
       } else if (const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
                  count > 0) {
-        out.append("(").append(PascalParameterList(ctx, *ctx.CurrentMethod, count)).append(")");
+        out.append("(").append(PascalParameterList(ctx, host.Index, *ctx.CurrentMethod, count)).append(")");
       }
       break;
     case TBuiltin::PascalArgs:
@@ -718,7 +745,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       } else {
         const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
         for (int i = 0; i < count; ++i)
-          out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, ctx.CurrentMethod->Parameter(i).Name));
+          out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, host.Index, ctx.CurrentMethod->Parameter(i).Name));
         if (count > 0) out += ')';
       }
       break;
@@ -738,14 +765,14 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       const TMethod* source = getter ? getter : setter;
       const int count = !source ? 0 : source == getter ? PascalParameterCount(ctx.CurrentInterface, *source)
                                                        : source->ParameterCount() - 1;
-      if (count > 0) out.append("[").append(PascalParameterList(ctx, *source, count)).append("]");
+      if (count > 0) out.append("[").append(PascalParameterList(ctx, host.Index, *source, count)).append("]");
       break;
     }
     case TBuiltin::PascalClass:
       if (!ctx.CurrentInterface || !ctx.CurrentModule) {
         out.append("{PascalClass Error, Interface=nil}");
       } else {
-        out.append(ClassNameOf(*ctx.CurrentModule, *ctx.CurrentInterface));
+        out.append(ClassNameOf(*ctx.CurrentModule, host.Index, *ctx.CurrentInterface));
       }
       break;
     case TBuiltin::PascalParentClass: {
@@ -758,7 +785,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       const TInterface* parent = module.FindInterface(parentName);
       const std::string pascalParent = pascal::Identifier(parentName);
       if (parent && parent != ctx.CurrentInterface) {
-        out.append(ClassNameOf(module, *parent));
+        out.append(ClassNameOf(module, host.Index, *parent));
       } else if (!parent && module.Files.size() > 1 && pascalParent != "IInterface" &&
                  !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
         // Declared in an included file: the implementation class of its
@@ -847,7 +874,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       if (!ctx.CurrentMethod) {
         out.append("{PascalResult Error, Method=nil}");
       } else {
-        out.append(ResultPascalType(ctx.CurrentModule, ctx.CurrentInterface, *ctx.CurrentMethod));
+        out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *ctx.CurrentMethod));
       }
       break;
     case TBuiltin::PascalDirective:
@@ -863,34 +890,38 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PascalParamType Error, Parameter=nil}");
       } else if (!ctx.CurrentMethod ||
                  RetvalParameter(ctx.CurrentInterface, *ctx.CurrentMethod) != ctx.CurrentParameter) {
-        out.append(ParameterPascalType(ctx.CurrentModule, *ctx.CurrentParameter));
+        out.append(ParameterPascalType(ctx.CurrentModule, &host.Index, *ctx.CurrentParameter));
       }
       break;
-    case TBuiltin::SequenceDecls:
-      // "basic": the sequences of basic types and interfaces, declared
-      // before the records that may hold them; a typedef's name: those of
-      // that type, declared right after it.
-      if (!ctx.CurrentModule) {
-        out.append("{SequenceDecls Error, Module=nil}");
-        break;
-      }
-      std::string which;
-      evaluate(0, which);
-      for (std::string_view sequence : UsedSequences(*ctx.CurrentModule)) {
-        const std::string element = InnermostElement(sequence);
-        if (SameName(which, "basic") ? NamesTypeDef(*ctx.CurrentModule, element)
-                                     : !SameName(element, pascal::Identifier(which)))
-          continue;
-        out.append("  ").append(pascal::TypeName(sequence)).append(" = array of ");
-        out.append(pascal::TypeName(pascal::SequenceElement(sequence))).append(";\r");
-      }
+      break;
+    default:  // the built-ins above
       break;
   }
 }
 
-// The last method of the interface named getterName exactly that takes at
-// least one parameter. Long interfaces get an index.
-const TMethod* TGetterIndex::Find(const TInterface* intf, std::string_view getterName) {
+}  // namespace
+
+void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  // An argument that is run is a call text: a macro name runs that macro,
+  // other text gives itself with its calls in braces expanded.
+  switch (kind) {
+    case TBuiltin::IIF:
+      return RunIIF(host, out);
+    case TBuiltin::SubStr:
+      return RunSubStr(host, args, out);
+    case TBuiltin::PascalType:
+      return RunPascalType(host, out);
+    case TBuiltin::PascalName:
+      return RunPascalName(host, args, out);
+    case TBuiltin::SequenceDecls:
+      return RunSequenceDecls(host, out);
+    default:
+      return RunReading(kind, host, args, out);
+  }
+}
+
+// Long interfaces get an index of their getters.
+const TMethod* TModuleIndex::Getter(const TInterface* intf, std::string_view getterName) {
   if (!intf) return nullptr;
   constexpr int kScanLimit = 16;
   if (intf->MethodCount() <= kScanLimit || !indexed_) {
@@ -901,16 +932,80 @@ const TMethod* TGetterIndex::Find(const TInterface* intf, std::string_view gette
     }
     return found;
   }
-  if (builtFor_ != intf) {
-    index_.clear();
+  if (gettersFor_ != intf) {
+    getters_.clear();
     for (int i = 0; i < intf->MethodCount(); ++i) {
       const TMethod& method = intf->Method(i);
-      if (method.ParameterCount() > 0) index_[method.Name] = &method;
+      if (method.ParameterCount() > 0) getters_[method.Name] = &method;
     }
-    builtFor_ = intf;
+    gettersFor_ = intf;
   }
-  auto found = index_.find(getterName);
-  return found == index_.end() ? nullptr : found->second;
+  auto found = getters_.find(getterName);
+  return found == getters_.end() ? nullptr : found->second;
+}
+
+bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+  if (!indexed_) {
+    bool found = false;
+    ForEachAncestor(module, intf, [&](const TInterface& i) {
+      return found = i.FindMethod(name) || i.FindProperty(name);
+    });
+    return found;
+  }
+  if (membersFor_ != intf) {
+    members_.clear();
+    ForEachAncestor(module, intf, [this](const TInterface& i) {
+      for (int m = 0; m < i.MethodCount(); ++m) members_.insert(i.Method(m).Name);
+      for (int p = 0; p < i.PropertyCount(); ++p) members_.insert(i.Property(p).Name);
+      return false;
+    });
+    membersFor_ = intf;
+  }
+  return members_.count(name) != 0;
+}
+
+bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
+  if (!indexed_) {
+    for (int i = 0; i < module.TypeDefCount(); ++i)
+      if (SameName(module.TypeDef(i).Name, name)) return true;
+    return false;
+  }
+  if (typeDefsFor_ != &module) {
+    typeDefs_.clear();
+    for (int i = 0; i < module.TypeDefCount(); ++i) typeDefs_.insert(module.TypeDef(i).Name);
+    typeDefsFor_ = &module;
+  }
+  return typeDefs_.count(name) != 0;
+}
+
+const std::string& TModuleIndex::TypeName(std::string_view idlType) {
+  // Type texts are short and few; a long text (a section given to
+  // PascalType) is not worth keeping.
+  constexpr size_t kLongestKept = 256;
+  if (!indexed_ || idlType.size() > kLongestKept) return typeName_ = pascal::TypeName(idlType);
+  auto known = typeNames_.find(idlType);
+  if (known == typeNames_.end()) known = typeNames_.emplace(idlType, pascal::TypeName(idlType)).first;
+  return known->second;
+}
+
+const std::vector<TModuleIndex::TSequence>& TModuleIndex::Sequences(const TModule& module) {
+  if (!indexed_ || sequencesFor_ != &module) {
+    sequences_ = UsedSequences(module);
+    sequencesByElement_.clear();
+    for (size_t i = 0; i < sequences_.size(); ++i)
+      sequencesByElement_[sequences_[i].Element].push_back(i);
+    sequencesFor_ = &module;
+  }
+  return sequences_;
+}
+
+std::vector<const TModuleIndex::TSequence*> TModuleIndex::SequencesOf(const TModule& module,
+                                                                      std::string_view element) {
+  const std::vector<TSequence>& all = Sequences(module);
+  std::vector<const TSequence*> found;
+  if (auto named = sequencesByElement_.find(element); named != sequencesByElement_.end())
+    for (size_t i : named->second) found.push_back(&all[i]);
+  return found;
 }
 
 TSecureList::TSecureList(std::vector<std::string> lines)

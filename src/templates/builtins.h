@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/intf.h"
+#include "model/text.h"
 
 namespace quorvan {
 
@@ -89,30 +90,76 @@ class TSecureList {
   std::unordered_set<std::string, TAnsiHash, TAnsiEqual> keys_;
 };
 
-// For PropertyIndex: the last method of an interface named exactly so that
-// takes parameters. Long interfaces get an index, built once per interface
-// met (when indexing is on); it lives as long as one expansion.
-class TGetterIndex {
+// The lookups of the built-ins that depend on the module alone or on one
+// interface. Indexed, as an expansion has them: each index is built the first
+// time it is needed (for the interface last met) and lives as long as the
+// expansion. Not indexed, as the walking expander has them: plain scans, the
+// rules as they read.
+class TModuleIndex {
  public:
-  explicit TGetterIndex(bool indexed) : indexed_(indexed) {}
-  const TMethod* Find(const TInterface* intf, std::string_view getterName);
+  explicit TModuleIndex(bool indexed) : indexed_(indexed) {}
+  // For PropertyIndex: the last method of an interface named exactly so that
+  // takes parameters.
+  const TMethod* Getter(const TInterface* intf, std::string_view getterName);
+  // Whether a method or property of the interface or of its ancestors in the
+  // module bears the name (a-z folded).
+  bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name);
+  // Whether a typedef of the module bears the name (a-z folded).
+  bool NamesTypeDef(const TModule& module, std::string_view name);
+
+  // pascal::TypeName of an IDL type text; the Pascal name of each short text
+  // is worked out once. Valid until the next call.
+  const std::string& TypeName(std::string_view idlType);
+
+  // A sequence type text the module uses, with the Pascal name of its
+  // innermost element and whether that names a typedef of the module.
+  struct TSequence {
+    std::string_view Type;
+    std::string Element;
+    bool OfTypeDef = false;
+  };
+  // Every sequence type text that the module uses, nested ones before those
+  // holding them, each once, in the order met.
+  const std::vector<TSequence>& Sequences(const TModule& module);
+  // Those of them whose innermost element is named so (a-z folded), in order.
+  std::vector<const TSequence*> SequencesOf(const TModule& module, std::string_view element);
 
  private:
   bool indexed_;
-  const TInterface* builtFor_ = nullptr;
-  std::unordered_map<std::string_view, const TMethod*> index_;
+  const TInterface* gettersFor_ = nullptr;
+  std::unordered_map<std::string_view, const TMethod*> getters_;
+  const TInterface* membersFor_ = nullptr;
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> members_;
+  const TModule* typeDefsFor_ = nullptr;
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
+  struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
+  std::string typeName_;  // the last one, when not kept
+  const TModule* sequencesFor_ = nullptr;
+  std::vector<TSequence> sequences_;
+  std::unordered_map<std::string_view, std::vector<size_t>, TNameHash, TNameEqual> sequencesByElement_;
 };
 
 // What a built-in reads, and how it runs an argument as a call text.
 class TBuiltinHost {
  public:
-  TBuiltinHost(const TGenerationContext& context, const TSecureList& secure, TGetterIndex& getters)
-      : Context(context), Secure(secure), Getters(getters) {}
+  TBuiltinHost(const TGenerationContext& context, const TSecureList& secure, TModuleIndex& index)
+      : Context(context), Secure(secure), Index(index) {}
+  // Appends the text of argument n, run as a call text, to out.
   virtual void Evaluate(size_t n, std::string& out) = 0;
+  // The text of argument n for reading: into, filled by Evaluate, or a text
+  // that the host keeps at least until the built-in returns.
+  virtual std::string_view Value(size_t n, std::string& into) {
+    Evaluate(n, into);
+    return into;
+  }
 
   const TGenerationContext& Context;
   const TSecureList& Secure;
-  TGetterIndex& Getters;
+  TModuleIndex& Index;
 
  protected:
   ~TBuiltinHost() = default;

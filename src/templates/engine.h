@@ -58,6 +58,9 @@ struct TTrace {
   // The entry where the output line (from 0; lines end at CR) begins: the
   // first entry that makes a byte of it, so an empty line has none.
   const TTraceEntry* OriginOfLine(std::string_view output, size_t line) const;
+  // The same for the line that begins at offset lineBegin: line by line
+  // through a whole text, without counting lines from the start each time.
+  const TTraceEntry* OriginOfLineAt(std::string_view output, size_t lineBegin) const;
   // "main_S > IntfDecl[IAccount] > Meth[Deposit]" for a frame.
   std::string CallStack(int frame) const;
 };

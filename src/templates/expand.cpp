@@ -222,14 +222,16 @@ class TExpander {
       const Item*& current;
       ~TClear() { current = nullptr; }
     } clear{current};
-    const int frame = frame_;
+    // The trace sees the loop's call once per item, with the item.
+    const TCall loopCall = options_.Trace ? calls_[call_] : TCall{};
     for (int i = 0; i < count; ++i) {
+      TRememberScope remember(*this);
       current = &getItem(i);
-      if (options_.Trace) frame_ = PushFrame(frames_[frame].Name, ItemName(*current), frames_[frame].Parent);
+      if (options_.Trace) calls_[call_] = {loopCall.Name, ItemName(*current), loopCall.Parent, -1};
       RunPlan(plan, out);
       current = nullptr;
     }
-    frame_ = frame;
+    if (options_.Trace) calls_[call_] = loopCall;
   }
 
   // The plan kept for a call (by its id), made by make(plan) the first time.
@@ -322,19 +324,19 @@ class TExpander {
     return id;
   }
 
-  // Runs an argument into an empty text, or gives its remembered value.
-  void CallRemembered(const TPiece& arg, std::string& out) {
+  // The value of an argument that runs a macro: remembered, or run and then
+  // remembered. Null when it is not kept; its text is then in into.
+  const std::string* RememberedValue(const TPiece& arg, std::string& into) {
     TRememberedKey key{TextId(arg), Context};
     if (key.Text == kNoId) {
-      Call(arg, out);
-      return;
+      Call(arg, into);
+      return nullptr;
     }
     auto known = remembered_.find(key);
     if (known != remembered_.end() && depth_ + known->second.Height <= TExpansion::kMaxDepth) {
-      out = known->second.Value;
       Context = known->second.After;
       peak_ = std::max(peak_, depth_ + known->second.Height);
-      return;
+      return &known->second.Value;
     }
     const int outerPeak = peak_;
     peak_ = depth_;
@@ -343,15 +345,39 @@ class TExpander {
       int outer;
       ~TRestorePeak() { peak = std::max(peak, outer); }
     } restorePeak{peak_, outerPeak};
-    Call(arg, out);
-    if (out.size() > kMaxRememberedBytes / 4) return;
-    if (rememberedBytes_ + out.size() > kMaxRememberedBytes) {
-      remembered_.clear();
-      rememberedBytes_ = 0;
+    Call(arg, into);
+    if (rememberedBytes_ + into.size() > kMaxRememberedBytes) return nullptr;
+    // An entry of the key is there only when it was too deep to use, and
+    // then running it again has failed: try_emplace keeps it as it is.
+    auto [entry, added] = remembered_.try_emplace(key, TRemembered{std::move(into), Context, peak_ - depth_});
+    if (added) {
+      rememberedBytes_ += entry->second.Value.size();
+      rememberedOrder_.push_back(key);
     }
-    rememberedBytes_ += out.size() + sizeof(TRemembered) + sizeof(TRememberedKey);
-    remembered_.insert_or_assign(key, TRemembered{out, Context, peak_ - depth_});
+    return &entry->second.Value;
   }
+
+  // A remembered value lives until the macro call or the loop item that
+  // asked for it ends: the values a template tests and then puts out are
+  // asked for within one call, and what is kept stays as small as the
+  // calls and items being run.
+  class TRememberScope {
+   public:
+    explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedOrder_.size()) {}
+    ~TRememberScope() {
+      auto& order = x_.rememberedOrder_;
+      for (size_t i = mark_; i < order.size(); ++i) {
+        auto entry = x_.remembered_.find(order[i]);
+        x_.rememberedBytes_ -= entry->second.Value.size();
+        x_.remembered_.erase(entry);
+      }
+      order.resize(mark_);
+    }
+
+   private:
+    TExpander& x_;
+    size_t mark_;
+  };
 
   // --- The trace ---
   struct TRawEntry {
@@ -374,15 +400,24 @@ class TExpander {
   void Record(const std::string& out, const char* source, bool isCall = false) {
     if (&out != traceOut_) return;
     if (!entries_.empty() && entries_.back().Begin == out.size()) entries_.pop_back();
-    entries_.push_back({out.size(), source, nullptr, frame_, isCall});
+    entries_.push_back({out.size(), source, nullptr, FrameOf(call_), isCall});
   }
-  int PushFrame(std::string_view name, std::string_view item, int parent) {
-    frames_.push_back({name, item, parent});
-    return static_cast<int>(frames_.size()) - 1;
+  // The frame of a running call, made when output is first recorded under
+  // it: most calls make text that is tested or cut, not put out, and need none.
+  int FrameOf(int call) {
+    if (call < 0) return -1;
+    TCall& c = calls_[call];
+    if (c.Frame < 0) {
+      const int parent = FrameOf(c.Parent);
+      frames_.push_back({c.Name, c.Item, parent});
+      c.Frame = static_cast<int>(frames_.size()) - 1;
+    }
+    return c.Frame;
   }
   // File line and column of a byte of a body, or of a text made from bodies.
   std::pair<int, int> Locate(const char* source);
   std::pair<int, int> LocateInBody(const char* source) const;
+  std::vector<const TMacro*> bodies_;  // the macros with a body, by its address, while the trace is finished
   void Emit(size_t begin, size_t end, const char* source, int frame, int hops);
   void FinishTrace(const std::string& out);
 
@@ -390,9 +425,9 @@ class TExpander {
 
   const TTemplateSet& set_;
   TRunOptions options_;
-  TGetterIndex getters_{true};
+  TModuleIndex index_{true};
   int depth_ = 0;
-  int peak_ = 0;  // the deepest nesting since CallRemembered started counting
+  int peak_ = 0;  // the deepest nesting since RememberedValue started counting
   std::string_view running_;  // the innermost macro, for the size error
   uint32_t nextId_;
   std::vector<const TPlan*> kept_;  // by call id
@@ -404,12 +439,21 @@ class TExpander {
   const std::string* traceText_ = nullptr;  // the output, while the trace is finished
   std::vector<TRawEntry> entries_;
   std::vector<TRawFrame> frames_;
-  int frame_ = -1;
+  // The macro calls being run, innermost last, with their frames once made.
+  struct TCall {
+    std::string_view Name;
+    std::string_view Item;
+    int Parent;  // index into calls_
+    int Frame;   // index into frames_, -1 until made
+  };
+  std::vector<TCall> calls_;
+  int call_ = -1;
   std::map<const char*, const TRunText*> textAt_;
   std::unordered_map<std::string, uint32_t> textIds_;
   std::vector<uint32_t> textIdOfPiece_;  // by call id
   uint32_t longTexts_ = 0;
   std::unordered_map<TRememberedKey, TRemembered, TRememberedKeyHash> remembered_;
+  std::vector<TRememberedKey> rememberedOrder_;  // the keys of remembered_, oldest first
   size_t rememberedBytes_ = 0;
 };
 
@@ -418,24 +462,39 @@ class TExpander {
 class TArgumentHost final : public TBuiltinHost {
  public:
   TArgumentHost(TExpander& x, const TPiece& call)
-      : TBuiltinHost(x.Context, x.set_.SecureList(), x.getters_), x_(x), call_(call) {}
+      : TBuiltinHost(x.Context, x.set_.SecureList(), x.index_), x_(x), call_(call) {}
 
   void Evaluate(size_t n, std::string& out) override {
+    const TPiece& arg = Arg(n);
+    if (out.empty() && &out != x_.traceOut_ && TExpander::WorthRemembering(arg)) {
+      if (const std::string* kept = x_.RememberedValue(arg, out)) out = *kept;
+    } else {
+      x_.Call(arg, out);
+    }
+  }
+
+  std::string_view Value(size_t n, std::string& into) override {
+    const TPiece& arg = Arg(n);
+    if (!TExpander::WorthRemembering(arg)) {
+      x_.Call(arg, into);
+      return into;
+    }
+    const std::string* kept = x_.RememberedValue(arg, into);
+    return kept ? *kept : into;
+  }
+
+ private:
+  // The calls of the call's arguments, resolved once per run.
+  const TPiece& Arg(size_t n) {
     if (!calls_) {
       calls_ = &x_.KeptPlan(call_, local_, [this](TPlan& plan, uint32_t* ids) {
         for (std::string_view arg : call_.Args)
           plan.Pieces.push_back(ResolveCall(x_.set_, arg, ids));
       });
     }
-    const TPiece& arg = calls_->Pieces[n];
-    if (out.empty() && &out != x_.traceOut_ && TExpander::WorthRemembering(arg)) {
-      x_.CallRemembered(arg, out);
-    } else {
-      x_.Call(arg, out);
-    }
+    return calls_->Pieces[n];
   }
 
- private:
   TExpander& x_;
   const TPiece& call_;
   const TPlan* calls_ = nullptr;
@@ -495,14 +554,19 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   struct TRestore {
     TExpander& x;
     std::string_view running;
-    int frame;
+    int call;
     ~TRestore() {
       x.running_ = running;
-      x.frame_ = frame;
+      x.call_ = call;
+      x.calls_.resize(static_cast<size_t>(call + 1));
     }
-  } restore{*this, running_, frame_};
+  } restore{*this, running_, call_};
+  TRememberScope remember(*this);
   running_ = macro.Name();
-  if (options_.Trace) frame_ = PushFrame(macro.Name(), {}, frame_);
+  if (options_.Trace) {
+    calls_.push_back({macro.Name(), {}, call_, -1});
+    call_ = static_cast<int>(calls_.size()) - 1;
+  }
 
   std::string localText;
   TPlan localPlan;
@@ -599,15 +663,18 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
       // The bytes moved: the whole result is traced to the macro.
       while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
-      entries_.push_back({start, nullptr, &macro, frame_, false});
+      entries_.push_back({start, nullptr, &macro, FrameOf(call_), false});
     }
   }
 }
 
 std::pair<int, int> TExpander::LocateInBody(const char* source) const {
-  for (const auto& macro : set_.Macros()) {
+  auto after = std::upper_bound(bodies_.begin(), bodies_.end(), source,
+                                [](const char* at, const TMacro* m) { return at < m->Body().data(); });
+  if (after != bodies_.begin()) {
+    const TMacro* macro = *--after;
     const std::string& body = macro->Body();
-    if (source < body.data() || source >= body.data() + body.size()) continue;
+    if (source >= body.data() + body.size()) return {0, 0};
     const size_t offset = static_cast<size_t>(source - body.data());
     const auto& lines = macro->Text.BodyLines;
     auto line = std::upper_bound(lines.begin(), lines.end(), offset,
@@ -660,6 +727,11 @@ void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, in
 
 void TExpander::FinishTrace(const std::string& out) {
   TTrace& trace = *options_.Trace;
+  bodies_.clear();
+  for (const auto& macro : set_.Macros())
+    if (!macro->Body().empty()) bodies_.push_back(macro.get());
+  std::sort(bodies_.begin(), bodies_.end(),
+            [](const TMacro* a, const TMacro* b) { return a->Body().data() < b->Body().data(); });
   trace.TemplateFile = set_.FileName();
   trace.Frames.clear();
   trace.Frames.reserve(frames_.size());
@@ -739,8 +811,12 @@ const TTraceEntry* TTrace::OriginOfLine(std::string_view output, size_t line) co
     if (begin == std::string_view::npos) return nullptr;
     ++begin;
   }
-  if (begin >= output.size() || output[begin] == '\r') return nullptr;
-  return At(begin);
+  return OriginOfLineAt(output, begin);
+}
+
+const TTraceEntry* TTrace::OriginOfLineAt(std::string_view output, size_t lineBegin) const {
+  if (lineBegin >= output.size() || output[lineBegin] == '\r') return nullptr;
+  return At(lineBegin);
 }
 
 std::string TTrace::CallStack(int frame) const {

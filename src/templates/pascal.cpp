@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 #include "model/text.h"
 
@@ -408,11 +409,14 @@ std::string Translated(const std::vector<TToken>& tokens) {
   return out;
 }
 
+// A fixed list of words, looked up a-z folded: every name that the
+// templates put out is looked up in one or two of them.
+using TFoldedWords = std::unordered_set<std::string_view, TNameHash, TNameEqual>;
+
 }  // namespace
 
 bool IsReservedWord(std::string_view word) {
-  return InFoldedList(
-      word,
+  static const TFoldedWords words(
       {"and", "array", "as", "asm", "begin", "case", "class", "const", "constructor",
        "destructor", "dispinterface", "div", "do", "downto", "else", "end", "except", "exports",
        "file", "finalization", "finally", "for", "function", "goto", "if", "implementation", "in",
@@ -425,18 +429,20 @@ bool IsReservedWord(std::string_view word) {
        "self", "generic", "specialize", "objcclass", "objcprotocol", "objccategory",
        // visibility words, which end a field list of a record or class
        "public", "private", "protected", "published", "strict", "automated"});
+  return words.count(word) != 0;
 }
 
 bool IsObjectMember(std::string_view word) {
-  return InFoldedList(
-      word, {"Create", "Destroy", "Free", "ClassName", "ClassType", "ClassInfo", "ClassParent",
-             "ClassNameIs", "InstanceSize", "InheritsFrom", "MethodAddress", "MethodName",
-             "FieldAddress", "GetInterface", "GetInterfaceEntry", "GetInterfaceTable", "UnitName",
-             "Equals", "GetHashCode", "ToString", "Dispatch", "DispatchStr", "DefaultHandler",
-             "NewInstance", "FreeInstance", "SafeCallException", "AfterConstruction",
-             "BeforeDestruction", "InitInstance", "CleanupInstance", "DisposeOf",
-             "QualifiedClassName", "QueryInterface", "_AddRef", "_Release", "RefCount",
-             "FRefCount"});
+  static const TFoldedWords words(
+      {"Create", "Destroy", "Free", "ClassName", "ClassType", "ClassInfo", "ClassParent",
+       "ClassNameIs", "InstanceSize", "InheritsFrom", "MethodAddress", "MethodName",
+       "FieldAddress", "GetInterface", "GetInterfaceEntry", "GetInterfaceTable", "UnitName",
+       "Equals", "GetHashCode", "ToString", "Dispatch", "DispatchStr", "DefaultHandler",
+       "NewInstance", "FreeInstance", "SafeCallException", "AfterConstruction",
+       "BeforeDestruction", "InitInstance", "CleanupInstance", "DisposeOf",
+       "QualifiedClassName", "QueryInterface", "_AddRef", "_Release", "RefCount",
+       "FRefCount"});
+  return words.count(word) != 0;
 }
 
 bool IsExceptionMember(std::string_view word) {

@@ -67,8 +67,8 @@ void ForEachItem(const Item*& current, int count, GetItem getItem, Expand expand
 
 class TWalkingHost final : public TBuiltinHost {
  public:
-  TWalkingHost(TMacroEngine& engine, const TMacroArgs& args, TGetterIndex& getters)
-      : TBuiltinHost(engine.Context, engine.SecureList(), getters), engine_(engine), args_(args) {}
+  TWalkingHost(TMacroEngine& engine, const TMacroArgs& args, TModuleIndex& index)
+      : TBuiltinHost(engine.Context, engine.SecureList(), index), engine_(engine), args_(args) {}
   void Evaluate(size_t n, std::string& out) override {
     TMacroArgs inner;
     const TMacro& macro = engine_.FindMacro(args_.Arg[n], inner);
@@ -94,8 +94,8 @@ TMacro::TMacro(std::string name, TBuiltin kind) : Name(std::move(name)), Kind(ki
 
 void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
   if (Kind != TBuiltin::None) {
-    TGetterIndex getters(false);
-    TWalkingHost host(engine, args, getters);
+    TModuleIndex index(false);
+    TWalkingHost host(engine, args, index);
     RunBuiltin(Kind, host, args.Arg, out);
     return;
   }

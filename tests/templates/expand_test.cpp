@@ -406,14 +406,17 @@ void RunDepthCases() {
 TEST(NestingDepth, RecursionEndsInAnError) { RunDepthCases(); }
 
 // The limit must leave room on the stack of a thread much smaller than the
-// 8 MB main thread the programs run on.
+// 8 MB main thread the programs run on; address-sanitized frames are several
+// times the size of plain ones, and must still fit in 8 MB.
 TEST(NestingDepth, FitsInAFourMegabyteStack) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "address-sanitized frames are several times the size of plain ones";
+  constexpr size_t kStack = 8u << 20;
+#else
+  constexpr size_t kStack = 4u << 20;
 #endif
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 4u << 20);
+  pthread_attr_setstacksize(&attr, kStack);
   pthread_t thread;
   ASSERT_EQ(pthread_create(
                 &thread, &attr,

@@ -93,6 +93,15 @@ TEST(Trace, OriginOfAnOutputLine) {
   EXPECT_EQ(third->Line, 13);
   EXPECT_EQ(trace.CallStack(third->Frame), "main_S > Intf[IAccount] > Meth[Deposit]");
   EXPECT_EQ(trace.OriginOfLine(out, 1000), nullptr);
+  // Walking the lines by their offsets finds the same origins.
+  size_t line = 0;
+  for (size_t begin = 0; begin != std::string::npos; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(trace.OriginOfLineAt(out, begin), trace.OriginOfLine(out, line));
+    begin = out.find('\r', begin);
+    if (begin != std::string::npos) ++begin;
+  }
+  EXPECT_GT(line, 3u);
 }
 
 }  // namespace
