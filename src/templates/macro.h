@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "templates/builtins.h"
@@ -78,6 +79,9 @@ class TTemplateSet {
   // The brace index of the long body that holds text; null for a short text
   // or one outside the bodies.
   const TBraceIndex* IndexOf(std::string_view text) const;
+  // The file line and column (1-based) of a byte of a macro's body; {0, 0}
+  // for a byte of no body. For messages: it looks through every body.
+  std::pair<int, int> Locate(const char* source) const;
 
  private:
   friend std::shared_ptr<const TTemplateSet> MakeTemplateSet(

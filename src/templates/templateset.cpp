@@ -95,6 +95,22 @@ const TBraceIndex* TTemplateSet::IndexOf(std::string_view text) const {
   return index.Holds(text) ? &index : nullptr;
 }
 
+std::pair<int, int> TTemplateSet::Locate(const char* source) const {
+  for (const auto& macro : macros_) {
+    const std::string& body = macro->Body();
+    if (source < body.data() || source >= body.data() + body.size()) continue;
+    const size_t offset = static_cast<size_t>(source - body.data());
+    const auto& lines = macro->Text.BodyLines;
+    auto line = std::upper_bound(lines.begin(), lines.end(), offset,
+                                 [](size_t at, const TMacroDefinition::TBodyLine& l) {
+                                   return at < l.Offset;
+                                 });
+    --line;
+    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
+  }
+  return {0, 0};
+}
+
 void TTemplateSet::Index() {
   const std::vector<std::string_view> builtins = BuiltinNames();
   size_t size = 64;
