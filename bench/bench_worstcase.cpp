@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "reader/idlparse.h"
 #include "reader/reader.h"
 #include "templates/engine.h"
@@ -89,6 +90,21 @@ std::string Defines(int n) {
   text += "module Bank {\r\n";
   for (int i = 0; i < n; i += 10) text += "const long C" + std::to_string(i) + " = D" + std::to_string(i) + ";\r\n";
   return text + "};\r\n";
+}
+
+// n interfaces, each with a typedef, a sequence, a constant and an enum: the
+// shipped templates' Pascal built-ins look across the whole module for them.
+std::string TypedModule(int n) {
+  std::string body;
+  for (int i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    body += "typedef struct tagEntry" + id + " { long Id; sequence<string> Notes; } TEntry" + id + ";\r\n";
+    body += "typedef sequence<TEntry" + id + "> TEntries" + id + ";\r\n";
+    body += "typedef enum tagState" + id + " { st" + id + "Open, st" + id + "Closed } TState" + id + ";\r\n";
+    body += "const long Limit" + id + " = " + id + ";\r\n";
+    body += "interface IEntry" + id + " { TEntries" + id + " Find(in TState" + id + " s); long get_Count(); };\r\n";
+  }
+  return Module(body);
 }
 
 // n files, each including the next; the last declares the module.
@@ -188,6 +204,13 @@ std::vector<TShape> Shapes() {
     };
   };
   auto fixed = [](const char* text) { return [text](int) { return std::string(text); }; };
+  auto shipped = [](const char* entry, std::function<std::string(int)> makeIdl) {
+    return [entry, makeIdl](int n) {
+      std::shared_ptr<TModule> module = ReadIdlText(makeIdl(n), "bench.idl", TReadOptions{}).Module;
+      std::shared_ptr<const TTemplateSet> set = LoadTemplates(platform::ExecutableDir() + "/quorvan.txt");
+      return std::function<size_t()>([=] { return RunMacro(*set, *module, entry).size(); });
+    };
+  };
   return {
       {"reader: one operation declared again", 25'000, classic(RedeclaredOperation)},
       {"reader: #pragma macro names", 25'000, classic(PragmaMacros)},
@@ -212,6 +235,8 @@ std::vector<TShape> Shapes() {
       {"engine: loops over interfaces", 10'000, expand(fixed(kInterfaceLoop), [](int n) { return Interfaces(n); })},
       {"engine: Macro look-ups, as many pragmas", 5'000,
        expand(fixed(kInterfaceLoop), [](int n) { return PragmaMacros(n) + Interfaces(n); })},
+      {"shipped templates: server unit of typed interfaces", 1'000, shipped("main_S", TypedModule)},
+      {"shipped templates: client unit of typed interfaces", 1'000, shipped("main_C", TypedModule)},
   };
 }
 

@@ -110,14 +110,27 @@ std::vector<std::string> RunSteps(const std::string& templateFile, const TModule
   return outcomes;
 }
 
-// The engine: one template set per load, one expansion per run.
+// Template bombs (macros that double their text) would spend the run on
+// gigabytes of output; the engine stops them early and such inputs are not
+// compared, since the walking expander has no limit.
+constexpr size_t kMaxOutput = size_t(1) << 20;
+constexpr std::string_view kTooLarge = "Generated text too large";
+
+// The engine: one template set per load, one expansion per run, traced, so
+// that recording origins is fuzzed too and must not change the text.
 struct TEngine {
   std::shared_ptr<const TTemplateSet> set;
   size_t Load(const std::string& file) {
     set = LoadTemplates(file);
     return set->Macros().size();
   }
-  std::string Run(const TModule& module, const std::string& call) { return RunMacro(*set, module, call); }
+  std::string Run(const TModule& module, const std::string& call) {
+    TTrace trace;
+    std::string text = RunMacro(*set, module, call, {.MaxOutput = kMaxOutput, .Trace = &trace});
+    for (const TTraceEntry& entry : trace.Entries)
+      if (entry.Begin > entry.End || entry.End > text.size()) Fail("a trace entry reaches past the text");
+    return text;
+  }
   std::string MacroName(size_t i) { return set->Macros()[i]->Name(); }
 };
 
@@ -151,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = dir.Write("template.txt", templateText);
 
   const std::vector<std::string> engine = fuzz::RunSteps<fuzz::TEngine>(file, module);
+  for (const std::string& outcome : engine)
+    if (outcome.find(fuzz::kTooLarge) != std::string::npos) return 0;
   const std::vector<std::string> walking = fuzz::RunSteps<fuzz::TWalking>(file, module);
   for (size_t step = 0; step < std::max(engine.size(), walking.size()); ++step) {
     const std::string none = "(no step)";
