@@ -1,6 +1,7 @@
 #include "model/intf.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/text.h"
 
@@ -15,9 +16,9 @@ bool StartsWithName(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-size_t TNameIndex::Hash(std::string_view name) noexcept {
+uint64_t TNameIndex::Hash(std::string_view name) noexcept {
   // FNV-1a over the folded bytes.
-  size_t h = 14695981039346656037ull;
+  uint64_t h = 14695981039346656037ull;
   for (char c : name) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 'a' && u <= 'z') u -= 32;
@@ -42,7 +43,7 @@ void TMethod::ReserveParameters(int count) {
 }
 
 TMethod& TInterface::FindOrAddMethod(std::string_view name, std::string_view typeText) {
-  auto nameOf = [](const TMethod& m) { return m.Name; };
+  auto nameOf = [](const TMethod& m) { return m.Name.view(); };
   if (int found = methodIndex_.Find(methods_, name, nameOf); found >= 0) {
     methods_[found].ReturnType = typeText;  // no Set_ rule and no property here
     return methods_[found];
@@ -58,7 +59,7 @@ TMethod& TInterface::FindOrAddMethod(std::string_view name, std::string_view typ
 }
 
 TProperty& TInterface::FindOrAddProperty(std::string_view name, std::string_view typeText) {
-  auto nameOf = [](const TProperty& p) { return p.Name; };
+  auto nameOf = [](const TProperty& p) { return p.Name.view(); };
   if (int found = propertyIndex_.Find(properties_, name, nameOf); found >= 0) {
     properties_[found].PropType = typeText;
     return properties_[found];
@@ -69,12 +70,12 @@ TProperty& TInterface::FindOrAddProperty(std::string_view name, std::string_view
 }
 
 const TMethod* TInterface::FindMethod(std::string_view name) const {
-  int found = methodIndex_.Find(methods_, name, [](const TMethod& m) { return m.Name; });
+  int found = methodIndex_.Find(methods_, name, [](const TMethod& m) { return m.Name.view(); });
   return found >= 0 ? &methods_[found] : nullptr;
 }
 
 const TProperty* TInterface::FindProperty(std::string_view name) const {
-  int found = propertyIndex_.Find(properties_, name, [](const TProperty& p) { return p.Name; });
+  int found = propertyIndex_.Find(properties_, name, [](const TProperty& p) { return p.Name.view(); });
   return found >= 0 ? &properties_[found] : nullptr;
 }
 
@@ -194,7 +195,7 @@ std::string_view TMacroLines::Value(std::string_view name) const {
 }
 
 TInterface& TModule::FindOrAddInterface(std::string_view name) {
-  auto nameOf = [](const std::unique_ptr<TInterface>& i) { return i->Name; };
+  auto nameOf = [](const std::unique_ptr<TInterface>& i) { return i->Name.view(); };
   if (int found = interfaceIndex_.Find(interfaces_, name, nameOf); found >= 0)
     return *interfaces_[found];
   interfaces_.push_back(std::make_unique<TInterface>(name));
@@ -204,7 +205,7 @@ TInterface& TModule::FindOrAddInterface(std::string_view name) {
 
 const TInterface* TModule::FindInterface(std::string_view name) const {
   int found = interfaceIndex_.Find(interfaces_, name,
-                                   [](const std::unique_ptr<TInterface>& i) { return i->Name; });
+                                   [](const std::unique_ptr<TInterface>& i) { return i->Name.view(); });
   return found >= 0 ? interfaces_[found].get() : nullptr;
 }
 
@@ -215,7 +216,26 @@ TTypeDef& TModule::AddTypeDef(std::string_view kind, std::string_view tag) {
 
 TConst& TModule::AddConst() { return consts_.emplace_back(); }
 
-std::string_view TModule::Keep(std::string_view text) { return Adopt(std::string(text)); }
+std::string_view TModule::Keep(std::string_view text) {
+  constexpr size_t kBlock = 64 * 1024;
+  if (text.empty()) return {};
+  if (text.size() > blockRoom_) {
+    // A text larger than a block gets one of its own; the current block stays open.
+    if (text.size() > kBlock / 4) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+      std::memcpy(blocks_.back().get(), text.data(), text.size());
+      return {blocks_.back().get(), text.size()};
+    }
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+    blockNext_ = blocks_.back().get();
+    blockRoom_ = kBlock;
+  }
+  std::memcpy(blockNext_, text.data(), text.size());
+  const std::string_view kept(blockNext_, text.size());
+  blockNext_ += text.size();
+  blockRoom_ -= text.size();
+  return kept;
+}
 
 std::string_view TModule::Adopt(std::string&& text) {
   texts_.push_back(std::make_unique<std::string>(std::move(text)));

@@ -4,12 +4,13 @@
 // properties, typedefs and constants, as the reader found them.
 //
 // Texts are 8-bit and never checked or changed by the model. Text fields are
-// string views: every text that goes into a module must outlive it, so the
-// reader keeps the file's bytes in the module itself (TModule::Keep, ::Adopt)
-// and other callers use those or literals. Lists keep insertion order and only
-// grow. Items of a list may move when the same list grows: a reference to a
-// method, parameter, property, field or constant is valid until the next add
-// to its list; interfaces and typedefs never move.
+// compact text references (TText, model/shorttext.h): every text that goes
+// into a module must outlive it, so the reader keeps the file's bytes in the
+// module itself (TModule::Keep, ::Adopt) and other callers use those or
+// literals. Lists keep insertion order and only grow. Items of a list may
+// move when the same list grows: a reference to a method, parameter,
+// property, field or constant is valid until the next add to its list;
+// interfaces and typedefs never move.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/shorttext.h"
 #include "model/text.h"
 
 namespace quorvan {
@@ -39,9 +41,9 @@ struct TSourceFile {
 };
 
 // Positions of list items by folded name (a-z as A-Z), first item wins. Short
-// lists are scanned; longer ones get an open-addressing table of positions,
-// so finding stays constant-time on 100,000 items and costs a few bytes per
-// item (the names themselves are read from the list).
+// lists are scanned; longer ones get an open-addressing table of positions
+// with some bits of each name's hash, so finding stays constant-time on
+// 100,000 items and seldom reads an item whose name cannot match.
 class TNameIndex {
  public:
   template <class Items, class NameOf>
@@ -51,35 +53,70 @@ class TNameIndex {
   void Added(const Items& items, NameOf nameOf);
 
  private:
-  static size_t Hash(std::string_view name) noexcept;
+  struct TSlot {
+    uint32_t Position = 0;  // 0 = empty, else position + 1
+    uint32_t HashBits = 0;  // the name's hash; its low bits pick the first slot
+  };
+  static uint64_t Hash(std::string_view name) noexcept;
   template <class Items, class NameOf>
   void Insert(const Items& items, uint32_t position, NameOf nameOf);
 
   static constexpr size_t kScanLimit = 16;
-  std::vector<uint32_t> slots_;  // 0 = empty, else position + 1; size a power of two
+  std::vector<TSlot> slots_;  // size a power of two
+};
+
+// Fields that few items have, kept out of line: one pointer, null until the
+// first Edit. Reading a missing one gives the defaults. Copies are deep.
+template <class T>
+class TDetails {
+ public:
+  TDetails() noexcept = default;
+  TDetails(const TDetails& other) : details_(other.details_ ? std::make_unique<T>(*other.details_) : nullptr) {}
+  TDetails(TDetails&&) noexcept = default;
+  TDetails& operator=(const TDetails& other) {
+    if (this != &other) details_ = other.details_ ? std::make_unique<T>(*other.details_) : nullptr;
+    return *this;
+  }
+  TDetails& operator=(TDetails&&) noexcept = default;
+
+  const T& operator*() const noexcept { return details_ ? *details_ : kDefaults; }
+  const T* operator->() const noexcept { return &**this; }
+  explicit operator bool() const noexcept { return details_ != nullptr; }
+  T& Edit() {
+    if (!details_) details_ = std::make_unique<T>();
+    return *details_;
+  }
+
+ private:
+  static inline const T kDefaults{};
+  std::unique_ptr<T> details_;
+};
+
+// The full reader's additions to a parameter; the classic reader sets none.
+struct TParameterDetails {
+  TText Attributes;  // the bracketed COM attribute list, without brackets
+  TText Bounds;      // array bounds written after the name, as "[2][3]"
 };
 
 class TParameter {
  public:
   TParameter(std::string_view name, std::string_view paramType, std::string_view direction)
       : Name(name), ParamType(paramType), Direction(direction) {}
-  std::string_view Name;
-  std::string_view ParamType;
-  std::string_view Direction;
-  // The full reader's additions; the classic reader leaves them empty.
-  std::string_view Attributes;  // the bracketed COM attribute list, without brackets
-  std::string_view Bounds;      // array bounds written after the name, as "[2][3]"
+  TText Name;
+  TText ParamType;
+  TText Direction;
+  TDetails<TParameterDetails> Details;
   TSourcePos Pos;
 };
 
 class TField {
  public:
   TField(std::string_view name, std::string_view fieldType) : Name(name), FieldType(fieldType) {}
-  std::string_view Name;
-  std::string_view FieldType;
-  std::string_view Bounds;      // array bounds, as "[2][3]"
-  std::string_view Labels;      // union case labels, as "1, 2" or "default"
-  std::string_view Attributes;  // COM attribute list, without brackets
+  TText Name;
+  TText FieldType;
+  TText Bounds;      // array bounds, as "[2][3]"
+  TText Labels;      // union case labels, as "1, 2" or "default"
+  TText Attributes;  // COM attribute list, without brackets
   TSourcePos Pos;
 };
 
@@ -89,11 +126,11 @@ class TConst {
   TConst() = default;
   TConst(std::string_view name, std::string_view dataType, std::string_view value)
       : Name(name), DataType(dataType), Value(value) {}
-  std::string_view Name;
-  std::string_view DataType;
-  std::string_view Value;
-  std::string_view Evaluated;   // the full reader's value of the expression; empty when unknown
-  std::string_view ModulePath;  // "Outer::Inner" of a declaration read from a nested module
+  TText Name;
+  TText DataType;
+  TText Value;
+  TText Evaluated;   // the full reader's value of the expression; empty when unknown
+  TText ModulePath;  // "Outer::Inner" of a declaration read from a nested module
   TSourcePos Pos;
 };
 
@@ -101,10 +138,18 @@ class TConst {
 class TProperty {
  public:
   TProperty(std::string_view name, std::string_view propType) : Name(name), PropType(propType) {}
-  std::string_view Name;
-  std::string_view PropType;
-  std::string_view Getter;
-  std::string_view Setter;
+  TText Name;
+  TText PropType;
+  TText Getter;
+  TText Setter;
+};
+
+// The full reader's additions to a method; the classic reader sets none.
+struct TMethodDetails {
+  TTextList Raises;   // exception names of raises(...)
+  TTextList Context;  // string literals of context(...)
+  TText Attributes;   // COM attribute list, without brackets
+  bool Oneway = false;
 };
 
 class TMethod {
@@ -123,13 +168,9 @@ class TMethod {
   // whole on every declaration.
   void ReserveParameters(int count);
 
-  std::string_view Name;
-  std::string_view ReturnType;
-  // The full reader's additions.
-  std::vector<std::string_view> Raises;   // exception names of raises(...)
-  std::vector<std::string_view> Context;  // string literals of context(...)
-  std::string_view Attributes;            // COM attribute list, without brackets
-  bool Oneway = false;
+  TText Name;
+  TText ReturnType;
+  TDetails<TMethodDetails> Details;
   TSourcePos Pos;
 
  private:
@@ -161,15 +202,15 @@ class TInterface {
   // copying them would cost more at that moment than it frees.
   void ReleaseSpareRoom();
 
-  std::string_view GUID;
-  std::string_view Name;
-  std::string_view Parent = "IUnknown";
+  TText GUID;
+  TText Name;
+  TText Parent = "IUnknown";
   // The full reader's additions. Parent is the first of Parents.
-  std::vector<std::string_view> Parents;
-  std::string_view Kind = "interface";  // or "dispinterface"
-  std::string_view Attributes;           // COM attribute list, without brackets
-  std::string_view RepositoryId;         // "IDL:..." or "LOCAL:..." from #pragma ID
-  std::string_view ModulePath;
+  TTextList Parents;
+  TText Kind = "interface";  // or "dispinterface"
+  TText Attributes;           // COM attribute list, without brackets
+  TText RepositoryId;         // "IDL:..." or "LOCAL:..." from #pragma ID
+  TText ModulePath;
   TSourcePos Pos;
 
  private:
@@ -199,17 +240,17 @@ class TTypeDef {
     return members_.back();
   }
 
-  std::string_view GUID;
-  std::string_view Kind;
-  std::string_view Name;
-  std::string_view Tag;
+  TText GUID;
+  TText Kind;
+  TText Name;
+  TText Tag;
   // The full reader's additions. Kind keeps the classic meaning (for an
   // alias the first word of the aliased type); Type is the whole type, or a
   // union's discriminator type.
-  std::string_view Type;
-  std::string_view Bounds;      // array bounds of an alias, as "[2][3]"
-  std::string_view Attributes;  // COM attribute list, without brackets
-  std::string_view ModulePath;
+  TText Type;
+  TText Bounds;      // array bounds of an alias, as "[2][3]"
+  TText Attributes;  // COM attribute list, without brackets
+  TText ModulePath;
   TSourcePos Pos;
 
  private:
@@ -298,7 +339,7 @@ class TModule {
   std::string_view Adopt(std::string&& text);
 
   TMacroLines Macros;
-  std::string_view Name;
+  TText Name;
   // The full reader's addition: Files[0] is the file read, the others the
   // files it included, whose declarations are known but not in the lists.
   std::vector<TSourceFile> Files;
@@ -308,7 +349,11 @@ class TModule {
   std::vector<std::unique_ptr<TTypeDef>> typeDefs_;
   std::vector<TConst> consts_;
   TNameIndex interfaceIndex_;
-  std::vector<std::unique_ptr<std::string>> texts_;
+  std::vector<std::unique_ptr<std::string>> texts_;  // adopted buffers
+  // Kept copies, packed into blocks: no allocation per text.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* blockNext_ = nullptr;
+  size_t blockRoom_ = 0;
 };
 
 // --- TNameIndex template members ---
@@ -320,9 +365,11 @@ int TNameIndex::Find(const Items& items, std::string_view name, NameOf nameOf) c
       if (SameName(nameOf(items[i]), name)) return static_cast<int>(i);
     return -1;
   }
+  const auto bits = static_cast<uint32_t>(Hash(name));
   const size_t mask = slots_.size() - 1;
-  for (size_t slot = Hash(name) & mask; slots_[slot] != 0; slot = (slot + 1) & mask)
-    if (SameName(nameOf(items[slots_[slot] - 1]), name)) return static_cast<int>(slots_[slot] - 1);
+  for (size_t slot = bits & mask; slots_[slot].Position != 0; slot = (slot + 1) & mask)
+    if (slots_[slot].HashBits == bits && SameName(nameOf(items[slots_[slot].Position - 1]), name))
+      return static_cast<int>(slots_[slot].Position - 1);
   return -1;
 }
 
@@ -332,9 +379,21 @@ void TNameIndex::Added(const Items& items, NameOf nameOf) {
   if (items.size() * 2 > slots_.size()) {  // keep the load between a quarter and a half
     size_t size = 64;
     while (size < items.size() * 2) size *= 2;
-    slots_.assign(size, 0);
-    for (size_t i = 0; i < items.size(); ++i) Insert(items, static_cast<uint32_t>(i), nameOf);
-    return;
+    if (slots_.empty()) {
+      slots_.assign(size, TSlot{});
+      for (size_t i = 0; i + 1 < items.size(); ++i) Insert(items, static_cast<uint32_t>(i), nameOf);
+    } else {
+      // The slots keep their hash bits: moving them needs no name.
+      std::vector<TSlot> old(size, TSlot{});
+      old.swap(slots_);
+      const size_t mask = size - 1;
+      for (const TSlot& s : old) {
+        if (s.Position == 0) continue;
+        size_t slot = s.HashBits & mask;
+        while (slots_[slot].Position != 0) slot = (slot + 1) & mask;
+        slots_[slot] = s;
+      }
+    }
   }
   Insert(items, static_cast<uint32_t>(items.size() - 1), nameOf);
 }
@@ -342,11 +401,13 @@ void TNameIndex::Added(const Items& items, NameOf nameOf) {
 template <class Items, class NameOf>
 void TNameIndex::Insert(const Items& items, uint32_t position, NameOf nameOf) {
   const std::string_view name = nameOf(items[position]);
+  const auto bits = static_cast<uint32_t>(Hash(name));
   const size_t mask = slots_.size() - 1;
-  size_t slot = Hash(name) & mask;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask)
-    if (SameName(nameOf(items[slots_[slot] - 1]), name)) return;  // an earlier item keeps the name
-  slots_[slot] = position + 1;
+  size_t slot = bits & mask;
+  for (; slots_[slot].Position != 0; slot = (slot + 1) & mask)
+    if (slots_[slot].HashBits == bits && SameName(nameOf(items[slots_[slot].Position - 1]), name))
+      return;  // an earlier item keeps the name
+  slots_[slot] = {position + 1, bits};
 }
 
 }  // namespace quorvan

@@ -25,9 +25,9 @@ ordered_json Text(std::string_view bytes) {
   return utf8;
 }
 
-ordered_json Texts(const std::vector<std::string_view>& items) {
+ordered_json Texts(const TTextList& items) {
   ordered_json list = ordered_json::array();
-  for (std::string_view item : items) list.push_back(Text(item));
+  for (const TText& item : items) list.push_back(Text(item));
   return list;
 }
 
@@ -42,7 +42,7 @@ class TJsonWriter {
     item["Line"] = pos.Line;
     item["Column"] = pos.Column;
   }
-  void Add(ordered_json& item, const char* key, std::string_view text) const {
+  void Add(ordered_json& item, const char* key, const TText& text) const {
     if (full_) item[key] = Text(text);
   }
   void Add(ordered_json& item, const char* key, ordered_json value) const {
@@ -62,16 +62,16 @@ class TJsonWriter {
     for (int i = 0; i < method.ParameterCount(); ++i) {
       const TParameter& p = method.Parameter(i);
       ordered_json param = {{"Name", Text(p.Name)}, {"ParamType", Text(p.ParamType)}, {"Direction", Text(p.Direction)}};
-      Add(param, "Attributes", p.Attributes);
-      Add(param, "Bounds", p.Bounds);
+      Add(param, "Attributes", p.Details->Attributes);
+      Add(param, "Bounds", p.Details->Bounds);
       Position(param, p.Pos);
       parameters.push_back(std::move(param));
     }
     ordered_json item = {{"Name", Text(method.Name)}, {"ReturnType", Text(method.ReturnType)}, {"Parameters", parameters}};
-    Add(item, "Raises", Texts(method.Raises));
-    Add(item, "Context", Texts(method.Context));
-    Add(item, "Oneway", method.Oneway);
-    Add(item, "Attributes", method.Attributes);
+    Add(item, "Raises", Texts(method.Details->Raises));
+    Add(item, "Context", Texts(method.Details->Context));
+    Add(item, "Oneway", method.Details->Oneway);
+    Add(item, "Attributes", method.Details->Attributes);
     Position(item, method.Pos);
     return item;
   }

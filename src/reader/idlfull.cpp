@@ -99,14 +99,15 @@ struct TViewHash {
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
 };
 
-// A hash table from views (which must outlive it) to values, flat: one array
+// A hash table from texts (which must outlive it) to values, flat: one array
 // of slots holding each key's hash and its entry's position, probed linearly,
 // so a search touches one slot line and compares keys only on equal hashes.
 // Entries live in a deque: references to them stay valid as the table grows.
+// Keys are compact text references: the tables hold every declared name.
 template <class Value, class HashOf, class Equal>
 class TFlatMap {
  public:
-  using TEntry = std::pair<std::string_view, Value>;
+  using TEntry = std::pair<TText, Value>;
 
   TEntry* Find(std::string_view key) {
     if (slots_.empty()) return nullptr;
@@ -118,6 +119,18 @@ class TFlatMap {
     return nullptr;
   }
   const TEntry* Find(std::string_view key) const { return const_cast<TFlatMap*>(this)->Find(key); }
+  // The first entry whose key has key's hash and passes same (a looser
+  // equality that the hash respects).
+  template <class Same>
+  const TEntry* FindLike(std::string_view key, Same same) const {
+    if (slots_.empty()) return nullptr;
+    const uint32_t hash = Code(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
+      if (slots_[i].Code == hash && same(entries_[slots_[i].Position - 1].first, key))
+        return &entries_[slots_[i].Position - 1];
+    return nullptr;
+  }
   // The entry of key; a new one holding value when there was none (then added is true).
   TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
     if (TEntry* found = Find(key)) {
@@ -125,7 +138,7 @@ class TFlatMap {
       return *found;
     }
     added = true;
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     entries_.emplace_back(key, std::move(value));
     Place(Code(key), static_cast<uint32_t>(entries_.size()));
     return entries_.back();
@@ -149,7 +162,7 @@ class TFlatMap {
     for (const TSlot& slot : old)
       if (slot.Position != 0) Place(slot.Code, slot.Position);
   }
-  std::vector<TSlot> slots_;  // a power of two in size, at most half full
+  std::vector<TSlot> slots_;  // a power of two in size, at most three quarters full
   std::deque<TEntry> entries_;
 };
 
@@ -165,7 +178,7 @@ class TTextArena {
   std::string_view Store(std::string_view text) {
     if (text.size() > room_) {
       const size_t size = std::max<size_t>(kBlock, text.size());
-      blocks_.push_back(std::make_unique<char[]>(size));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
       next_ = blocks_.back().get();
       room_ = size;
     }
@@ -186,8 +199,8 @@ class TTextArena {
 struct TSymbol {
   enum class TKind : uint8_t { Module, Interface, Type, Const, Exception } Kind;
   bool Defined = false;
-  std::string_view ModelName;
   int Value = -1;  // constants and enumerators: index into values_
+  TText ModelName;
 };
 
 struct TAttributes {
@@ -327,18 +340,21 @@ class TFullParser : public idl::TTokenCursor {
   bool inInterface_ = false;
   // Names are views: into the files' bytes, the module's texts or arena_.
   TTextArena arena_;
-  TViewMap<TSymbol> symbols_;  // full scoped name -> symbol
-  TFoldedMap<bool> folded_;  // full names, case folded
-  TViewMap<std::vector<std::string_view>> parents_;  // interface full name -> parents' full names
+  // full scoped name -> symbol; hashed case folded, so that names differing
+  // only in case are found on the same probe
+  TFlatMap<TSymbol, TFoldedHash, std::equal_to<>> symbols_;
+  // interface full name -> its parents' full names, a range of parentNames_
+  TViewMap<std::pair<uint32_t, uint32_t>> parents_;
+  std::vector<std::string_view> parentNames_;
   // folded simple name -> the first declaration of that name: its full name, and
   // whether it is one of the model's own (not of an included file)
-  TFoldedMap<std::pair<std::string_view, bool>> byName_;
+  TFoldedMap<std::pair<TText, bool>> byName_;
   std::unordered_set<std::string_view, TViewHash, std::equal_to<>> namesInInterfaces_;  // simple names declared inside an interface
   mutable std::string probe_;  // a reused buffer for scoped look-up keys
   std::unordered_set<std::string, TViewHash, std::equal_to<>> reported_;
   std::unordered_map<std::string, std::string, TFoldedHash, TFoldedEqual> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
-  std::unordered_set<std::string_view> interned_;
+  TViewMap<bool> interned_;
   std::string_view firstModule_, library_;
   bool declared_ = false;
   std::string scratch_;
@@ -346,9 +362,10 @@ class TFullParser : public idl::TTokenCursor {
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
-  if (const auto found = interned_.find(text); found != interned_.end()) return *found;
+  if (const auto found = interned_.Find(text)) return found->first;
   const std::string_view kept = module_.Keep(text);
-  interned_.insert(kept);
+  bool added = false;
+  interned_.TryEmplace(kept, true, added);
   return kept;
 }
 
@@ -417,11 +434,9 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   isNew = true;
   const std::string_view full = arena_.Store(probe_);
   const std::string_view simple = full.substr(full.size() - name.size());
-  bool unfolded = false;
-  folded_.TryEmplace(full, true, unfolded);
-  if (!unfolded)
+  if (symbols_.FindLike(full, [](std::string_view a, std::string_view b) { return SameName(a, b); }))
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
-  TSymbol symbol{kind, false, name, -1};
+  TSymbol symbol{kind, false, -1, name};
   bool added = false;
   auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, added);
   if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
@@ -460,8 +475,8 @@ const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view wr
   if (const auto found = symbols_.Find(candidate)) return &found->second;
   if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
     if (const auto parents = parents_.Find(scope))
-      for (const std::string_view parent : parents->second)
-        if (const TSymbol* s = LookupIn(parent, written, depth + 1)) return s;
+      for (uint32_t i = parents->second.first; i < parents->second.first + parents->second.second; ++i)
+        if (const TSymbol* s = LookupIn(parentNames_[i], written, depth + 1)) return s;
   return nullptr;
 }
 
@@ -736,7 +751,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       parentScopes.push_back(written.substr(0, 2) == "::" ? written.substr(2) : written);
     } while (Accept(","));
     // Names inherited from parents resolve in the child: record where to look.
-    std::vector<std::string_view> resolved;
+    const auto first = static_cast<uint32_t>(parentNames_.size());
     for (const std::string& written : parentScopes) {
       std::string_view scope = scope_;
       for (;;) {
@@ -744,7 +759,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
         if (!scope.empty()) probe_.append("::");
         probe_.append(written);
         if (const auto found = symbols_.Find(probe_)) {
-          resolved.push_back(found->first);
+          parentNames_.push_back(found->first);
           break;
         }
         if (scope.empty()) break;
@@ -753,8 +768,10 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       }
     }
     bool added = false;
-    auto& entry = parents_.TryEmplace(arena_.Store(full), {}, added);
-    entry.second = std::move(resolved);
+    // keyed by the symbol's own copy of the name (Declare made it above)
+    const auto* declared = symbols_.Find(full);
+    auto& entry = parents_.TryEmplace(declared ? declared->first.view() : arena_.Store(full), {}, added);
+    entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {
@@ -893,15 +910,18 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
   if (propertyType != returnType) method.ReturnType = returnType;
   if (attributes.PropPut || attributes.PropPutRef) method.ReturnType = returnType;
   method.Pos = PosOf(name);
-  method.Oneway = oneway;
-  method.Attributes = attributes.Raw;
-  method.Raises.insert(method.Raises.end(), raises.begin(), raises.end());
-  method.Context.insert(method.Context.end(), context.begin(), context.end());
+  // Details only where there are any: most operations have none.
+  if (oneway || !attributes.Raw.empty() || !raises.empty() || !context.empty() || method.Details) {
+    TMethodDetails& details = method.Details.Edit();
+    details.Oneway = oneway;
+    details.Attributes = attributes.Raw;
+    for (std::string_view raised : raises) details.Raises.push_back(raised);
+    for (std::string_view text : context) details.Context.push_back(text);
+  }
   method.ReserveParameters(method.ParameterCount() + static_cast<int>(parameters.size()));
-  for (const TParameter& p : parameters) {
+  for (TParameter& p : parameters) {
     TParameter& added = method.AddParameter(p.Name, p.ParamType, p.Direction);
-    added.Attributes = p.Attributes;
-    added.Bounds = p.Bounds;
+    added.Details = std::move(p.Details);
     added.Pos = p.Pos;
   }
 }
@@ -929,20 +949,20 @@ bool TFullParser::Parameters(std::vector<TParameter>& parameters, bool com) {
     std::string_view type = Type();
     if (type.empty()) return false;
     TParameter parameter({}, type, direction);
-    parameter.Attributes = attributes.Raw;
+    if (!attributes.Raw.empty()) parameter.Details.Edit().Attributes = attributes.Raw;
     parameter.Pos = PosOf(at);
     if (!Is(",") && !Is(")")) {
       TDeclarator d;
       if (!Declarator(d)) return false;
       parameter.Name = d.Name;
-      parameter.Bounds = d.Bounds;
+      if (!d.Bounds.empty()) parameter.Details.Edit().Bounds = d.Bounds;
       parameter.Pos = PosOf(d.At);
       if (d.Stars > 0) {
         scratch_.assign(type).append(static_cast<size_t>(d.Stars), '*');
         parameter.ParamType = Intern(scratch_);
       }
     }
-    parameters.push_back(parameter);
+    parameters.push_back(std::move(parameter));
     if (Is(")")) break;
     if (!Accept(",")) return Fail("',' or ')' in the parameter list");
   }
@@ -1294,7 +1314,7 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
       return;
     }
     const TSymbol* s = Lookup(tag);
-    *typeText = s ? s->ModelName : tag;
+    *typeText = s ? s->ModelName.view() : tag;
     if (use == TConstructedUse::Standalone) {
       bool isNew = false;
       Declare(tag, symbolKind, tagToken, isNew);
@@ -1329,7 +1349,7 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
   Leave();
   if (!ok || !Expect("}")) return;
   if (use == TConstructedUse::Inline) {
-    *typeText = typeDef.Name.empty() ? kind : typeDef.Name;
+    *typeText = typeDef.Name.empty() ? kind : typeDef.Name.view();
     return;
   }
   *typeText = {};
@@ -1346,7 +1366,7 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
       typeDef.Name = symbol.ModelName;
       continue;
     }
-    AddAlias(d, typeDef.Name.empty() ? kind : typeDef.Name, attributes);
+    AddAlias(d, typeDef.Name.empty() ? kind : typeDef.Name.view(), attributes);
   } while (Accept(","));
   Expect(";");
 }

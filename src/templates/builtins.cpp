@@ -87,9 +87,8 @@ std::string_view TranslateType(const TTypeName (&table)[N], std::string_view typ
 
 // Appends item->*field, or the marker when the item is missing.
 template <class Item>
-void AppendField(std::string& out, const Item* item, std::string_view Item::*field,
-                 std::string_view marker) {
-  out.append(item ? item->*field : marker);
+void AppendField(std::string& out, const Item* item, TText Item::*field, std::string_view marker) {
+  out.append(item ? (item->*field).view() : marker);
 }
 
 // The name without a leading capital "I" (exactly that letter).

@@ -241,3 +241,31 @@ TEST(Method, RedeclaredOperationsGrowTheirParametersGeometrically) {
   EXPECT_EQ(method.ParameterCount(), 10000);
   EXPECT_LT(reallocations, 40);
 }
+
+// The full reader's rarely used fields live out of line: a method or
+// parameter without them reads the defaults, and copies carry them whole.
+TEST(Method, DetailsReadAsDefaultsAndCopyWhole) {
+  TInterface intf("IFoo");
+  TMethod& plain = intf.FindOrAddMethod("Ping", "void");
+  EXPECT_FALSE(plain.Details);
+  EXPECT_FALSE(plain.Details->Oneway);
+  EXPECT_TRUE(plain.Details->Raises.empty());
+  EXPECT_TRUE(plain.Details->Attributes.empty());
+
+  TMethod& rich = intf.FindOrAddMethod("Send", "void");
+  TMethodDetails& details = rich.Details.Edit();
+  details.Oneway = true;
+  details.Raises.push_back("EFull");
+  details.Attributes = "id(3)";
+  TParameter& p = rich.AddParameter("Data", "octet", "in");
+  p.Details.Edit().Bounds = "[4]";
+
+  TMethod copy = rich;
+  rich.Details.Edit().Raises.push_back("ELater");
+  rich.Parameter(0).Details.Edit().Bounds = "[5]";
+  EXPECT_TRUE(copy.Details->Oneway);
+  EXPECT_EQ(copy.Details->Raises, TTextList({"EFull"}));
+  EXPECT_EQ(copy.Details->Attributes, "id(3)");
+  EXPECT_EQ(copy.Parameter(0).Details->Bounds, "[4]");
+  EXPECT_FALSE(plain.Details);  // editing one method's details gave the other none
+}

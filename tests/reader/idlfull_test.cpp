@@ -218,12 +218,12 @@ TEST(FullReader, KeepsWhatTemplatesNeed) {
   EXPECT_EQ(intf.Pos.Line, 8u);
   ASSERT_EQ(intf.MethodCount(), 1);
   const TMethod& f = intf.Method(0);
-  EXPECT_TRUE(f.Oneway);
-  EXPECT_EQ(f.Raises, std::vector<std::string_view>{"E"});
-  EXPECT_EQ(f.Context, std::vector<std::string_view>{"\"x\""});
+  EXPECT_TRUE(f.Details->Oneway);
+  EXPECT_EQ(f.Details->Raises, TTextList({"E"}));
+  EXPECT_EQ(f.Details->Context, TTextList({"\"x\""}));
   ASSERT_EQ(f.ParameterCount(), 1);
-  EXPECT_EQ(f.Parameter(0).Bounds, "[4]");
-  EXPECT_EQ(intf.Parents, std::vector<std::string_view>{"Base2"});
+  EXPECT_EQ(f.Parameter(0).Details->Bounds, "[4]");
+  EXPECT_EQ(intf.Parents, TTextList({"Base2"}));
   EXPECT_EQ(m.Files.size(), 1u);
 }
 
