@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "jinja2_compare.h"
 #include "reader/idlparse.h"
 #include "templates/engine.h"
 
@@ -286,6 +287,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_generate: %s not found\n", shipped.string().c_str());
       status = 1;
     }
+  }
+
+  // The bench template against the same unit rendered by Jinja2, on 2 MB.
+  {
+    const fs::path idlFile = dir / "jinja2.idl";
+    std::ofstream(idlFile, std::ios::binary) << MakeIdl(2000000);
+    std::unique_ptr<TModule> module = quorvan::ParseIdl(idlFile.string());
+    const auto set = quorvan::LoadTemplates((dir / "quorvan.txt").string());
+    std::printf("Jinja2 comparison, IDL %.1f MB:\n", static_cast<double>(fs::file_size(idlFile)) / 1e6);
+    if (!module || !quorvan::bench::CompareWithJinja2(dir, *set, *module, "main_S")) status = 1;
   }
 
   // Worst cases, one construct each, at n and 4n.

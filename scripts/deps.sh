@@ -21,6 +21,10 @@ packages=(
 if [ "${1:-}" = "--corpus" ]; then
   packages+=(omniidl)     # the independent CORBA IDL compiler the corpus is checked against
 fi
+# bench/run.sh (run by hand) asks for these with --bench:
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(python3-jinja2)  # the Jinja2 pipeline that bench_generate compares the engine with
+fi
 # scripts/fuzz.sh (run by hand) asks for these with --fuzz:
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer with ASan/UBSan (the normal build is GCC)

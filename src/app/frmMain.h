@@ -3,8 +3,8 @@
 // The main window of the workbench: four pages (input, layout tree, server
 // code, client code) above a problems list, the menu with its shortcuts, the
 // status line (file name; caret line and column), and the commands Open,
-// Generate, Update, Save, Exit, Search, Next and About, with recent files,
-// the reader choice and auto-generation.
+// Generate, Update, Check templates, Save, Exit, Search, Next and About,
+// with recent files, the reader choice and auto-generation.
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,10 @@ class Tmainform : public QMainWindow {
   static std::string EditorBytesOf(const TCodeEditor* editor);
   // Lists the reader's diagnostics under the pages; hides the list when there are none.
   void ShowDiagnostics(TDiagnostics diagnostics);
+  // Lists the templates' problems after the reader's: a failing command's
+  // error at its template line, or what Check templates found.
+  void ShowTemplateProblems(TDiagnostics problems);
+  const TDiagnostics& TemplateProblems() const { return templateProblems_; }
 
   QSplitter* Splitter1;
   QTabWidget* PageControl1;
@@ -107,6 +112,7 @@ class Tmainform : public QMainWindow {
   QMenu* Recent1;
   QAction* Generate1;
   QAction* Update1;
+  QAction* mnCheckTemplates;
   QAction* Save1;
   QAction* Exit1;
   QMenu* mnEdit;
@@ -128,6 +134,9 @@ class Tmainform : public QMainWindow {
   void Open1Click();
   void Generate1Click();
   void Update1Click();
+  // Checks quorvan.txt and idl.ini (over the loaded module, when there is
+  // one) and lists what they found in the problems list.
+  void mnCheckTemplatesClick();
   void Save1Click();
   void Exit1Click();
   void mnSearchClick();
@@ -138,7 +147,8 @@ class Tmainform : public QMainWindow {
   void mnIncludeDirsClick();
   // Enter or double-click on a tree node: the Input page, caret on its declaration.
   void TreeView1Activate(QTreeWidgetItem* item);
-  // Double-click on a problem: the Input page, caret at its line and column.
+  // Double-click on a problem: the Input page, caret at its line and column;
+  // for a template's problem, the template at that line.
   void ProblemsActivate(QListWidgetItem* item);
 
  protected:
@@ -181,6 +191,11 @@ class Tmainform : public QMainWindow {
   QString DocumentName(const TCodeEditor* editor) const;
   void ShowUnsavedMark(TCodeEditor* editor, bool unsaved);
   void ShowCaret();
+  // The template file, read anew, in its read-only window, caret at the place.
+  void ShowTemplateAt(const std::string& templateFile, int line, int column);
+  void FillProblems();
+  // After a command that worked: the template errors listed before are gone.
+  void ForgetTemplateErrors();
   // The trace entry that made the caret's line of a generated page; null when
   // none is known (no trace, text edited since Generate, an empty line).
   const TTraceEntry* OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const;
@@ -197,6 +212,7 @@ class Tmainform : public QMainWindow {
   QString templateDir_;
   std::unique_ptr<TModule> LoadedModule_;
   TDiagnostics diagnostics_;
+  TDiagnostics templateProblems_;
   std::uint64_t modelChangeCount_ = 0;  // meIDL's ChangeCount when the model was read
   QString fileName_;                    // the IDL file opened last
   std::string SearchText_;

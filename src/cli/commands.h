@@ -12,5 +12,7 @@ namespace quorvan::cli {
 void AddReadCommands(CLI::App& app);
 // generate, update
 void AddGenerateCommands(CLI::App& app);
+// check
+void AddCheckCommand(CLI::App& app);
 
 }  // namespace quorvan::cli

@@ -12,14 +12,14 @@
 
 namespace quorvan::cli {
 
-void AddReadFlags(CLI::App& command, TReadFlags& flags) {
+void AddReadFlags(CLI::App& command, TReadFlags& flags, const char* warningsHelp) {
   command.add_option("--reader", flags.Reader, "IDL reader: full (default) or classic (the original subset)")
       ->check(CLI::IsMember({"full", "classic"}));
   command.add_option("-I,--include-dir", flags.IncludeDirs,
                      "folder searched for #include and import files after the including file's own (repeatable)")
       ->take_last()
       ->allow_extra_args(false);
-  command.add_flag("--warnings-as-errors", flags.WarningsAsErrors, "fail when the reader reports a warning");
+  command.add_flag("--warnings-as-errors", flags.WarningsAsErrors, warningsHelp);
 }
 
 TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {

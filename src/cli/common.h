@@ -20,7 +20,8 @@ struct TReadFlags {
   bool WarningsAsErrors = false;
 };
 
-void AddReadFlags(CLI::App& command, TReadFlags& flags);
+void AddReadFlags(CLI::App& command, TReadFlags& flags,
+                  const char* warningsHelp = "fail when the reader reports a warning");
 
 struct TReadModule {
   std::unique_ptr<TModule> Module;

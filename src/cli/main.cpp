@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "model/diagnostic.h"
 #include "platform/files.h"
 #include "version.h"
 
@@ -25,7 +26,7 @@ int AfterPrinting(int status) {
   return status;
 }
 
-constexpr char kUsage[] = "usage: quorvanc (tree|dump|generate|update) FILE [options]; see quorvanc --help\n";
+constexpr char kUsage[] = "usage: quorvanc (tree|dump|generate|update|check) FILE [options]; see quorvanc --help\n";
 
 // The first word of the command line that is not an option or an option's
 // value, when it names no subcommand ("quorvanc foo"); empty otherwise.
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   app.fallthrough();  // the subcommands, made after this, take the global options too
   quorvan::cli::AddReadCommands(app);
   quorvan::cli::AddGenerateCommands(app);
+  quorvan::cli::AddCheckCommand(app);
   app.add_option_function<uint64_t>(
          "--max-input-size", [](uint64_t bytes) { quorvan::platform::SetInputSizeLimit(bytes); },
          "largest IDL, template or security list read, in bytes or with KB, MB, GB (default 256MB)")
@@ -79,7 +81,11 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << "quorvanc: " << e.what() << "\n";
+    // An error with a place (a template line) in the form compilers use.
+    if (const auto diagnostic = quorvan::DiagnosticOf(e))
+      std::cerr << quorvan::FormatDiagnostic(*diagnostic) << "\n";
+    else
+      std::cerr << "quorvanc: " << e.what() << "\n";
     return 1;
   }
   return 0;

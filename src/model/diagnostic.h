@@ -4,6 +4,8 @@
 // wrong, what a template check found. Printed the way compilers print them,
 // so that editors and IDEs can jump to the place.
 
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,9 @@ using TDiagnostics = std::vector<TDiagnostic>;
 std::string FormatDiagnostic(const TDiagnostic& diagnostic);
 
 bool HasErrors(const TDiagnostics& diagnostics) noexcept;
+
+// An error that knows its file and line (a broken template, a failing
+// expansion) as an error diagnostic with its message; none for others.
+std::optional<TDiagnostic> DiagnosticOf(const std::exception& error);
 
 }  // namespace quorvan

@@ -153,8 +153,15 @@ class TExpander {
     const TPiece call = ResolveCall(set_, callText, &nextId_);
     kept_.resize(nextId_);
     running_ = call.Name;
-    Call(call, out);
-    CheckSize(out);
+    try {
+      Call(call, out);
+      CheckSize(out);
+    } catch (EQuorvanError& error) {
+      // Placed nowhere in a body: the header of the macro the run started with.
+      if (error.Place.Line == 0 && call.Callee.Macro)
+        error.Place = {set_.FileName(), call.Callee.Macro->Text.HeaderLine + 1, 1};
+      throw;
+    }
     if (&out == traceOut_) FinishTrace(out);
   }
 
@@ -201,6 +208,7 @@ class TExpander {
   void RunLiteral(const TPiece& call, std::string& out);
   void RunMacro(const TMacro& macro, const TPiece& call, std::string& out);
   void RunBuiltin(const TPiece& call, std::string& out);
+  void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
   void RunPlan(const TPlan& plan, std::string& out) {
     for (const TPiece& piece : plan.Pieces) {
@@ -417,7 +425,6 @@ class TExpander {
   // File line and column of a byte of a body, or of a text made from bodies.
   std::pair<int, int> Locate(const char* source);
   std::pair<int, int> LocateInBody(const char* source) const;
-  std::vector<const TMacro*> bodies_;  // the macros with a body, by its address, while the trace is finished
   void Emit(size_t begin, size_t end, const char* source, int frame, int hops);
   void FinishTrace(const std::string& out);
 
@@ -502,14 +509,30 @@ class TArgumentHost final : public TBuiltinHost {
 };
 
 void TExpander::Call(const TPiece& call, std::string& out) {
-  TLevel level(*this, call);
-  if (call.Callee.Macro) {
-    RunMacro(*call.Callee.Macro, call, out);
-  } else if (call.Callee.Builtin != TBuiltin::None) {
-    RunBuiltin(call, out);
-  } else {
-    RunLiteral(call, out);
+  try {
+    TLevel level(*this, call);
+    if (call.Callee.Macro) {
+      RunMacro(*call.Callee.Macro, call, out);
+    } else if (call.Callee.Builtin != TBuiltin::None) {
+      RunBuiltin(call, out);
+    } else {
+      RunLiteral(call, out);
+    }
+  } catch (EQuorvanError& error) {
+    if (error.Place.Line == 0) PlaceAt(error, call);
+    throw;
   }
+}
+
+// An error is placed at the innermost call that stands in a body: at its
+// "{", or at the call text itself (an argument that a built-in runs). Calls
+// in a text made from arguments stand in no body; the call that made the
+// text, further out, names the place then.
+void TExpander::PlaceAt(EQuorvanError& error, const TPiece& call) const {
+  auto [line, column] = set_.Locate(call.CallText.data());
+  if (line == 0) return;
+  if (column > 1 && call.CallText.data()[-1] == '{') --column;
+  error.Place = {set_.FileName(), line, column};
 }
 
 void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
@@ -654,7 +677,8 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
                   [&](int i) -> const TConst& { return typeDef->Member(i); }, plan, out);
       break;
     case TLoopKind::Unknown:
-      throw EMacroError("Unknown loop variable '" + macro.Text.Loop + "'!");
+      throw At(EMacroError("Unknown loop variable '" + macro.Text.Loop + "'!"),
+               {set_.FileName(), macro.Text.LoopLine + 1, 1});
   }
 
   if (!macro.Text.FindText.empty() &&
@@ -669,22 +693,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
 }
 
 std::pair<int, int> TExpander::LocateInBody(const char* source) const {
-  auto after = std::upper_bound(bodies_.begin(), bodies_.end(), source,
-                                [](const char* at, const TMacro* m) { return at < m->Body().data(); });
-  if (after != bodies_.begin()) {
-    const TMacro* macro = *--after;
-    const std::string& body = macro->Body();
-    if (source >= body.data() + body.size()) return {0, 0};
-    const size_t offset = static_cast<size_t>(source - body.data());
-    const auto& lines = macro->Text.BodyLines;
-    auto line = std::upper_bound(lines.begin(), lines.end(), offset,
-                                 [](size_t at, const TMacroDefinition::TBodyLine& l) {
-                                   return at < l.Offset;
-                                 });
-    --line;
-    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
-  }
-  return {0, 0};
+  return set_.Locate(source);
 }
 
 // Output [begin, end) copied from source: split where source, a text made
@@ -727,11 +736,6 @@ void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, in
 
 void TExpander::FinishTrace(const std::string& out) {
   TTrace& trace = *options_.Trace;
-  bodies_.clear();
-  for (const auto& macro : set_.Macros())
-    if (!macro->Body().empty()) bodies_.push_back(macro.get());
-  std::sort(bodies_.begin(), bodies_.end(),
-            [](const TMacro* a, const TMacro* b) { return a->Body().data() < b->Body().data(); });
   trace.TemplateFile = set_.FileName();
   trace.Frames.clear();
   trace.Frames.reserve(frames_.size());

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "templates/builtins.h"
@@ -79,6 +80,9 @@ class TTemplateSet {
   // The brace index of the long body that holds text; null for a short text
   // or one outside the bodies.
   const TBraceIndex* IndexOf(std::string_view text) const;
+  // The file line and column (1-based) of a byte of a macro's body; {0, 0}
+  // for a byte of no body.
+  std::pair<int, int> Locate(const char* source) const;
 
  private:
   friend std::shared_ptr<const TTemplateSet> MakeTemplateSet(
@@ -89,6 +93,7 @@ class TTemplateSet {
 
   std::string fileName_;
   std::vector<std::unique_ptr<TMacro>> macros_;
+  std::vector<const TMacro*> bodiesByAddress_;  // the macros with a body, for Locate
   TSecureList secureList_;
   // Folded name to what it runs, built-ins first, then the first macro of
   // each name: open addressing, since every call is looked up.

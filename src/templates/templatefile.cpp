@@ -76,7 +76,8 @@ TMacroDefinition ReadDefinition(const std::vector<std::string>& lines, size_t& i
   for (;;) {
     ++index;
     if (index >= lines.size())
-      throw EMacroError("List index out of bounds (" + std::to_string(lines.size()) + ")");
+      throw At(EMacroError("List index out of bounds (" + std::to_string(lines.size()) + ")"),
+               {{}, macro.HeaderLine + 1, 1});
     std::string_view line = lines[index];
     if (IsDirective(line, "$end")) break;
     if (IsDirective(line, "$lf")) {
@@ -89,8 +90,10 @@ TMacroDefinition ReadDefinition(const std::vector<std::string>& lines, size_t& i
       macro.ReplaceText = DirectiveValue(line, "$replace");
     } else if (IsDirective(line, "$loop")) {
       macro.Loop = DirectiveValue(line, "$loop");
+      macro.LoopLine = static_cast<int>(index);
     } else if (IsHeaderLine(line)) {
-      throw EMacroError("Macro def without $END clause ! Line#" + std::to_string(index));
+      throw At(EMacroError("Macro def without $END clause ! Line#" + std::to_string(index)),
+               {{}, static_cast<int>(index) + 1, 1});
     } else {
       macro.BodyLines.push_back({macro.Body.size(), static_cast<int>(index)});
       macro.Body.append(line).append(lineEnd);

@@ -17,6 +17,7 @@ struct TMacroDefinition {
   std::string FindText;
   std::string ReplaceText;
   int HeaderLine = 0;  // index of the header line, from 0
+  int LoopLine = -1;   // index of the (last) "$loop" line; -1 when none
   // For each line of the body, where it starts in Body and its file line
   // index, so that a place in the body can be named by its file line.
   struct TBodyLine {
@@ -38,7 +39,8 @@ std::vector<std::string> ReadTemplateLines(const std::string& fileName);
 // "$macro " at the start of the line, a-z folded.
 bool IsHeaderLine(std::string_view line);
 // Reads the definition whose header is lines[index]; leaves index on its end
-// line. Throws EMacroError on a nested header or a missing end line.
+// line. Throws EMacroError on a nested header (placed at it) or a missing end
+// line (placed at the header); the place names no file.
 TMacroDefinition ReadDefinition(const std::vector<std::string>& lines, size_t& index);
 
 // The directory part of a file name, with its separator; empty when none.

@@ -66,6 +66,10 @@ std::shared_ptr<const TTemplateSet> MakeTemplateSet(const std::string& fileName,
   set->secureList_ = TSecureList(std::move(securityLines));
   set->Index();
   for (auto& macro : set->macros_)
+    if (!macro->Body().empty()) set->bodiesByAddress_.push_back(macro.get());
+  std::sort(set->bodiesByAddress_.begin(), set->bodiesByAddress_.end(),
+            [](const TMacro* a, const TMacro* b) { return a->Body().data() < b->Body().data(); });
+  for (auto& macro : set->macros_)
     if (macro->Body().size() >= TBraceIndex::kMinSize)
       set->indexes_.push_back(std::make_unique<TBraceIndex>(macro->Body()));
   std::sort(set->indexes_.begin(), set->indexes_.end(),
@@ -94,6 +98,25 @@ const TBraceIndex* TTemplateSet::IndexOf(std::string_view text) const {
   if (after == indexes_.begin()) return nullptr;
   const TBraceIndex& index = **(after - 1);
   return index.Holds(text) ? &index : nullptr;
+}
+
+std::pair<int, int> TTemplateSet::Locate(const char* source) const {
+  auto after = std::upper_bound(bodiesByAddress_.begin(), bodiesByAddress_.end(), source,
+                                [](const char* at, const TMacro* m) { return at < m->Body().data(); });
+  if (after != bodiesByAddress_.begin()) {
+    const TMacro* macro = *--after;
+    const std::string& body = macro->Body();
+    if (source >= body.data() + body.size()) return {0, 0};
+    const size_t offset = static_cast<size_t>(source - body.data());
+    const auto& lines = macro->Text.BodyLines;
+    auto line = std::upper_bound(lines.begin(), lines.end(), offset,
+                                 [](size_t at, const TMacroDefinition::TBodyLine& l) {
+                                   return at < l.Offset;
+                                 });
+    --line;
+    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
+  }
+  return {0, 0};
 }
 
 void TTemplateSet::Index() {

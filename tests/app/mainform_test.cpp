@@ -14,6 +14,7 @@
 #include <Qsci/qscilexeridl.h>
 #include <Qsci/qscilexerpascal.h>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -200,7 +201,7 @@ class MainformTest : public QObject {
   void menu_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("items");  // object names in menu order
-    QTest::newRow("File") << "&File" << "Open1 Recent1 Generate1 Update1 Save1 N1 Exit1";
+    QTest::newRow("File") << "&File" << "Open1 Recent1 Generate1 Update1 mnCheckTemplates Save1 N1 Exit1";
     QTest::newRow("Edit") << "Edit" << "mnSearch mnNext N3 mnGoToTemplate";
     QTest::newRow("Options") << "&Options" << "mnAutoGenerate mnClassicReader mnTraceTemplates mnIncludeDirs";
     QTest::newRow("Help") << "Help" << "N2 mnAbout";  // opens with its separator line
@@ -481,19 +482,24 @@ class MainformTest : public QObject {
     QTest::addColumn<QString>("message");       // the start of the message shown
     QTest::addColumn<int>("page");              // -1: the page in front before the command
     QTest::addColumn<bool>("serverChanged");
-    QTest::newRow("no security list") << "quorvan.txt" << QByteArray() << "Cannot open file " << -1 << false;
+    QTest::addColumn<QString>("problem");       // listed after the template's path; empty: nothing listed
+    QTest::newRow("no security list") << "quorvan.txt" << QByteArray() << "Cannot open file " << -1 << false << "";
     QTest::newRow("header inside a macro") << "quorvan.txt" << QByteArray("$macro main_S\nx\n$macro main_C\n$end\n")
-                                           << "Macro def without $END clause ! Line#2" << -1 << false;
+                                           << "Macro def without $END clause ! Line#2" << -1 << false
+                                           << ":3:1: error: Macro def without $END clause ! Line#2";
     QTest::newRow("file ends inside a macro") << "quorvan.txt" << QByteArray("$macro main_S\nx\n")
-                                              << "List index out of bounds" << -1 << false;
+                                              << "List index out of bounds" << -1 << false
+                                              << ":1:1: error: List index out of bounds (2)";
     QTest::newRow("main_S fails") << "quorvan.txt" << QByteArray("$macro main_S\n$loop Nothing\nx\n$end\n")
-                                  << "Unknown loop variable 'Nothing'" << 1 << false;
+                                  << "Unknown loop variable 'Nothing'" << 1 << false
+                                  << ":2:1: error: Unknown loop variable 'Nothing'!";
     QTest::newRow("main_C fails")
         << "quorvan.txt" << QByteArray("$macro main_S\nnew\n$end\n$macro main_C\n$loop Nothing\nx\n$end\n")
-        << "Unknown loop variable 'Nothing'" << 1 << true;
-    QTest::newRow("update: no security list") << "idl.ini" << QByteArray() << "Cannot open file " << -1 << false;
+        << "Unknown loop variable 'Nothing'" << 1 << true << ":5:1: error: Unknown loop variable 'Nothing'!";
+    QTest::newRow("update: no security list") << "idl.ini" << QByteArray() << "Cannot open file " << -1 << false << "";
     QTest::newRow("update: main fails") << "idl.ini" << QByteArray("$macro main\n$loop Nothing\nx\n$end\n")
-                                        << "Unknown loop variable 'Nothing'" << -1 << false;
+                                        << "Unknown loop variable 'Nothing'" << -1 << false
+                                        << ":2:1: error: Unknown loop variable 'Nothing'!";
   }
   void generateErrors() {
     QFETCH(QString, templateFile);
@@ -501,6 +507,7 @@ class MainformTest : public QObject {
     QFETCH(QString, message);
     QFETCH(int, page);
     QFETCH(bool, serverChanged);
+    QFETCH(QString, problem);
     OpenOrder();
     if (templates.isEmpty())
       QVERIFY(QFile::remove(TemplatePath("security.txt")));
@@ -520,6 +527,68 @@ class MainformTest : public QObject {
     QCOMPARE(Bytes(form_->meIDL), input);
     QCOMPARE(Bytes(form_->meServer), serverChanged ? QByteArray("new\r\n\r\n") : QByteArray("old meServer"));
     QCOMPARE(Bytes(form_->meClient), QByteArray("old meClient"));
+    // A template's error is listed at its line as well.
+    QCOMPARE(form_->Problems->isHidden(), problem.isEmpty());
+    if (!problem.isEmpty()) {
+      QCOMPARE(form_->Problems->count(), 1);
+      QCOMPARE(form_->Problems->item(0)->text(), TemplatePath(templateFile) + problem);
+    }
+  }
+
+  void templateErrorsJumpToTheTemplateAndGoOnceMended() {
+    OpenOrder();
+    const QByteArray broken = "comment\n$macro main_S\nunit x;\n  {SubStr|abc|one|1}\n$end\n";
+    WriteBytes(TemplatePath("quorvan.txt"), broken);
+    form_->Generate1Click();
+    QCOMPARE(dialogs_.Errors, QStringList("'one' is not a valid integer value"));
+    QCOMPARE(form_->Problems->count(), 1);
+    form_->ProblemsActivate(form_->Problems->item(0));
+    QVERIFY(form_->TemplateView && form_->TemplateView->isVisible());
+    QCOMPARE(Caret(form_->meTemplate), qMakePair(4, 3));
+    QCOMPARE(Bytes(form_->meTemplate), QByteArray(broken).replace("\n", "\r\n"));
+    form_->TemplateView->close();
+    // The reader's problems stay listed before the template's.
+    using quorvan::TDiagnostic;
+    form_->ShowDiagnostics({{TDiagnostic::TSeverity::Warning, "order.idl", 2, 1, "looked at"}});
+    QCOMPARE(form_->Problems->count(), 2);
+    QCOMPARE(form_->Problems->item(0)->text(), QString("order.idl:2:1: warning: looked at"));
+    WriteBytes(TemplatePath("quorvan.txt"), "$macro main_S\nunit x;\n$end\n");
+    form_->Generate1Click();
+    QCOMPARE(dialogs_.Errors.size(), 1);
+    QCOMPARE(form_->Problems->count(), 1);
+    QVERIFY(form_->TemplateProblems().empty());
+  }
+
+  void checkTemplatesListsWhatItFinds() {
+    WriteBytes(TemplatePath("quorvan.txt"),
+               "$macro main_S\nunit {ModuleName};\n$end\n$macro main_C\nclient {ModuleName};\n$end\n");
+    WriteBytes(TemplatePath("idl.ini"), "$macro main\nmodule {ModuleName}\n$end\n");
+    form_->mnCheckTemplates->trigger();  // without a module: the templates alone
+    QCOMPARE(dialogs_.Errors, QStringList());
+    QVERIFY(form_->Problems->isHidden());
+    QVERIFY(form_->statusBar()->currentMessage().contains("nothing found"));
+
+    OpenOrder();
+    WriteBytes(TemplatePath("quorvan.txt"),
+               "$macro main_S\nunit {ModuleName};\n  {Nothing}\n$end\n$macro main_C\n$loop Interfaces\n$end\n"
+               "$macro Left\n$end\n");
+    WriteBytes(TemplatePath("idl.ini"), "$macro main\nmodule {InterfaceName}\n$end\n");
+    form_->mnCheckTemplates->trigger();
+    QCOMPARE(dialogs_.Errors, QStringList());
+    QStringList texts;
+    for (int i = 0; i < form_->Problems->count(); ++i) texts << form_->Problems->item(i)->text();
+    const QString generate = TemplatePath("quorvan.txt"), update = TemplatePath("idl.ini");
+    QCOMPARE(texts, QStringList({generate + ":3:3: warning: 'Nothing' names no built-in or macro: the call gives the name as text",
+                                 generate + ":8:1: warning: macro 'Left' is never called from main_S, main_C",
+                                 update + ":2:8: warning: the output of main for " + kDataDir +
+                                     "/order.idl holds the marker '{InterfaceName Error, Interface=nil}' (main)"}));
+    form_->ProblemsActivate(form_->Problems->item(2));
+    QVERIFY(form_->TemplateView && form_->TemplateView->isVisible());
+    QVERIFY(form_->TemplateView->windowTitle().startsWith("idl.ini"));
+    QCOMPARE(Caret(form_->meTemplate), qMakePair(2, 8));
+    // A command that works keeps the warnings.
+    form_->Generate1Click();
+    QCOMPARE(form_->Problems->count(), 3);
   }
 
   void save_data() {

@@ -125,20 +125,21 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
     std::string idl;
     std::string macro;
     std::string message;
+    std::string place;  // "LINE:COL" in the template: printed as compilers print errors
   } cases[] = {
       {"broken macro", "$macro main_S\n$macro x\n$end\n", "t2.txt", kIdl, "main_S",
-       "Macro def without $END clause ! Line#1"},
-      {"no end line", "$macro main_S\nx\n", "t2.txt", kIdl, "main_S", "List index out of bounds (2)"},
-      {"unknown loop", "$macro main_S\n$loop Classes\n$end\n", "t2.txt", kIdl, "main_S",
-       "Unknown loop variable 'Classes'!"},
-      {"conversion", "$macro main_S\n{SubStr|abc|one|2}\n$end\n", "t2.txt", kIdl, "main_S",
-       "'one' is not a valid integer value"},
+       "Macro def without $END clause ! Line#1", "2:1"},
+      {"no end line", "$macro main_S\nx\n", "t2.txt", kIdl, "main_S", "List index out of bounds (2)", "1:1"},
+      {"unknown loop", "$macro main_S\nx\n$loop Classes\n$end\n", "t2.txt", kIdl, "main_S",
+       "Unknown loop variable 'Classes'!", "3:1"},
+      {"conversion", "$macro main_S\nab {SubStr|abc|one|2}\n$end\n", "t2.txt", kIdl, "main_S",
+       "'one' is not a valid integer value", "2:4"},
       {"self recursion", "$macro main_S\n{main_S}\n$end\n", "t2.txt", kIdl, "main_S",
-       "Macro nesting too deep in 'main_S'"},
+       "Macro nesting too deep in 'main_S'", "2:1"},
       {"missing security list", "$macro main_S\n$end\n", "nosec/t.txt", kIdl, "main_S",
-       "Cannot open file " + Path("nosec/") + "security.txt"},
+       "Cannot open file " + Path("nosec/") + "security.txt", ""},
       {"no module", "$macro main_S\n$end\n", "t2.txt", "// nothing declared\n", "main_S",
-       "No module declaration in " + Path("input.idl")},
+       "No module declaration in " + Path("input.idl"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +155,8 @@ TEST_F(GenerateCli, FailuresExitWithTheMessageAndWriteNothing) {
       TRun run = Run(args);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "quorvanc: " + c.message + "\n");
+      EXPECT_EQ(run.err, c.place.empty() ? "quorvanc: " + c.message + "\n"
+                                         : templateName + ":" + c.place + ": error: " + c.message + "\n");
       EXPECT_TRUE(fs::is_empty(dir_ / "out"));
     }
   }

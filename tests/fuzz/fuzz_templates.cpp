@@ -2,7 +2,8 @@
 // engine (compiled template sets and plans) and once by the walking expander
 // that looks up and runs each call as it meets it. Both must give the same
 // text (or the same error) at every step, as the differential test demands
-// of its generated templates.
+// of its generated templates. Then the check of quorvanc check reads the
+// same template: it reports, and never fails.
 //
 // Input: the template file's text; when it holds a line "#idl", the text
 // after that line is read as IDL and its module used instead of the small
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "model/errors.h"
 #include "reader/idlparse.h"
+#include "templates/check.h"
 #include "templates/engine.h"
 #include "templates/walking.h"
 
@@ -172,5 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "step %zu\nengine:\n%s\nwalking expander:\n%s\n", step, a.c_str(), b.c_str());
     fuzz::Fail("the engine and the walking expander differ");
   }
+  std::shared_ptr<const TTemplateSet> set;
+  try {
+    set = LoadTemplates(file);
+  } catch (const EQuorvanError&) {
+    return 0;  // the load's error, compared above
+  }
+  TCheckOptions options;
+  options.Module = &module;
+  CheckTemplates(*set, options);
   return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "reader/idlparse.h"
 #include "reader/reader.h"
+#include "templates/check.h"
 #include "templates/engine.h"
 
 namespace quorvan {
@@ -210,6 +211,23 @@ TEST(ShippedTemplates, OutputHoldsNoMarkerOrUnexpandedCall) {
       std::string text = Expand(*module, f.templateFile, f.macro);
       EXPECT_EQ(Leftovers(text), std::vector<std::string>());
       EXPECT_EQ(text.find('\n'), std::string::npos) << "generated lines end with CR alone";
+    }
+  }
+}
+
+TEST(ShippedTemplates, CheckFindsNothing) {
+  for (const char* templateFile : {"quorvan.txt", "idl.ini"}) {
+    const auto set = LoadTemplates((kDataDir / templateFile).string());
+    std::vector<std::unique_ptr<TModule>> modules;
+    std::vector<const TModule*> runs = {nullptr};  // the template alone, then over each example
+    for (const TOutputCase& c : kOutputCases) runs.push_back((modules.emplace_back(Parse(c.idl))).get());
+    for (const TModule* module : runs) {
+      SCOPED_TRACE(std::string(templateFile) + (module ? " over " + std::string(module->Name) : ""));
+      TCheckOptions options;
+      options.Module = module;
+      std::string printed;
+      for (const TDiagnostic& d : CheckTemplates(*set, options)) printed += FormatDiagnostic(d) + "\n";
+      EXPECT_EQ(printed, "");
     }
   }
 }
