@@ -8,7 +8,10 @@
 #   bash scripts/corpus.sh [WORKDIR]      # default build/corpus; quorvanc from build/bin
 #
 # Prints one line per file that is not complete (with its diagnostics in
-# WORKDIR/diagnostics/), then the figures.
+# WORKDIR/diagnostics/), then the figures. Then generates the Pascal units of
+# every file with the shipped template and compiles them with fpc -Mdelphi:
+# one line per file that fails (its units and fpc's output in
+# WORKDIR/pascal/), then the share that compiles.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -139,3 +142,33 @@ for kind, f in figures.items():
     print(f"{kind}: {f['files']} files, {f['complete']}/{read} complete ({share:.1f} %), "
           f"{f['crash']} crashes or hangs, {f['peer']} the peer could not read")
 EOF
+
+# Pascal: both generated units of each file compile with fpc -Mdelphi; the
+# units of the files it includes are generated beside them.
+: > "$work/pascal.txt"
+pascal_check() {  # kind file
+  local kind=$1 file=$2 dir unit included status=OK
+  dir="$work/pascal/$kind-$(basename "$file" .idl)"
+  rm -rf "$dir" && mkdir -p "$dir/out"
+  cp "$root/data/QuorvanRuntime.pas" "$dir/"
+  local includes=(-I "$(dirname "$file")" -I "$corba" -I "$corba/COS" -I "$com")
+  if ! timeout 60 "$quorvanc" generate "${includes[@]}" "$file" --dir "$dir" --force \
+      --depfile "$dir/units.d" > "$dir/units.txt" 2> "$dir/generate.txt"; then
+    status=GENERATE
+  else
+    for included in $(grep -o '[^ ]*\.idl' "$dir/units.d" | sort -u); do
+      [ "$included" = "$file" ] || timeout 60 "$quorvanc" generate "${includes[@]}" "$included" \
+        --dir "$dir" >/dev/null 2>&1 || true
+    done
+    for unit in $(tac "$dir/units.txt"); do
+      timeout 120 fpc -Mdelphi "-FE$dir/out" "-Fu$dir" "$unit" > "$dir/fpc.txt" 2>&1 || { status=COMPILE; break; }
+    done
+  fi
+  echo "$kind $status $file" >> "$work/pascal.txt"
+  [ "$status" = OK ] || echo "$kind PASCAL $status $file; see $dir"
+}
+for file in $(find "$corba" -name '*.idl' | sort); do pascal_check corba "$file"; done
+for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do pascal_check com "$file"; done
+awk '{ n[$1]++; if ($2 == "OK") ok[$1]++ }
+     END { for (k in n) printf "%s Pascal: %d/%d files compile with fpc -Mdelphi (%.1f %%)\n", k, ok[k], n[k], 100 * ok[k] / n[k] }' \
+  "$work/pascal.txt"

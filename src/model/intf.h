@@ -38,6 +38,10 @@ struct TSourcePos {
 struct TSourceFile {
   std::string Path;        // as opened
   std::string IncludedAs;  // as written in #include / import; empty for the file itself
+  // The name of the module the file gives when read itself (its first
+  // top-level module or library, else its file stem): an included file's
+  // declarations live in the units generated from it under that name.
+  std::string ModuleName;
 };
 
 // Positions of list items by folded name (a-z as A-Z), first item wins. Short

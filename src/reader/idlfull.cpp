@@ -232,6 +232,9 @@ class TFullParser : public idl::TTokenCursor {
 
   // Reads every definition; false when the file declares nothing at all.
   bool Run(std::string_view fileStem);
+  // The first top-level module or library of each file read, by file index
+  // (empty where none).
+  const std::vector<std::string_view>& FileModules() const { return fileModules_; }
 
   const TToken& Token() const override { return tok_; }
   const TToken& PeekNext() override { return Peek(); }
@@ -277,6 +280,11 @@ class TFullParser : public idl::TTokenCursor {
   void SkipStatement();
   void SkipBalanced();  // from "{" to its "}" (when at one)
   bool Ours(const TToken& at) const { return at.File == 0; }
+  // Notes the first top-level module or library of the token's file.
+  void NoteFileModule(const TToken& name) {
+    if (fileModules_.size() <= name.File) fileModules_.resize(name.File + 1u);
+    if (fileModules_[name.File].empty()) fileModules_[name.File] = name.Text;
+  }
   TModule& Target(const TToken& at) { return Ours(at) ? module_ : external_; }
   std::string_view Intern(std::string_view text);
   std::string_view TextOf(const std::vector<TToken>& tokens);
@@ -359,6 +367,7 @@ class TFullParser : public idl::TTokenCursor {
   std::vector<TValue> values_;
   TViewMap<bool> interned_;
   std::string_view firstModule_, library_;
+  std::vector<std::string_view> fileModules_;  // by file index
   bool declared_ = false;
   std::string scratch_;
   std::vector<TParameter> parameters_;  // of the operation being read
@@ -674,6 +683,7 @@ void TFullParser::Module() {
     return;
   }
   if (firstModule_.empty() && Ours(name) && scope_.empty()) firstModule_ = name.Text;
+  if (scope_.empty()) NoteFileModule(name);
   bool isNew = false;
   Declare(name.Text, TSymbol::TKind::Module, name, isNew);
   const size_t saved = scope_.size();
@@ -700,6 +710,7 @@ void TFullParser::Library(const TAttributes&) {
     return;
   }
   if (library_.empty() && Ours(name)) library_ = name.Text;
+  NoteFileModule(name);
   Advance();
   if (!Expect("{")) return;
   Definitions(nullptr);
@@ -1651,6 +1662,13 @@ TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TR
     const std::string stem = std::filesystem::path(fileName).stem().string();
     const bool declared = parser.Run(stem);
     module->Files = pp.Files();
+    for (size_t i = 0; i < module->Files.size(); ++i) {
+      TSourceFile& file = module->Files[i];
+      file.ModuleName = i == 0 ? std::string(module->Name)
+                        : i < parser.FileModules().size() && !parser.FileModules()[i].empty()
+                            ? std::string(parser.FileModules()[i])
+                            : std::filesystem::path(file.Path).stem().string();
+    }
     for (const TSourceFile& file : module->Files) result.FilesRead.push_back(file.Path);
     if (declared) result.Module = std::move(module);
   }

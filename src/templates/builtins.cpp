@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <unordered_set>
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -65,6 +67,12 @@ constexpr TBuiltinName kBuiltins[] = {
     {"ConstType", TBuiltin::ConstType},
     {"SequenceDecls", TBuiltin::SequenceDecls},
     {"TypeDefType", TBuiltin::TypeDefType},
+    {"FieldLabels", TBuiltin::FieldLabels},
+    {"PascalOtherParents", TBuiltin::PascalOtherParents},
+    {"PascalResult", TBuiltin::PascalResult},
+    {"PascalDirective", TBuiltin::PascalDirective},
+    {"PascalParamType", TBuiltin::PascalParamType},
+    {"IncludedModules", TBuiltin::IncludedModules},
 };
 
 struct TTypeName {
@@ -147,6 +155,76 @@ std::string ParameterName(const TGenerationContext& ctx, std::string_view name) 
                             NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
 }
 
+// The Pascal type of an IDL type text in the module: a pointer to an
+// interface (COM's IThing*, IUnknown*) is the Pascal interface type, which
+// is a reference already.
+std::string PascalTypeIn(const TModule* module, std::string_view idlType) {
+  std::string_view type = Trim(idlType);
+  if (!type.empty() && type.back() == '*') {
+    const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
+    const std::string pascalPointee = pascal::TypeName(pointee);
+    if (pascalPointee == "IInterface" || pascalPointee == "IDispatch" ||
+        (module && module->FindInterface(pointee)))
+      return pascalPointee;
+  }
+  return pascal::TypeName(type);
+}
+
+// Whether a COM attribute list ("out, retval", "in, size_is(n)") holds the word.
+bool HasAttribute(std::string_view attributes, std::string_view word) {
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= attributes.size(); ++i) {
+    const char c = i < attributes.size() ? attributes[i] : ',';
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c != ',' || depth > 0) continue;
+    std::string_view item = Trim(attributes.substr(start, i - start));
+    item = Trim(item.substr(0, item.find('(')));
+    if (SameName(item, word)) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+// An operation of a COM interface (one with the Microsoft flavour's
+// attribute list, or a dispinterface) that returns HRESULT is safecall in
+// Pascal: the HRESULT is the caller's exception, not a result.
+bool IsSafecall(const TInterface* intf, const TMethod& method) {
+  return intf && (!intf->Attributes.empty() || intf->Kind == "dispinterface") &&
+         method.ReturnType == "HRESULT";
+}
+
+// The last parameter of a safecall operation when it is [retval]: it becomes
+// the Pascal function's result.
+const TParameter* RetvalParameter(const TInterface* intf, const TMethod& method) {
+  if (!IsSafecall(intf, method) || method.ParameterCount() == 0) return nullptr;
+  const TParameter& last = method.Parameter(method.ParameterCount() - 1);
+  return HasAttribute(last.Details->Attributes, "retval") ? &last : nullptr;
+}
+
+// The parameters Pascal declares: all but a [retval] one.
+int PascalParameterCount(const TInterface* intf, const TMethod& method) {
+  return method.ParameterCount() - (RetvalParameter(intf, method) ? 1 : 0);
+}
+
+// The Pascal type of a parameter: COM passes out and in-out values through
+// a pointer (long* count), which Pascal's out and var parameters are already.
+std::string ParameterPascalType(const TModule* module, const TParameter& parameter) {
+  std::string_view type = Trim(parameter.ParamType);
+  if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty() &&
+      type.back() == '*')
+    type.remove_suffix(1);
+  return PascalTypeIn(module, type);
+}
+
+// The Pascal result type of an operation; empty for a procedure.
+std::string ResultPascalType(const TModule* module, const TInterface* intf, const TMethod& method) {
+  if (!IsSafecall(intf, method)) return PascalTypeIn(module, method.ReturnType);
+  const TParameter* retval = RetvalParameter(intf, method);
+  return retval ? ParameterPascalType(module, *retval) : std::string();
+}
+
 // One rule for every parameter: in (or anything unknown) is const, inout var.
 std::string_view PascalModifier(std::string_view direction) {
   if (direction == "out") return "out";
@@ -162,7 +240,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, const TMethod& me
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ": " + pascal::TypeName(p.ParamType);
+    std::string tail = ": " + ParameterPascalType(ctx.CurrentModule, p);
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -255,7 +333,98 @@ bool NamesTypeDef(const TModule& module, std::string_view pascalName) {
   return false;
 }
 
+// Whether a value of the IDL type is managed in Pascal (strings, dynamic
+// arrays, interfaces, variants, records holding one), which a variant part
+// of a record cannot hold. A name the module does not declare counts as
+// managed: it may be anything.
+bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 0) {
+  std::string_view type = Trim(idlType);
+  if (!pascal::SequenceElement(type).empty()) return true;
+  if (const size_t bracket = type.find('['); bracket != std::string_view::npos)
+    type = Trim(type.substr(0, bracket));  // a fixed array is managed as its element is
+  if (type.empty()) return true;
+  if (pascal::IsBasicType(type) || type.back() == '*') {
+    const std::string pascalType = pascal::TypeName(type);
+    for (std::string_view managed : {"AnsiString", "WideString", "OleVariant", "IInterface", "IDispatch"})
+      if (pascalType == managed) return true;
+    return false;
+  }
+  if (type.rfind("string<", 0) == 0 || type.rfind("wstring<", 0) == 0) return true;
+  if (depth > 64 || module.FindInterface(type)) return true;
+  const size_t colon = type.rfind(':');
+  const std::string_view name = colon == std::string_view::npos ? type : type.substr(colon + 1);
+  for (int i = 0; i < module.TypeDefCount(); ++i) {
+    const TTypeDef& def = module.TypeDef(i);
+    if (!SameName(def.Name, name)) continue;
+    if (def.Kind == "enum" || def.Kind == "exception") return false;  // an ordinal, a class reference
+    if (def.Kind == "struct" || def.Kind == "union") {
+      for (int j = 0; j < def.FieldCount(); ++j)
+        if (IsManagedType(module, def.Field(j).FieldType, depth + 1)) return true;
+      return false;
+    }
+    return IsManagedType(module, AliasedType(def), depth + 1);
+  }
+  return true;
+}
+
+// The parents an interface names: the full reader's list, else the one the
+// classic reader keeps.
+std::vector<std::string_view> ParentNames(const TInterface& intf) {
+  if (!intf.Parents.empty()) return {intf.Parents.begin(), intf.Parents.end()};
+  if (intf.Parent.empty()) return {};
+  return {intf.Parent};
+}
+
+// Adds the interface and its ancestors that the module declares, each once.
+void AddLineage(const TModule& module, const TInterface* intf, std::vector<const TInterface*>& into,
+                std::unordered_set<const TInterface*>& seen) {
+  std::vector<const TInterface*> pending{intf};
+  while (!pending.empty()) {
+    const TInterface* next = pending.back();
+    pending.pop_back();
+    if (!next || !seen.insert(next).second) continue;
+    into.push_back(next);
+    const std::vector<std::string_view> parents = ParentNames(*next);
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it)
+      pending.push_back(module.FindInterface(*it));
+  }
+}
+
+bool DeclaresMethod(const TInterface& intf, const TMethod* method) {
+  return intf.MethodCount() > 0 && std::less_equal<const TMethod*>()(&intf.Method(0), method) &&
+         std::less_equal<const TMethod*>()(method, &intf.Method(intf.MethodCount() - 1));
+}
+
+// The interface of the module that declares the method, if any.
+const TInterface* DeclaringInterface(const TModule* module, const TMethod* method) {
+  for (int i = 0; module && i < module->InterfaceCount(); ++i)
+    if (DeclaresMethod(module->Interface(i), method)) return &module->Interface(i);
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterface& intf) {
+  std::vector<const TMethod*> methods;
+  const std::vector<std::string_view> parents = ParentNames(intf);
+  if (!module || parents.size() < 2) return methods;
+  std::vector<const TInterface*> inherited, repeated;
+  std::unordered_set<const TInterface*> seen{&intf};
+  inherited.push_back(&intf);
+  AddLineage(*module, module->FindInterface(parents[0]), inherited, seen);
+  for (size_t i = 1; i < parents.size(); ++i)
+    AddLineage(*module, module->FindInterface(parents[i]), repeated, seen);
+  std::unordered_set<std::string> names;  // NameKey
+  for (const TInterface* source : repeated) {
+    for (int m = 0; m < source->MethodCount(); ++m) {
+      const TMethod& method = source->Method(m);
+      bool known = false;
+      for (const TInterface* own : inherited) known = known || own->FindMethod(method.Name);
+      if (!known && names.insert(NameKey(method.Name)).second) methods.push_back(&method);
+    }
+  }
+  return methods;
+}
 
 std::vector<std::string_view> BuiltinNames() {
   std::vector<std::string_view> names;
@@ -335,6 +504,7 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::PascalName:
       return 2;
     case TBuiltin::Macro:
+    case TBuiltin::IncludedModules:
     case TBuiltin::PascalType:
     case TBuiltin::SequenceDecls:
       return 1;
@@ -442,12 +612,20 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       }
       break;
     }
-    case TBuiltin::IsSecure:
-      out.append(ctx.CurrentInterface && ctx.CurrentMethod &&
-                         IsSecureMethod(host.Secure, *ctx.CurrentInterface, *ctx.CurrentMethod)
-                     ? "Y"
-                     : "N");
+    case TBuiltin::IsSecure: {
+      // An operation repeated from another parent (ParentMethods) is also
+      // secured by its own interface's entry.
+      bool secure = false;
+      if (ctx.CurrentInterface && ctx.CurrentMethod) {
+        secure = IsSecureMethod(host.Secure, *ctx.CurrentInterface, *ctx.CurrentMethod);
+        const TInterface* declaring = secure || DeclaresMethod(*ctx.CurrentInterface, ctx.CurrentMethod)
+                                          ? nullptr
+                                          : DeclaringInterface(ctx.CurrentModule, ctx.CurrentMethod);
+        secure = secure || (declaring && IsSecureMethod(host.Secure, *declaring, *ctx.CurrentMethod));
+      }
+      out.append(secure ? "Y" : "N");
       break;
+    }
     case TBuiltin::Macro:
       out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args[0])
                                    : "{Macro Error, Module=nil}");
@@ -500,7 +678,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::PascalType: {
       std::string type;
       evaluate(0, type);
-      out.append(pascal::TypeName(type));
+      out.append(PascalTypeIn(ctx.CurrentModule, type));
       break;
     }
     case TBuiltin::LBrace:
@@ -519,28 +697,29 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
         out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
       } else {
-        out.append(pascal::Identifier(name, SameName(args[1], "member")
-                                                ? pascal::TNameRole::Member
-                                                : pascal::TNameRole::Plain));
+        const pascal::TNameRole role = SameName(args[1], "member")      ? pascal::TNameRole::Member
+                                       : SameName(args[1], "exception") ? pascal::TNameRole::ExceptionField
+                                                                        : pascal::TNameRole::Plain;
+        out.append(pascal::Identifier(name, role));
       }
       break;
     }
     case TBuiltin::PascalParams:
       if (!ctx.CurrentMethod) {
         out.append("{PascalParams Error, Method=nil}");
-      } else if (ctx.CurrentMethod->ParameterCount() > 0) {
-        out.append("(")
-            .append(PascalParameterList(ctx, *ctx.CurrentMethod, ctx.CurrentMethod->ParameterCount()))
-            .append(")");
+      } else if (const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
+                 count > 0) {
+        out.append("(").append(PascalParameterList(ctx, *ctx.CurrentMethod, count)).append(")");
       }
       break;
     case TBuiltin::PascalArgs:
       if (!ctx.CurrentMethod) {
         out.append("{PascalArgs Error, Method=nil}");
       } else {
-        for (int i = 0; i < ctx.CurrentMethod->ParameterCount(); ++i)
+        const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
+        for (int i = 0; i < count; ++i)
           out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, ctx.CurrentMethod->Parameter(i).Name));
-        if (ctx.CurrentMethod->ParameterCount() > 0) out += ')';
+        if (count > 0) out += ')';
       }
       break;
     case TBuiltin::PascalIndex: {
@@ -557,7 +736,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
                                   ? ctx.CurrentInterface->FindMethod(property.Setter)
                                   : nullptr;
       const TMethod* source = getter ? getter : setter;
-      const int count = !source ? 0 : source == getter ? source->ParameterCount()
+      const int count = !source ? 0 : source == getter ? PascalParameterCount(ctx.CurrentInterface, *source)
                                                        : source->ParameterCount() - 1;
       if (count > 0) out.append("[").append(PascalParameterList(ctx, *source, count)).append("]");
       break;
@@ -574,9 +753,17 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
         out.append("{PascalParentClass Error, Interface=nil}");
         break;
       }
-      const TInterface* parent = ctx.CurrentModule->FindInterface(ctx.CurrentInterface->Parent);
+      const TModule& module = *ctx.CurrentModule;
+      const std::string_view parentName = ctx.CurrentInterface->Parent;
+      const TInterface* parent = module.FindInterface(parentName);
+      const std::string pascalParent = pascal::Identifier(parentName);
       if (parent && parent != ctx.CurrentInterface) {
-        out.append(ClassNameOf(*ctx.CurrentModule, *parent));
+        out.append(ClassNameOf(module, *parent));
+      } else if (!parent && module.Files.size() > 1 && pascalParent != "IInterface" &&
+                 !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
+        // Declared in an included file: the implementation class of its
+        // server unit, named by the default rule.
+        out.append("T").append(WithoutLeadingI(pascalParent));
       } else {
         out.append("QuorvanRuntime.TCorbaDispatch");
       }
@@ -605,6 +792,79 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::TypeDefType:
       out.append(ctx.CurrentTypeDef ? AliasedType(*ctx.CurrentTypeDef)
                                     : "{TypeDefType Error, TypeDef=nil}");
+      break;
+    case TBuiltin::FieldLabels:
+      // A union branch's case labels as Pascal constants ("1, 2", 'a', an
+      // enum member's identifier); empty for a branch that must be a plain
+      // field of the record: the default branch, and one of a managed type.
+      if (!ctx.CurrentField || !ctx.CurrentModule) {
+        out.append("{FieldLabels Error, Field=nil}");
+      } else if (!IsManagedType(*ctx.CurrentModule, ctx.CurrentField->FieldType)) {
+        std::string labels;
+        std::string_view rest = ctx.CurrentField->Labels;
+        bool isDefault = false;
+        for (bool first = true; !rest.empty(); first = false) {
+          const size_t comma = rest.find(',');
+          std::string_view label = Trim(rest.substr(0, comma));
+          rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+          isDefault |= label == "default";
+          if (!first) labels.append(", ");
+          labels.append(pascal::Literal(label));
+        }
+        if (!isDefault) out.append(labels);
+      }
+      break;
+    case TBuiltin::PascalOtherParents:
+      // The second and later parents, which a Pascal interface type cannot
+      // name but a class can implement.
+      if (!ctx.CurrentInterface) {
+        out.append("{PascalOtherParents Error, Interface=nil}");
+      } else {
+        const std::vector<std::string_view> parents = ParentNames(*ctx.CurrentInterface);
+        for (size_t i = 1; i < parents.size(); ++i)
+          out.append(i > 1 ? ", " : "").append(pascal::Identifier(parents[i]));
+      }
+      break;
+    case TBuiltin::IncludedModules:
+      // The modules of the included files, other than the current one, each
+      // once and followed by the argument: "BaseClient, OtherClient".
+      if (!ctx.CurrentModule) {
+        out.append("{IncludedModules Error, Module=nil}");
+      } else {
+        const std::vector<TSourceFile>& files = ctx.CurrentModule->Files;
+        std::string_view separator;
+        for (size_t i = 1; i < files.size(); ++i) {
+          const std::string& name = files[i].ModuleName;
+          bool known = name.empty() || SameName(name, ctx.CurrentModule->Name);
+          for (size_t j = 1; j < i && !known; ++j) known = SameName(files[j].ModuleName, name);
+          if (known) continue;
+          out.append(separator).append(name).append(args[0]);
+          separator = ", ";
+        }
+      }
+      break;
+    case TBuiltin::PascalResult:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalResult Error, Method=nil}");
+      } else {
+        out.append(ResultPascalType(ctx.CurrentModule, ctx.CurrentInterface, *ctx.CurrentMethod));
+      }
+      break;
+    case TBuiltin::PascalDirective:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalDirective Error, Method=nil}");
+      } else if (IsSafecall(ctx.CurrentInterface, *ctx.CurrentMethod)) {
+        out.append("safecall");
+      }
+      break;
+    case TBuiltin::PascalParamType:
+      // Empty for the [retval] parameter, which Pascal declares as the result.
+      if (!ctx.CurrentParameter) {
+        out.append("{PascalParamType Error, Parameter=nil}");
+      } else if (!ctx.CurrentMethod ||
+                 RetvalParameter(ctx.CurrentInterface, *ctx.CurrentMethod) != ctx.CurrentParameter) {
+        out.append(ParameterPascalType(ctx.CurrentModule, *ctx.CurrentParameter));
+      }
       break;
     case TBuiltin::SequenceDecls:
       // "basic": the sequences of basic types and interfaces, declared

@@ -29,7 +29,8 @@ enum class TBuiltin {
   InterfaceRawName, InterfaceRawParent, InterfaceGUID, PascalType, LBrace, RBrace,
   // Pascal names, parameter lists and literals (templates/pascal.h).
   PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
-  ConstLiteral, ConstType, SequenceDecls, TypeDefType,
+  ConstLiteral, ConstType, SequenceDecls, TypeDefType, FieldLabels, PascalOtherParents,
+  PascalResult, PascalDirective, PascalParamType, IncludedModules,
 };
 
 // The names of the built-ins in lookup order.
@@ -116,6 +117,13 @@ class TBuiltinHost {
  protected:
   ~TBuiltinHost() = default;
 };
+
+// The operations that the Pascal interface of intf repeats from its second
+// and later IDL parents (a Pascal interface has one parent): those of each
+// such parent and its ancestors that neither intf nor its first parent's
+// line brings, each name once. Parents the module does not declare add
+// nothing.
+std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterface& intf);
 
 // Appends what the built-in gives for these arguments.
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out);

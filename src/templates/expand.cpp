@@ -562,6 +562,13 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
       ForEachItem(ctx.CurrentMethod, intf->MethodCount(),
                   [&](int i) -> const TMethod& { return intf->Method(i); }, plan, out);
       break;
+    case TLoopKind::ParentMethods: {
+      if (missing(intf, "{GenerateLoop Error, Interface=nil}")) break;
+      const std::vector<const TMethod*> methods = ParentMethods(module, *intf);
+      ForEachItem(ctx.CurrentMethod, static_cast<int>(methods.size()),
+                  [&](int i) -> const TMethod& { return *methods[i]; }, plan, out);
+      break;
+    }
     case TLoopKind::Properties:
       if (missing(intf, "{GenerateLoop Error, Interface=nil}")) break;
       ForEachItem(ctx.CurrentProperty, intf->PropertyCount(),

@@ -439,6 +439,14 @@ bool IsObjectMember(std::string_view word) {
              "FRefCount"});
 }
 
+bool IsExceptionMember(std::string_view word) {
+  return InFoldedList(word, {"Message", "HelpContext", "MessagePtr", "InnerException", "StackTrace",
+                             "StackInfo", "BaseException", "GetBaseException", "CreateFmt",
+                             "CreateRes", "CreateResFmt", "CreateHelp", "CreateFmtHelp",
+                             "CreateResHelp", "CreateResFmtHelp", "RaiseOuterException",
+                             "ThrowOuterException", "GetStackInfoStringProc"});
+}
+
 std::string Identifier(std::string_view idlName, TNameRole role, bool memberName) {
   std::string_view name = Trim(idlName);
   if (size_t colons = name.rfind("::"); colons != std::string_view::npos) name.remove_prefix(colons + 2);
@@ -448,9 +456,12 @@ std::string Identifier(std::string_view idlName, TNameRole role, bool memberName
   // Default is the intrinsic that generated bodies call; a name of the
   // module would hide it.
   bool rename = SameName(name, "Default");
-  if (role == TNameRole::Member) rename |= IsObjectMember(name);
+  if (role == TNameRole::Member || role == TNameRole::ExceptionField) rename |= IsObjectMember(name);
+  if (role == TNameRole::ExceptionField) rename |= IsExceptionMember(name);
   if (role == TNameRole::Parameter) {
-    rename |= memberName || SameName(name, "Result") || SameName(name, "Self");
+    // Free Pascal's objfpc mode refuses a parameter named like a member of
+    // the class, TObject's included.
+    rename |= memberName || SameName(name, "Result") || SameName(name, "Self") || IsObjectMember(name);
   }
   if (rename) {
     out += '_';  // a name ending in "_" is never reserved

@@ -15,6 +15,7 @@ enum class TNameRole {
   Plain,      // types, constants, enum members, record fields
   Member,     // operations and properties: they must not hide TObject's members
   Parameter,  // parameters: Result and Self are taken inside a method
+  ExceptionField,  // fields of an exception class: they must not hide Exception's members
 };
 
 // A reserved word of Delphi or of Free Pascal in any mode (folded a-z).
@@ -22,13 +23,17 @@ bool IsReservedWord(std::string_view word);
 // A public member of TObject or TInterfacedObject that a class member of the
 // same name would hide.
 bool IsObjectMember(std::string_view word);
+// A public member of SysUtils' Exception (Delphi's or Free Pascal's) beyond
+// those of TObject.
+bool IsExceptionMember(std::string_view word);
 
 // The Pascal identifier for an IDL name:
 // - a reserved word gets "&" in front (both compilers read &type as type);
 // - Default (the intrinsic generated code calls), a member that would hide
-//   a TObject member, and a parameter named Result
-//   or Self or named like a member of its interface (memberName: Free
-//   Pascal's objfpc mode refuses that), get "_" appended;
+//   a TObject member (or an Exception member, for an exception's field),
+//   and a parameter named Result or Self, like a TObject member, or like a
+//   member of its interface (memberName: Free Pascal's objfpc mode refuses
+//   that), get "_" appended;
 // - a scoped name keeps its last part; a leading "_" (IDL's escape) is dropped.
 std::string Identifier(std::string_view idlName, TNameRole role = TNameRole::Plain,
                        bool memberName = false);

@@ -35,6 +35,7 @@ TLoopKind LoopKindOf(std::string_view loop) {
       {"Macros", TLoopKind::Macros},         {"Methods", TLoopKind::Methods},
       {"Properties", TLoopKind::Properties}, {"Parameters", TLoopKind::Parameters},
       {"Fields", TLoopKind::Fields},         {"Members", TLoopKind::Members},
+      {"ParentMethods", TLoopKind::ParentMethods},
   };
   if (loop.empty()) return TLoopKind::Once;
   for (const TLoopName& row : kLoops)

@@ -128,12 +128,16 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
       ForEachItem(ctx.CurrentMacro, module->Macros.Count(),
                   [&](int i) -> const std::string& { return module->Macros.Line(i); }, expand);
     }
-  } else if (is("Methods") || is("Properties")) {
+  } else if (is("Methods") || is("Properties") || is("ParentMethods")) {
     if (!intf) {
       out += "{GenerateLoop Error, Interface=nil}";
     } else if (is("Methods")) {
       ForEachItem(ctx.CurrentMethod, intf->MethodCount(),
                   [&](int i) -> const TMethod& { return intf->Method(i); }, expand);
+    } else if (is("ParentMethods")) {
+      const std::vector<const TMethod*> methods = ParentMethods(module, *intf);
+      ForEachItem(ctx.CurrentMethod, static_cast<int>(methods.size()),
+                  [&](int i) -> const TMethod& { return *methods[i]; }, expand);
     } else {
       ForEachItem(ctx.CurrentProperty, intf->PropertyCount(),
                   [&](int i) -> const TProperty& { return intf->Property(i); }, expand);

@@ -23,7 +23,9 @@ prefix=$work/prefix
 cmake --install "$quorvan_build" --prefix "$prefix" >/dev/null
 project=$work/project
 cp -r "$examples/build/$kind" "$project"
-# The IDL file includes another, which the build learns of only from the depfile.
+# The IDL file includes another, which the build learns of only from the
+# depfile. The bank units use the units of the included file, which the
+# build generates too.
 printf 'typedef long TExtra;\r\n' >"$project/extra.idl"
 { printf '#include "extra.idl"\r\n'; cat "$examples/bank.idl"; } >"$project/bank.idl"
 
@@ -32,7 +34,7 @@ case $kind in
     # The installed default template: the build learns of it only from the depfile.
     template=$prefix/lib/quorvan/quorvan.txt
     cmake -S "$project" -B "$work/build" -G Ninja "-DCMAKE_PREFIX_PATH=$prefix" \
-      "-DBANK_IDL=$project/bank.idl" >/dev/null
+      "-DBANK_IDL=$project/bank.idl;$project/extra.idl" >/dev/null
     units=$work/build/bank_units
     program=$work/build/bin/usebank
     build() { cmake --build "$work/build" 2>&1; }
@@ -47,7 +49,7 @@ case $kind in
     program=$project/usebank
     build() {
       make -C "$project" --no-print-directory "QUORVANC=$prefix/bin/quorvanc" \
-        "QUORVAN_MK=$prefix/share/quorvan/quorvan.mk" QUORVAN_IDL=bank.idl \
+        "QUORVAN_MK=$prefix/share/quorvan/quorvan.mk" "QUORVAN_IDL=bank.idl extra.idl" \
         QUORVAN_TEMPLATE=templates/quorvan.txt 2>&1
     }
     generated="quorvanc generate bank.idl"

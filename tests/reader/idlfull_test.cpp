@@ -74,14 +74,18 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // Left out, with their reason: files of the classic reader's quirks, files
   // that the classic reader finds no module in, and Pascal fixtures written in
   // standard IDL beyond the classic subset (several parents, enums without
-  // values, multi-word types, constant expressions, unions and exceptions).
+  // values, multi-word types, constant expressions, unions and exceptions,
+  // COM attributes, scoped names of an included module).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
                                            "enum_without_values.idl",
                                            "multiword_types.idl",
-                                           "wait_several_parents.idl",
-                                           "wait_union_exception.idl"};
+                                           "several_parents.idl",
+                                           "com_safecall.idl",
+                                           "include_base.idl",
+                                           "include_user.idl",
+                                           "union_exception.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -245,6 +249,10 @@ TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
   ASSERT_EQ(read.Module->Files.size(), 3u);
   EXPECT_EQ(read.Module->Files[1].IncludedAs, "local.idl");
   EXPECT_EQ(read.Module->Files[2].IncludedAs, "../base.idl");
+  // the module each file gives when read itself: its first, else its stem
+  EXPECT_EQ(read.Module->Files[0].ModuleName, "App");
+  EXPECT_EQ(read.Module->Files[1].ModuleName, "local");
+  EXPECT_EQ(read.Module->Files[2].ModuleName, "Base");
   EXPECT_EQ(read.FilesRead.size(), 3u);
 }
 

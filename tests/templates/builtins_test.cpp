@@ -129,6 +129,12 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"ConstType", "", "{ConstType Error, Constant=nil}"},
       {"SequenceDecls", "", "{SequenceDecls Error, Module=nil}"},
       {"TypeDefType", "struct", "{TypeDefType Error, TypeDef=nil}"},
+      {"FieldLabels", "", "{FieldLabels Error, Field=nil}"},
+      {"PascalOtherParents", "", "{PascalOtherParents Error, Interface=nil}"},
+      {"PascalResult", "WideString", "{PascalResult Error, Method=nil}"},
+      {"PascalDirective", "", "{PascalDirective Error, Method=nil}"},
+      {"PascalParamType", "Integer", "{PascalParamType Error, Parameter=nil}"},
+      {"IncludedModules", "", "{IncludedModules Error, Module=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -492,6 +498,147 @@ TEST(PascalBuiltins, ParametersIndexesAndClassNames) {
   EXPECT_EQ(Call(engine, "ConstLiteral"), "'MAIN'");
   ctx.CurrentConst = &named;  // names the constant W
   EXPECT_EQ(Call(engine, "ConstLiteral"), "W");
+}
+
+// Union branches: labels as Pascal constants, empty where the branch must be
+// a plain field (the default branch, a managed type).
+TEST(PascalBuiltins, FieldLabelsLeaveOutWhatAVariantPartCannotHold) {
+  TModule module("M");
+  module.AddTypeDef("enum", "TColor").Name = "TColor";
+  module.AddTypeDef("struct", "TPoint").Name = "TPoint";
+  module.TypeDef(1).AddField("X", "long");
+  module.AddTypeDef("struct", "TNamed").Name = "TNamed";
+  module.TypeDef(2).AddField("X", "long");
+  module.TypeDef(2).AddField("Name", "wstring");
+  TTypeDef& alias = module.AddTypeDef("sequence", "");
+  alias.Name = "TList";
+  alias.Type = "sequence<long>";
+  TTypeDef& fixed = module.AddTypeDef("long", "");
+  fixed.Name = "TRow";
+  fixed.Type = "long";
+  fixed.Bounds = "[4]";
+  module.FindOrAddInterface("IThing");
+
+  struct Case {
+    std::string_view Type, Labels, Expected;
+  };
+  const Case cases[] = {
+      {"long", "1, 2", "1, 2"},
+      {"double", "-1", "-1"},
+      {"char", R"('a', '\'')", "'a', ''''"},
+      {"TPoint", "Color::Red", "Red"},
+      {"TColor", "0x10", "16"},
+      {"TRow", "TRUE", "True"},
+      {"long[3]", "1", "1"},
+      {"long", "default", ""},
+      {"long", "1, default", ""},
+      {"string", "1", ""},
+      {"string<8>", "1", ""},
+      {"sequence<long>", "1", ""},
+      {"TList", "1", ""},
+      {"TNamed", "1", ""},
+      {"IThing", "1", ""},
+      {"any", "1", ""},
+      {"wstring[2]", "1", ""},
+      {"Elsewhere::TUnknown", "1", ""},
+  };
+  TContextEngine engine;
+  engine.Context.CurrentModule = &module;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + " " + std::string(c.Labels));
+    TField field("F", c.Type);
+    field.Labels = c.Labels;
+    engine.Context.CurrentField = &field;
+    EXPECT_EQ(Call(engine, "FieldLabels"), c.Expected);
+  }
+}
+
+// A Pascal interface has one parent: the operations of the other parents'
+// lines that the first parent's line lacks are repeated, each name once.
+TEST(PascalBuiltins, ParentMethodsRepeatWhatTheFirstParentLacks) {
+  TModule module("M");
+  auto add = [&module](std::string_view name, std::vector<std::string_view> parents,
+                       std::vector<std::string_view> methods) {
+    TInterface& intf = module.FindOrAddInterface(name);
+    for (std::string_view parent : parents) intf.Parents.push_back(parent);
+    if (!parents.empty()) intf.Parent = parents[0];
+    for (std::string_view method : methods) intf.FindOrAddMethod(method, "void");
+  };
+  add("IBase", {}, {"Ping"});
+  add("IA", {"IBase"}, {"A"});
+  add("IB", {"IBase"}, {"B", "a"});  // "a" is IA's A in another case
+  add("IX", {"IB"}, {"X"});
+  add("IC", {"IA", "IX", "IBase", "IElsewhere"}, {"C"});
+  add("ID", {"IC", "IB"}, {"D"});
+  add("ILoop", {"IBase", "ILoop", "ILoop2"}, {"L"});
+  add("ILoop2", {"ILoop"}, {"L2"});
+  add("IOne", {"IA"}, {"One"});
+
+  struct Case {
+    std::string_view Interface, Methods;
+  };
+  // IsSecure: a repeated operation is secured by its own interface's entry too.
+  const Case cases[] = {
+      {"IBase", ""},
+      {"IOne", ""},
+      {"IC", "X=N,B=Y,"},  // IX's line: X, then IB's B; IB's "a" and IBase are IA's
+      {"ID", ""},          // IB's operations are already in IC
+      {"ILoop", "L2=N,"},  // a cycle ends where it began
+  };
+  TContextEngine engine;
+  TScratchDir dir;
+  LoadTemplateText(engine, dir, "$macro Each\n$loop ParentMethods\n$nolf\n{MethodName}={IsSecure},\n$end\n",
+                   "IB.B\n");
+  engine.Context.CurrentModule = &module;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Interface);
+    engine.Context.CurrentInterface = module.FindInterface(c.Interface);
+    EXPECT_EQ(Call(engine, "Each"), c.Methods);
+  }
+}
+
+// COM's HRESULT operations are safecall: a last [retval] parameter is the
+// result, out pointers are Pascal out parameters, interface pointers the
+// interface types.
+TEST(PascalBuiltins, SafecallFormOfComOperations) {
+  TModule module("M");
+  TInterface& com = module.FindOrAddInterface("IThing");
+  com.Attributes = "uuid(6B29FC40-CA47-1067-B31D-00DD010662DA), object";
+  TInterface& corba = module.FindOrAddInterface("IPlain");
+  struct Case {
+    TInterface* Interface;
+    std::string_view Return;
+    std::vector<std::array<std::string_view, 4>> Parameters;  // name, type, direction, attributes
+    std::string_view Expected;  // PascalResult|PascalDirective|PascalParams|PascalArgs|each PascalParamType (empty for [retval])
+  };
+  const Case cases[] = {
+      {&com, "HRESULT", {{"n", "long*", "out", "out, retval"}}, "Integer|safecall|||,"},
+      {&com, "HRESULT", {{"i", "long", "in", "in"}, {"s", "BSTR*", "out", "out,retval"}},
+       "WideString|safecall|(const i: Integer)|(i)|Integer,,"},
+      {&com, "HRESULT", {{"v", "long*", "inout", "in, out"}, {"d", "VARIANT_BOOL*", "out", "out"}},
+       "|safecall|(var v: Integer; out d: WordBool)|(v, d)|Integer,WordBool,"},
+      {&com, "HRESULT", {{"p", "long*", "in", "in"}}, "|safecall|(const p: Pointer)|(p)|Pointer,"},
+      {&com, "HRESULT", {{"o", "IThing*", "in", "in"}, {"f", "IUnknown**", "out", "out, retval"}},
+       "IInterface|safecall|(const o: IThing)|(o)|IThing,,"},
+      {&com, "HRESULT", {{"r", "long*", "out", "out, retval"}, {"x", "long", "in", "in"}},
+       "|safecall|(out r: Integer; const x: Integer)|(r, x)|Integer,Integer,"},  // retval not last
+      {&com, "long", {{"r", "long*", "out", "out, retval"}}, "Integer||(out r: Integer)|(r)|Integer,"},
+      {&corba, "HRESULT", {{"r", "long*", "out", "out, retval"}}, "HResult||(out r: Integer)|(r)|Integer,"},
+  };
+  TContextEngine engine;
+  TScratchDir dir;
+  LoadTemplateText(engine, dir,
+                   "$macro Types\n$loop Parameters\n$nolf\n{PascalParamType},\n$end\n"
+                   "$macro Head\n$nolf\n{PascalResult}|{PascalDirective}|{PascalParams}|{PascalArgs}|{Types}\n$end\n");
+  engine.Context.CurrentModule = &module;
+  for (const Case& c : cases) {
+    TMethod method("Op", c.Return);
+    for (const auto& p : c.Parameters) method.AddParameter(p[0], p[1], p[2]).Details.Edit().Attributes = p[3];
+    SCOPED_TRACE(std::string(c.Expected));
+    engine.Context.CurrentInterface = c.Interface;
+    engine.Context.CurrentMethod = &method;
+    EXPECT_EQ(Call(engine, "Head"), c.Expected);
+  }
 }
 
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {

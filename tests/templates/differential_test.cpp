@@ -155,7 +155,7 @@ class TGenerator {
   std::string Definition(const std::string& name) {
     static constexpr std::string_view kLoops[] = {
         "Interfaces", "Methods",  "Properties", "Parameters", "Constants", "TypeDefs", "Macros",
-        "Fields",     "Members",  "methods",    "Modules",    "Classes",   "Method"};
+        "Fields",     "Members",  "ParentMethods", "methods",    "Modules",    "Classes",   "Method"};
     static constexpr std::string_view kFinds[] = {"a", "get", "Error", "x", "{", "%1", "Set_", ""};
     static constexpr std::string_view kReplaces[] = {"b", "Read", "", "xx", "}", "%2"};
     std::string text = "$macro " + name + "\n";

@@ -23,6 +23,19 @@ file(WRITE "${WORK}/quorvan.txt" "${shipped}\n${program}")
 file(COPY "${DATA}/security.txt" "${DATA}/QuorvanRuntime.pas" DESTINATION "${WORK}/units")
 file(RENAME "${WORK}/units/security.txt" "${WORK}/security.txt")
 
+# The units of the files the fixture includes, which its units use.
+file(STRINGS "${IDL}" includes REGEX "^#include \"[^\"]+\"")
+get_filename_component(idl_dir "${IDL}" DIRECTORY)
+foreach(line IN LISTS includes)
+  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+  execute_process(COMMAND "${QUORVANC}" generate "${idl_dir}/${included}" --template "${WORK}/quorvan.txt"
+                          --dir "${WORK}/units" --force
+                  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "quorvanc generate ${included} failed (${rc}): ${err}")
+  endif()
+endforeach()
+
 execute_process(COMMAND "${QUORVANC}" generate "${IDL}" --template "${WORK}/quorvan.txt"
                         --dir "${WORK}/units"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE units ERROR_VARIABLE err)

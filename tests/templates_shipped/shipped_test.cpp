@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reader/idlparse.h"
+#include "reader/reader.h"
 #include "templates/engine.h"
 
 namespace quorvan {
@@ -180,8 +181,9 @@ TEST(ShippedTemplates, PascalFixturesMatchGoldenFiles) {
     const fs::path idl = entry.path();
     if (idl.extension() != ".idl" || idl.stem().string().rfind("wait_", 0) == 0) continue;
     ++fixtures;
-    std::unique_ptr<TModule> module = Parse(idl);
-    ASSERT_NE(module, nullptr);
+    // The full reader, as quorvanc generate reads them for the compile check.
+    std::unique_ptr<TModule> module = ReadIdlFile(idl.string(), TReadOptions()).Module;
+    ASSERT_NE(module, nullptr) << idl;
     for (const TOutputFile& f : kOutputFiles) {
       if (f.templateFile != "quorvan.txt") continue;
       SCOPED_TRACE(idl.stem().string() + "/" + f.file);

@@ -11,9 +11,9 @@ uses
   QuorvanRuntime;
 
 const
-  Three = 1;
-  long = C;
-  Words = 'two';
+  Three = 3;
+  C = 5;
+  Words = 'two words';
 
 type
   IUse = interface;

@@ -13,7 +13,7 @@ uses
 type
   IUse = interface;
 
-   = (Red = Green, Blue = TColor);
+  TColor = (Red = 0, Green = 1, Blue = 2);
 
   IUse = interface(QuorvanRuntime.CorbaDispatch)
     function Pick: TColor;

@@ -13,10 +13,10 @@ uses
 type
   IUse = interface;
 
-  TBig = Cardinal;
+  TBig = UInt64;
 
   IUse = interface(QuorvanRuntime.CorbaDispatch)
-    function long(const &in: (; const A: SmallInt; const long_: Cardinal; const &in: ,; const C: Double): Integer;
+    function Add(const A: Word; const B: Cardinal; const C: Extended): Int64;
   end;
 
 implementation

@@ -21,16 +21,16 @@ uses
 type
   TUseSkeleton = class(QuorvanRuntime.TCorbaDispatch, IUse)
   protected
-    function Dolong(const &in: (; const A: SmallInt; const long_: Cardinal; const &in: ,; const C: Double): Integer; virtual; abstract;
+    function DoAdd(const A: Word; const B: Cardinal; const C: Extended): Int64; virtual; abstract;
   public
-    function long(const &in: (; const A: SmallInt; const long_: Cardinal; const &in: ,; const C: Double): Integer;
+    function Add(const A: Word; const B: Cardinal; const C: Extended): Int64;
   end;
 
   TUse = class(TUseSkeleton)
   // <quorvan:IUse>
   // </quorvan:IUse>
   protected
-    function Dolong(const &in: (; const A: SmallInt; const long_: Cardinal; const &in: ,; const C: Double): Integer; override;
+    function DoAdd(const A: Word; const B: Cardinal; const C: Extended): Int64; override;
   end;
 
 implementation
@@ -40,18 +40,18 @@ implementation
 
 // TUseSkeleton
 
-function TUseSkeleton.long(const &in: (; const A: SmallInt; const long_: Cardinal; const &in: ,; const C: Double): Integer;
+function TUseSkeleton.Add(const A: Word; const B: Cardinal; const C: Extended): Int64;
 begin
-  Result := Dolong(&in, A, long_, &in, C);
+  Result := DoAdd(A, B, C);
 end;
 
 // TUse
 
-function TUse.Dolong(const &in: (; const A: SmallInt; const long_: Cardinal; const &in: ,; const C: Double): Integer;
-// <quorvan:IUse.long>
+function TUse.DoAdd(const A: Word; const B: Cardinal; const C: Extended): Int64;
+// <quorvan:IUse.Add>
 begin
-  Result := Default(Integer);
+  Result := Default(Int64);
 end;
-// </quorvan:IUse.long>
+// </quorvan:IUse.Add>
 
 end.
