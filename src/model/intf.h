@@ -205,6 +205,11 @@ class TInterface {
   // calls it when an interface's declaration ends). Long lists keep theirs:
   // copying them would cost more at that moment than it frees.
   void ReleaseSpareRoom();
+  // Room for at least count methods in all (a reader that can estimate an
+  // interface's size saves the list's regrowth).
+  void ReserveMethods(int count) {
+    if (count > 0) methods_.reserve(static_cast<size_t>(count));
+  }
 
   TText GUID;
   TText Name;

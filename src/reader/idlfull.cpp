@@ -1,6 +1,8 @@
 #include "reader/idlfull.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
@@ -307,6 +309,7 @@ class TFullParser : public idl::TTokenCursor {
   void Library(const TAttributes& attributes);
   void Interface(const TAttributes& attributes, bool dispinterface);
   void InterfaceBody(TInterface& intf, bool dispinterface);
+  void ReserveMethodsAhead(TInterface& intf);
   void Operation(TInterface& intf, const TAttributes& attributes);
   void Attribute(TInterface& intf, bool readOnly, const TAttributes& attributes);
   void AddProperty(TInterface& intf, std::string_view name, std::string_view type, bool readOnly, const TToken& at);
@@ -368,6 +371,7 @@ class TFullParser : public idl::TTokenCursor {
   bool declared_ = false;
   std::string scratch_;
   std::vector<TParameter> parameters_;  // of the operation being read
+  std::string_view estimated_;  // the text that ReserveMethodsAhead last looked at
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
@@ -801,6 +805,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   scope_ = full;
   const bool wasInInterface = inInterface_;
   inInterface_ = true;
+  if (intf.MethodCount() == 0) ReserveMethodsAhead(intf);
   Advance();  // "{", with the body's scope in force
   InterfaceBody(intf, dispinterface);
   inInterface_ = wasInInterface;
@@ -809,6 +814,26 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   intf.ReleaseSpareRoom();
   if (!Expect("}")) return;
   Accept(";");
+}
+
+// Sizes the method list of an interface whose body starts before its first
+// declaration, by the ";"s up to the first "}" of the text ahead: mostly
+// one per method, so the list is not regrown as the body is read. Only an
+// estimate (comments, macros and attributes make it miss). Text already
+// looked at is not looked at again, so the look-ahead stays linear.
+void TFullParser::ReserveMethodsAhead(TInterface& intf) {
+  const std::string_view ahead = pp_.UnreadText();
+  const std::less_equal<const char*> notAfter;
+  if (ahead.empty() || (notAfter(estimated_.data(), ahead.data()) &&
+                        notAfter(ahead.data(), estimated_.data() + estimated_.size())))
+    return;
+  const void* close = std::memchr(ahead.data(), '}', ahead.size());
+  estimated_ = ahead.substr(0, close ? static_cast<size_t>(static_cast<const char*>(close) - ahead.data()) : ahead.size());
+  const auto semicolons = std::count(estimated_.begin(), estimated_.end(), ';');
+  // No real declaration is shorter than this: a body of bare ";"s reserves no more.
+  constexpr size_t kShortestMethod = 16;
+  intf.ReserveMethods(static_cast<int>(std::min<size_t>(static_cast<size_t>(semicolons),
+                                                        estimated_.size() / kShortestMethod)));
 }
 
 // exports -> { definition | operation | attribute }; a dispinterface has

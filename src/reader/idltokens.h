@@ -86,6 +86,8 @@ class TLexer {
  public:
   TLexer(std::string_view text, uint16_t file, uint32_t line = 1, uint32_t column = 1);
   TToken Next(TDiagnosticSink& sink);
+  // The bytes not read yet.
+  std::string_view Rest() const noexcept { return text_.substr(pos_); }
 
  private:
   void SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd);
@@ -123,6 +125,11 @@ class TPreprocessor {
   void Include(std::string_view spelled, const TToken& at, bool import = false);
 
   const std::vector<TSourceFile>& Files() const noexcept { return files_; }
+  // The bytes of the file being read that its lexer has not reached yet
+  // (empty after the last file): for estimates that look ahead in the text.
+  std::string_view UnreadText() const noexcept {
+    return sources_.empty() ? std::string_view() : sources_.back().Lexer.Rest();
+  }
 
  private:
   struct TMacro {
