@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     const fs::path idlFile = dir / "jinja2.idl";
     std::ofstream(idlFile, std::ios::binary) << MakeIdl(2000000);
     std::unique_ptr<TModule> module = quorvan::ParseIdl(idlFile.string());
-    const auto set = quorvan::LoadTemplates((dir / "quorvan.txt").string());
+    const auto set = quorvan::LoadTemplates(benchTemplate.string());
     std::printf("Jinja2 comparison, IDL %.1f MB:\n", static_cast<double>(fs::file_size(idlFile)) / 1e6);
     if (!module || !quorvan::bench::CompareWithJinja2(dir, *set, *module, "main_S")) status = 1;
   }
