@@ -275,12 +275,6 @@ std::string ClassNameOf(const TModule& module, TModuleIndex& index, const TInter
   return name;
 }
 
-bool NamesConstant(const TModule* module, std::string_view name) {
-  for (int i = 0; module && i < module->ConstCount(); ++i)
-    if (SameName(module->Const(i).Name, Trim(name))) return true;
-  return false;
-}
-
 // The whole aliased type of a typedef with its array bounds (the full
 // reader's), or its kind word (the classic reader's).
 std::string AliasedType(const TTypeDef& def) {
@@ -804,7 +798,7 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         // that word as text (the way such files were always read).
         const TConst& c = *ctx.CurrentConst;
         const bool text = (SameName(c.DataType, "string") || SameName(c.DataType, "wstring")) &&
-                          !NamesConstant(ctx.CurrentModule, c.Value);
+                          !(ctx.CurrentModule && host.Index.NamesConstant(*ctx.CurrentModule, Trim(c.Value)));
         out.append(pascal::Literal(c.Value, text));
       }
       break;
@@ -976,6 +970,20 @@ bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
     typeDefsFor_ = &module;
   }
   return typeDefs_.count(name) != 0;
+}
+
+bool TModuleIndex::NamesConstant(const TModule& module, std::string_view name) {
+  if (!indexed_) {
+    for (int i = 0; i < module.ConstCount(); ++i)
+      if (SameName(module.Const(i).Name, name)) return true;
+    return false;
+  }
+  if (constantsFor_ != &module) {
+    constants_.clear();
+    for (int i = 0; i < module.ConstCount(); ++i) constants_.insert(module.Const(i).Name);
+    constantsFor_ = &module;
+  }
+  return constants_.count(name) != 0;
 }
 
 const std::string& TModuleIndex::TypeName(std::string_view idlType) {

@@ -106,6 +106,8 @@ class TModuleIndex {
   bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name);
   // Whether a typedef of the module bears the name (a-z folded).
   bool NamesTypeDef(const TModule& module, std::string_view name);
+  // Whether a constant of the module bears the name (a-z folded).
+  bool NamesConstant(const TModule& module, std::string_view name);
 
   // pascal::TypeName of an IDL type text; the Pascal name of each short text
   // is worked out once. Valid until the next call.
@@ -132,6 +134,8 @@ class TModuleIndex {
   std::unordered_set<std::string_view, TNameHash, TNameEqual> members_;
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
+  const TModule* constantsFor_ = nullptr;
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> constants_;
   struct TTextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
