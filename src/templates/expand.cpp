@@ -280,29 +280,18 @@ class TExpander {
   // that runs a macro is remembered per call text and generation context.
   // Expansion reads nothing else, so the same text in the same context gives
   // the same value, leaves the same context behind and nests as deep.
-  struct TRememberedKey {
-    uint32_t Text;
-    TGenerationContext Context;
-    bool operator==(const TRememberedKey&) const = default;
-  };
-  struct TRememberedKeyHash {
-    size_t operator()(const TRememberedKey& key) const noexcept {
-      const TGenerationContext& c = key.Context;
-      size_t hash = key.Text;
-      for (const void* item : {static_cast<const void*>(c.CurrentModule), static_cast<const void*>(c.CurrentInterface),
-                               static_cast<const void*>(c.CurrentMethod), static_cast<const void*>(c.CurrentParameter),
-                               static_cast<const void*>(c.CurrentProperty), static_cast<const void*>(c.CurrentConst),
-                               static_cast<const void*>(c.CurrentTypeDef), static_cast<const void*>(c.CurrentField),
-                               static_cast<const void*>(c.CurrentMacro)})
-        hash = (hash ^ reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ull;
-      return hash ^ (hash >> 29);
-    }
-  };
+  // The values live on a stack: each scope below drops what was remembered
+  // within it, and a look-up scans the newest few entries, where the value
+  // a template tests and then puts out stands. An entry past them is run
+  // again, which gives the same text.
   struct TRemembered {
+    uint32_t Text = kNoId;       // kNoId: not (yet) usable
+    TGenerationContext Context;  // the context it was run in
+    TGenerationContext After;    // loops clear their context variable
+    int Height = 0;              // the levels of nesting it took
     std::string Value;
-    TGenerationContext After;  // loops clear their context variable
-    int Height;                // the levels of nesting it took
   };
+  static constexpr size_t kRememberedLookBack = 32;
   static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
 
   // Whether the argument's value is worth keeping: it runs a macro.
@@ -335,16 +324,23 @@ class TExpander {
   // The value of an argument that runs a macro: remembered, or run and then
   // remembered. Null when it is not kept; its text is then in into.
   const std::string* RememberedValue(const TPiece& arg, std::string& into) {
-    TRememberedKey key{TextId(arg), Context};
-    if (key.Text == kNoId) {
+    const uint32_t text = TextId(arg);
+    if (text == kNoId) {
       Call(arg, into);
       return nullptr;
     }
-    auto known = remembered_.find(key);
-    if (known != remembered_.end() && depth_ + known->second.Height <= TExpansion::kMaxDepth) {
-      Context = known->second.After;
-      peak_ = std::max(peak_, depth_ + known->second.Height);
-      return &known->second.Value;
+    const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
+    TRemembered* tooDeep = nullptr;
+    for (size_t i = rememberedCount_; i-- > oldest;) {
+      TRemembered& known = remembered_[i];
+      if (known.Text != text || known.Context != Context) continue;
+      if (depth_ + known.Height > TExpansion::kMaxDepth) {
+        tooDeep = &known;
+        break;
+      }
+      Context = known.After;
+      peak_ = std::max(peak_, depth_ + known.Height);
+      return &known.Value;
     }
     const int outerPeak = peak_;
     peak_ = depth_;
@@ -353,16 +349,33 @@ class TExpander {
       int outer;
       ~TRestorePeak() { peak = std::max(peak, outer); }
     } restorePeak{peak_, outerPeak};
-    Call(arg, into);
-    if (rememberedBytes_ + into.size() > kMaxRememberedBytes) return nullptr;
+    // Run into an entry of its own (still unusable), so that the text is
+    // made where it stays; entries the run remembers go above it.
+    const TGenerationContext before = Context;
+    TRemembered& entry = PushRemembered();
+    Call(arg, entry.Value);
     // An entry of the key is there only when it was too deep to use, and
-    // then running it again has failed: try_emplace keeps it as it is.
-    auto [entry, added] = remembered_.try_emplace(key, TRemembered{std::move(into), Context, peak_ - depth_});
-    if (added) {
-      rememberedBytes_ += entry->second.Value.size();
-      rememberedOrder_.push_back(key);
+    // then running it again has failed: it stays as it is.
+    if (tooDeep) return &tooDeep->Value;
+    if (rememberedBytes_ + entry.Value.size() > kMaxRememberedBytes) {
+      into.swap(entry.Value);
+      return nullptr;
     }
-    return &entry->second.Value;
+    rememberedBytes_ += entry.Value.size();
+    entry.Text = text;
+    entry.Context = before;
+    entry.After = Context;
+    entry.Height = peak_ - depth_;
+    return &entry.Value;
+  }
+
+  // A new, unusable entry on top of the stack; its text empty.
+  TRemembered& PushRemembered() {
+    if (rememberedCount_ == remembered_.size()) remembered_.emplace_back();
+    TRemembered& entry = remembered_[rememberedCount_++];
+    entry.Text = kNoId;
+    entry.Value.clear();
+    return entry;
   }
 
   // A remembered value lives until the macro call or the loop item that
@@ -371,15 +384,17 @@ class TExpander {
   // calls and items being run.
   class TRememberScope {
    public:
-    explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedOrder_.size()) {}
+    explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedCount_) {}
     ~TRememberScope() {
-      auto& order = x_.rememberedOrder_;
-      for (size_t i = mark_; i < order.size(); ++i) {
-        auto entry = x_.remembered_.find(order[i]);
-        x_.rememberedBytes_ -= entry->second.Value.size();
-        x_.remembered_.erase(entry);
+      // The entries stay for reuse, their texts' room with them unless large.
+      constexpr size_t kKeptRoom = size_t(64) << 10;
+      for (size_t i = mark_; i < x_.rememberedCount_; ++i) {
+        TRemembered& entry = x_.remembered_[i];
+        if (entry.Text != kNoId) x_.rememberedBytes_ -= entry.Value.size();
+        entry.Text = kNoId;
+        if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
       }
-      order.resize(mark_);
+      x_.rememberedCount_ = mark_;
     }
 
    private:
@@ -459,8 +474,8 @@ class TExpander {
   std::unordered_map<std::string, uint32_t> textIds_;
   std::vector<uint32_t> textIdOfPiece_;  // by call id
   uint32_t longTexts_ = 0;
-  std::unordered_map<TRememberedKey, TRemembered, TRememberedKeyHash> remembered_;
-  std::vector<TRememberedKey> rememberedOrder_;  // the keys of remembered_, oldest first
+  std::deque<TRemembered> remembered_;  // [0, rememberedCount_) live; a deque, so entries stay put
+  size_t rememberedCount_ = 0;
   size_t rememberedBytes_ = 0;
 };
 
