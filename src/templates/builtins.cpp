@@ -256,6 +256,15 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   return out;
 }
 
+// What PascalParams gives for the current method: its Pascal parameter list
+// in parentheses, nothing without parameters.
+std::string PascalParameters(const TGenerationContext& ctx, TModuleIndex& index) {
+  const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
+  std::string text;
+  if (count > 0) text.append("(").append(PascalParameterList(ctx, index, *ctx.CurrentMethod, count)).append(")");
+  return text;
+}
+
 constexpr std::string_view kRuntimeNames[] = {
     "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "ESecurityError", "TSecurityCheck",
     "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity"};
@@ -728,9 +737,14 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
     case TBuiltin::PascalParams:
       if (!ctx.CurrentMethod) {
         out.append("{PascalParams Error, Method=nil}");
-      } else if (const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
-                 count > 0) {
-        out.append("(").append(PascalParameterList(ctx, host.Index, *ctx.CurrentMethod, count)).append(")");
+      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
+        if (!kept->HasParameters) {
+          kept->Parameters = PascalParameters(ctx, host.Index);
+          kept->HasParameters = true;
+        }
+        out.append(kept->Parameters);
+      } else {
+        out.append(PascalParameters(ctx, host.Index));
       }
       break;
     case TBuiltin::PascalArgs:
@@ -868,7 +882,16 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       if (!ctx.CurrentMethod) {
         out.append("{PascalResult Error, Method=nil}");
       } else {
-        out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *ctx.CurrentMethod));
+        TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx);
+        if (!kept) {
+          out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *ctx.CurrentMethod));
+        } else {
+          if (!kept->HasResult) {
+            kept->Result = ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
+            kept->HasResult = true;
+          }
+          out.append(kept->Result);
+        }
       }
       break;
     case TBuiltin::PascalDirective:
@@ -984,6 +1007,22 @@ bool TModuleIndex::NamesConstant(const TModule& module, std::string_view name) {
     constantsFor_ = &module;
   }
   return constants_.count(name) != 0;
+}
+
+TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {
+  if (!indexed_ || !ctx.CurrentMethod) return nullptr;
+  constexpr int kBits = 8;  // more than the methods of most interfaces
+  if (methodTexts_.empty()) methodTexts_.resize(size_t(1) << kBits);
+  const uint64_t address = reinterpret_cast<uintptr_t>(ctx.CurrentMethod);
+  TMethodTexts& texts = methodTexts_[(address >> 3) * 0x9E3779B97F4A7C15ull >> (64 - kBits)];
+  if (texts.Method != ctx.CurrentMethod || texts.Interface != ctx.CurrentInterface ||
+      texts.Module != ctx.CurrentModule) {
+    texts.Module = ctx.CurrentModule;
+    texts.Interface = ctx.CurrentInterface;
+    texts.Method = ctx.CurrentMethod;
+    texts.HasParameters = texts.HasResult = false;
+  }
+  return &texts;
 }
 
 const std::string& TModuleIndex::TypeName(std::string_view idlType) {

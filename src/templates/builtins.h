@@ -109,6 +109,20 @@ class TModuleIndex {
   // Whether a constant of the module bears the name (a-z folded).
   bool NamesConstant(const TModule& module, std::string_view name);
 
+  // What a template asks of one method again and again, worked out once
+  // while the method is among those met last: a unit writes each method's
+  // heading several times, in passes over one interface's methods. Null when
+  // not indexed.
+  struct TMethodTexts {
+    const TModule* Module = nullptr;
+    const TInterface* Interface = nullptr;
+    const TMethod* Method = nullptr;
+    bool HasParameters = false, HasResult = false;
+    std::string Parameters;  // PascalParams between its parentheses
+    std::string Result;      // PascalResult
+  };
+  TMethodTexts* MethodTexts(const TGenerationContext& ctx);
+
   // pascal::TypeName of an IDL type text; the Pascal name of each short text
   // is worked out once. Valid until the next call.
   const std::string& TypeName(std::string_view idlType);
@@ -142,6 +156,7 @@ class TModuleIndex {
   };
   std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
   std::string typeName_;  // the last one, when not kept
+  std::vector<TMethodTexts> methodTexts_;  // by a hash of the method's address
   const TModule* sequencesFor_ = nullptr;
   std::vector<TSequence> sequences_;
   std::unordered_map<std::string_view, std::vector<size_t>, TNameHash, TNameEqual> sequencesByElement_;

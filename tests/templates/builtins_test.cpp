@@ -641,6 +641,39 @@ TEST(PascalBuiltins, SafecallFormOfComOperations) {
   }
 }
 
+// A method's Pascal texts depend on the interface it is written for: one
+// repeated from a second parent is no safecall there, and its parameters
+// dodge that interface's members. One run meets each method under both,
+// in turn and again.
+TEST(PascalBuiltins, MethodTextsFollowTheInterfaceTheyAreWrittenFor) {
+  TModule module("M");
+  TInterface& base = module.FindOrAddInterface("IBase");
+  base.Attributes = "uuid(6B29FC40-CA47-1067-B31D-00DD010662DA), object";
+  TMethod& op = base.FindOrAddMethod("Op", "HRESULT");
+  op.AddParameter("Count", "long", "in");
+  op.AddParameter("r", "long*", "out").Details.Edit().Attributes = "out, retval";
+  module.FindOrAddInterface("IOther").FindOrAddMethod("Other", "void");
+  TInterface& derived = module.FindOrAddInterface("IDerived");
+  derived.Parents = {"IOther", "IBase"};
+  derived.Parent = "IOther";
+  derived.FindOrAddMethod("Count", "long");
+
+  test::TTestEngine engine;
+  TScratchDir dir;
+  LoadTemplateText(engine, dir,
+                   "$macro main\n$nolf\n{All}{All}\n$end\n"
+                   "$macro All\n$loop Interfaces\n$nolf\n{InterfaceRawName}:{Own}/{Repeated};\n$end\n"
+                   "$macro Own\n$loop Methods\n$nolf\n{Head}\n$end\n"
+                   "$macro Repeated\n$loop ParentMethods\n$nolf\n{Head}\n$end\n"
+                   "$macro Head\n$nolf\n{MethodName}{PascalParams}{PascalResult}{PascalParams}{PascalResult},\n$end\n");
+  const std::string once =
+      "IBase:Op(const Count: Integer)Integer(const Count: Integer)Integer,/;"
+      "IOther:Other,/;"
+      "IDerived:CountIntegerInteger,/"
+      "Op(const Count_: Integer; out r: Integer)HResult(const Count_: Integer; out r: Integer)HResult,;";
+  EXPECT_EQ(engine.RunMacro(module, "main"), once + once);
+}
+
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
   std::unique_ptr<TModule> module = MakeBankModule();
   TScratchDir dir;
