@@ -216,7 +216,12 @@ class TExpander {
         Record(out, piece.Text.data());
         out.append(piece.Text);
       }
-      if (piece.IsCall) Call(piece, out);
+      if (piece.IsCall) {
+        if (const std::string* value = KnownValue(piece, out))
+          out.append(*value);
+        else
+          Call(piece, out);
+      }
       CheckSize(out);
     }
   }
@@ -289,6 +294,7 @@ class TExpander {
     TGenerationContext Context;  // the context it was run in
     TGenerationContext After;    // loops clear their context variable
     int Height = 0;              // the levels of nesting it took
+    bool Shrank = false;         // a find/replace shortened a text while it was made
     std::string Value;
   };
   static constexpr size_t kRememberedLookBack = 32;
@@ -305,18 +311,18 @@ class TExpander {
   // its call id alone, so that no text is hashed more than a few bytes deep.
   // kNoId: not kept.
   static constexpr size_t kSharedTextSize = 256;
-  uint32_t TextId(const TPiece& arg) {
-    if (arg.Id != kNoId && arg.Id < textIdOfPiece_.size() && textIdOfPiece_[arg.Id] != kNoId)
-      return textIdOfPiece_[arg.Id];
-    if (arg.Id == kNoId && arg.CallText.size() > kSharedTextSize) return kNoId;
+  uint32_t TextId(std::string_view text, uint32_t pieceId) {
+    if (pieceId != kNoId && pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId)
+      return textIdOfPiece_[pieceId];
+    if (pieceId == kNoId && text.size() > kSharedTextSize) return kNoId;
     uint32_t id = static_cast<uint32_t>(textIds_.size() + longTexts_);
-    if (arg.CallText.size() > kSharedTextSize)
+    if (text.size() > kSharedTextSize)
       ++longTexts_;
     else
-      id = textIds_.try_emplace(std::string(arg.CallText), id).first->second;
-    if (arg.Id != kNoId) {
-      if (textIdOfPiece_.size() <= arg.Id) textIdOfPiece_.resize(std::max<size_t>(nextId_, arg.Id + 1), kNoId);
-      textIdOfPiece_[arg.Id] = id;
+      id = textIds_.try_emplace(std::string(text), id).first->second;
+    if (pieceId != kNoId) {
+      if (textIdOfPiece_.size() <= pieceId) textIdOfPiece_.resize(std::max<size_t>(nextId_, pieceId + 1), kNoId);
+      textIdOfPiece_[pieceId] = id;
     }
     return id;
   }
@@ -324,24 +330,13 @@ class TExpander {
   // The value of an argument that runs a macro: remembered, or run and then
   // remembered. Null when it is not kept; its text is then in into.
   const std::string* RememberedValue(const TPiece& arg, std::string& into) {
-    const uint32_t text = TextId(arg);
+    const uint32_t text = TextId(arg.CallText, arg.Id);
     if (text == kNoId) {
       Call(arg, into);
       return nullptr;
     }
-    const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
-    TRemembered* tooDeep = nullptr;
-    for (size_t i = rememberedCount_; i-- > oldest;) {
-      TRemembered& known = remembered_[i];
-      if (known.Text != text || known.Context != Context) continue;
-      if (depth_ + known.Height > TExpansion::kMaxDepth) {
-        tooDeep = &known;
-        break;
-      }
-      Context = known.After;
-      peak_ = std::max(peak_, depth_ + known.Height);
-      return &known.Value;
-    }
+    TRemembered* known = FindRemembered(text);
+    if (known && Usable(*known)) return Recall(*known);
     const int outerPeak = peak_;
     peak_ = depth_;
     struct TRestorePeak {
@@ -352,11 +347,12 @@ class TExpander {
     // Run into an entry of its own (still unusable), so that the text is
     // made where it stays; entries the run remembers go above it.
     const TGenerationContext before = Context;
+    const size_t shrinksBefore = shrinks_;
     TRemembered& entry = PushRemembered();
     Call(arg, entry.Value);
     // An entry of the key is there only when it was too deep to use, and
     // then running it again has failed: it stays as it is.
-    if (tooDeep) return &tooDeep->Value;
+    if (known) return &known->Value;
     if (rememberedBytes_ + entry.Value.size() > kMaxRememberedBytes) {
       into.swap(entry.Value);
       return nullptr;
@@ -366,7 +362,49 @@ class TExpander {
     entry.Context = before;
     entry.After = Context;
     entry.Height = peak_ - depth_;
+    entry.Shrank = shrinks_ != shrinksBefore;
     return &entry.Value;
+  }
+
+  // The newest entry of the text remembered in the current context; null
+  // when none.
+  TRemembered* FindRemembered(uint32_t text) {
+    const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
+    for (size_t i = rememberedCount_; i-- > oldest;) {
+      TRemembered& known = remembered_[i];
+      if (known.Text == text && known.Context == Context) return &known;
+    }
+    return nullptr;
+  }
+  // Whether the value may stand for running its text here: not deeper than
+  // running it would be allowed to go.
+  bool Usable(const TRemembered& known) const {
+    return depth_ + known.Height <= TExpansion::kMaxDepth;
+  }
+  // The value, leaving the context and the nesting as running it would.
+  const std::string* Recall(const TRemembered& known) {
+    Context = known.After;
+    peak_ = std::max(peak_, depth_ + known.Height);
+    return &known.Value;
+  }
+
+  // A call of a plan (cut from a text, so in braces) whose value an argument
+  // has made already, here: that value ({IIF|{Decls}|||const{Decls}} runs
+  // Decls once). Null when none, and for the traced output (whose bytes
+  // must be traced as they are made).
+  // Running it would stop at the size limit, with an error naming the macro
+  // that crosses it, only where the value ends beyond it, or where a
+  // find/replace shortened a text while it was made: then it is run.
+  const std::string* KnownValue(const TPiece& call, const std::string& out) {
+    if (rememberedCount_ == 0 || &out == traceOut_ || !WorthRemembering(call)) return nullptr;
+    // Known as the argument that gives it: the call with its braces.
+    const uint32_t text = TextId({call.CallText.data() - 1, call.CallText.size() + 2}, call.Id);
+    if (text == kNoId) return nullptr;
+    TRemembered* known = FindRemembered(text);
+    if (!known || !Usable(*known) || known->Shrank ||
+        out.size() + known->Value.size() > options_.MaxOutput)
+      return nullptr;
+    return Recall(*known);
   }
 
   // A new, unusable entry on top of the stack; its text empty.
@@ -477,6 +515,7 @@ class TExpander {
   std::deque<TRemembered> remembered_;  // [0, rememberedCount_) live; a deque, so entries stay put
   size_t rememberedCount_ = 0;
   size_t rememberedBytes_ = 0;
+  size_t shrinks_ = 0;  // the find/replaces so far that shortened a text
 };
 
 // Runs an argument of a built-in as a call text; the calls of a call's
@@ -698,6 +737,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
 
   if (!macro.Text.FindText.empty() &&
       ReplaceIgnoringCase(out, start, macro.Text.FindText, macro.Text.ReplaceText)) {
+    if (macro.Text.ReplaceText.size() < macro.Text.FindText.size()) ++shrinks_;
     CheckSize(out);
     if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
       // The bytes moved: the whole result is traced to the macro.

@@ -484,6 +484,16 @@ TEST(OutputLimit, GeneratedTextAboveTheLimitStops) {
        "Generated text too large in 'A'"},
       {"growing arguments", "$macro A\n$nolf\n{A|%1%1%1}\n$end\n",
        "Generated text too large in 'A'"},
+      // A value that IIF tested, put out again: the third copy crosses.
+      {"a tested value put out", "$macro A\n$nolf\n{IIF|{B}|||{B}{B}{B}}\n$end\n"
+                                 "$macro B\n$nolf\n{ModuleName}" + std::string(4000, 'b') + "\n$end\n",
+       "Generated text too large in 'B'"},
+      // Only its final text fits: made again, it crosses on the way.
+      {"a tested value that a find shortened",
+       "$macro A\n$nolf\n{IIF|{B}|||{C}{B}}\n$end\n"
+       "$macro B\n$find xx\n$replace x\n$nolf\n{ModuleName}" + std::string(6000, 'x') + "\n$end\n"
+       "$macro C\n$nolf\n" + std::string(5000, 'c') + "\n$end\n",
+       "Generated text too large in 'B'"},
   };
   std::unique_ptr<TModule> module = MakeBankModule();
   TInterface& intf = module->FindOrAddInterface("IBig");
