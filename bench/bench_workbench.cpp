@@ -135,10 +135,10 @@ int main(int argc, char** argv) {
   // The template engine's share of Generate, without the editors.
   std::string server, client;
   const TMeasure engine = Measure([&] {
-    const auto units = quorvan::Generate(
+    auto units = quorvan::Generate(
         *form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString());
-    server = units.Server;
-    client = units.Client;
+    server = std::move(units.Server);
+    client = std::move(units.Client);
   });
   // The editors' share: the same texts put into the two editors again, then shown.
   const TMeasure fill = Measure([&] {

@@ -3,6 +3,7 @@
 #include <Qsci/qscilexeridl.h>
 #include <Qsci/qscilexerpascal.h>
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -189,6 +190,12 @@ void TCodeEditor::UseHighlighting(bool on) {
 
 void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
   UseHighlighting(bytes.size() + tail.size() <= kHighlightLimit);
+  // Each insertion would be copied for QScintilla's listeners and, for
+  // accessibility, turned into a QString: a large text several times over.
+  // Without a screen reader to tell, the editor is told of the fill once, after it.
+  const bool quiet = !QAccessible::isActive();
+  const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+  if (quiet) SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
   // The room at once, a line end per 16 bytes to spare, instead of by doubling.
@@ -207,6 +214,11 @@ void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::
     start = end;
   }
   append(tail);
+  if (quiet) {
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+    emit textChanged();
+    emit linesChanged();
+  }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1);
   SendScintilla(SCI_GOTOPOS, 0L);
