@@ -68,6 +68,9 @@ constexpr TTypeRow kIdlTypes[] = {
     {"wstring", "WideString"},
     {"any", "OleVariant"},
     {"Object", "IInterface"},
+    {"TypeCode", "QuorvanRuntime.TypeCode"},
+    {"Principal", "QuorvanRuntime.Principal"},
+    {"ValueBase", "QuorvanRuntime.ValueBase"},
     {"int8", "ShortInt"},
     {"uint8", "Byte"},
     {"int16", "SmallInt"},
@@ -105,6 +108,9 @@ constexpr TTypeRow kComTypes[] = {
 };
 
 std::optional<std::string_view> BasicType(std::string_view type) {
+  // CORBA's own types are the same scoped: CORBA::TypeCode, ::CORBA::Object.
+  if (type.substr(0, 2) == "::") type.remove_prefix(2);
+  if (type.substr(0, 7) == "CORBA::") type.remove_prefix(7);
   for (const TTypeRow& row : kIdlTypes)
     if (row.Idl.size() == type.size() && SameName(row.Idl, type)) return row.Pascal;
   for (const TTypeRow& row : kComTypes)

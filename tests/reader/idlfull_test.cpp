@@ -75,7 +75,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // that the classic reader finds no module in, and Pascal fixtures written in
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
-  // COM attributes, scoped names of an included module).
+  // COM attributes, scoped names of an included module, CORBA's own types,
+  // imported C headers, and the update template's rewrites of such files).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -85,7 +86,12 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "com_safecall.idl",
                                            "include_base.idl",
                                            "include_user.idl",
-                                           "union_exception.idl"};
+                                           "union_exception.idl",
+                                           "corba_types.idl",
+                                           "c_header_import.idl",
+                                           "idlforms.idl",
+                                           "portable.idl",
+                                           "update_full.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
