@@ -54,6 +54,7 @@ constexpr TTypeRow kIdlTypes[] = {
     {"char", "AnsiChar"},
     {"wchar", "WideChar"},
     {"octet", "Byte"},
+    {"byte", "Byte"},
     {"short", "SmallInt"},
     {"long", "Integer"},
     {"long long", "Int64"},
