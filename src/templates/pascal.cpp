@@ -106,6 +106,10 @@ constexpr TTypeRow kComTypes[] = {
     {"CY", "Currency"},          {"LPSTR", "PAnsiChar"},     {"LPCSTR", "PAnsiChar"},
     {"LPWSTR", "PWideChar"},     {"LPCWSTR", "PWideChar"},   {"LPOLESTR", "PWideChar"},
     {"LPCOLESTR", "PWideChar"},  {"IDispatch", "IDispatch"},
+    // Pointer-sized integers of the C headers that COM's IDL imports.
+    {"INT_PTR", "NativeInt"},    {"LONG_PTR", "NativeInt"},  {"UINT_PTR", "NativeUInt"},
+    {"ULONG_PTR", "NativeUInt"}, {"DWORD_PTR", "NativeUInt"}, {"SIZE_T", "NativeUInt"},
+    {"unsigned __int64", "UInt64"},
 };
 
 std::optional<std::string_view> BasicType(std::string_view type) {

@@ -21,6 +21,10 @@ type
 
   Double = System.Double;
 
+  DWORDLONG = UInt64;
+
+  Cookie = NativeUInt;
+
   IUser = interface(QuorvanRuntime.CorbaDispatch)
     function Pack(const low: Byte; const high: Octet8; const scale: Double): Word;
   end;
