@@ -133,6 +133,10 @@ const std::vector<TCase> kCases = {
      "module M { interface A; interface B {}; interface A {}; interface C : M::A, ::M::B { void f(in A a); }; };",
      "0 M\n  1 A : IUnknown ['{}']\n  1 B : IUnknown ['{}']\n  1 C : A ['{}']\n    2 f : void\n      4 a : A : in\n",
      ""},
+    {"a result type named from the root scope",
+     "module M { interface B {}; interface C { ::M::B f(); ::M::B g(in ::M::B b); }; };",
+     "0 M\n  1 B : IUnknown ['{}']\n  1 C : IUnknown ['{}']\n    2 f : B\n    2 g : B\n      4 b : B : in\n",
+     ""},
     {"multi-word types, sequences, bounded strings, arrays",
      "module M { typedef unsigned long long U; typedef sequence<long, 10> S; typedef string<8> N;\n"
      "  struct P { long double d; short m[2][3]; }; };",
