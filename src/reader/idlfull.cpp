@@ -730,6 +730,12 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   bool isNew = false;
   TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew);
   const std::string_view modelName = symbol.ModelName;
+  // A forward declaration of an interface that an included file declares
+  // already adds nothing: the interface is that file's, not an empty one of ours.
+  if (!isNew && Ours(name) && Is(";") && !module_.FindInterface(modelName) && external_.FindInterface(modelName)) {
+    Advance();
+    return;
+  }
   TInterface& intf = Target(name).FindOrAddInterface(modelName);
   declared_ = true;
   if (intf.Pos.Line == 0) {

@@ -75,7 +75,7 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // that the classic reader finds no module in, and Pascal fixtures written in
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
-  // COM attributes, scoped names of an included module).
+  // COM attributes, scoped names of an included module, includes and imports).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -85,7 +85,12 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "com_safecall.idl",
                                            "include_base.idl",
                                            "include_user.idl",
-                                           "union_exception.idl"};
+                                           "union_exception.idl",
+                                           "streams.idl",
+                                           "objects.idl",
+                                           "package_included.idl",
+                                           "package_imported.idl",
+                                           "package_unknown.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -254,6 +259,35 @@ TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
   EXPECT_EQ(read.Module->Files[1].ModuleName, "local");
   EXPECT_EQ(read.Module->Files[2].ModuleName, "Base");
   EXPECT_EQ(read.FilesRead.size(), 3u);
+}
+
+// tests/data/reader/forward: a forward declaration of an interface that an
+// included or imported file declares leaves it to that file (the model keeps
+// no empty copy of it); one of an interface declared nowhere stays.
+TEST(FullReader, ForwardDeclarationsOfIncludedInterfacesStayOut) {
+  const fs::path dir = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "forward";
+  const struct {
+    const char* file;
+    std::string tree;
+  } cases[] = {
+      {"package_included.idl",
+       "0 package_included\n  1 IPackage : IUnknown ['{6d0b4446-cd73-4ab3-94f4-8ccdf6116154}']\n"
+       "    2 Open : HRESULT\n      4 stream : IStream* : in\n"},
+      {"package_imported.idl",
+       "0 package_imported\n  1 IPackage : IUnknown ['{6d0b4446-cd73-4ab3-94f4-8ccdf6116155}']\n"
+       "    2 Open : HRESULT\n      4 stream : IStream* : in\n"},
+      {"package_unknown.idl",
+       "0 package_unknown\n  1 IMissing : IUnknown ['{}']\n"
+       "  1 IPackage : IUnknown ['{6d0b4446-cd73-4ab3-94f4-8ccdf6116156}']\n"
+       "    2 Open : HRESULT\n      4 missing : IMissing* : in\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TReadResult read = ReadIdlFile((dir / c.file).string(), TReadOptions{});
+    ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+    EXPECT_EQ(TreeOf(*read.Module), c.tree);
+    EXPECT_EQ(DiagnosticsOf(read), "");
+  }
 }
 
 // Bad input of every shape ends with a model or none and diagnostics, never a
