@@ -577,8 +577,33 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
   return value.IsTrue();
 }
 
+// A "#pragma" line whose words the lexer would cut without a word to say
+// (no literal, no comment, no continued line before "pragma"): the pragma
+// token for the parser, made without cutting the line into words.
+bool TPreprocessor::PlainPragma(const TToken& directive, TToken& pragma) const {
+  const std::string_view text = directive.Text;
+  size_t blanks = 0;
+  while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
+  constexpr std::string_view kWord = "pragma";
+  const size_t after = blanks + kWord.size();
+  if (text.substr(blanks, kWord.size()) != kWord || (after < text.size() && IsIdent(text[after])) ||
+      text.find_first_of("\"'/\x1a", after) != std::string_view::npos)
+    return false;
+  pragma = directive;
+  pragma.Kind = TTokenKind::Pragma;
+  pragma.SpaceBefore = blanks > 0;
+  pragma.LineStart = false;
+  pragma.Column = directive.Column + static_cast<uint32_t>(blanks);
+  pragma.Text = TrimView(text.substr(after));
+  return true;
+}
+
 void TPreprocessor::Directive(const TToken& directive) {
-  std::vector<TToken>& words = directiveWords_;  // reused: one pragma per interface is common
+  if (TToken pragma; Active() && PlainPragma(directive, pragma)) {
+    lookahead_.insert(lookahead_.begin(), pragma);  // after any token already read ahead
+    return;
+  }
+  std::vector<TToken>& words = directiveWords_;
   DirectiveWords(directive, words);
   if (words.empty()) return;  // "#" alone
   const std::string_view name = words[0].Text;

@@ -179,6 +179,7 @@ class TPreprocessor {
   bool EvaluateCondition(std::vector<TToken> words, const TToken& at);
   bool Expand(const TToken& name);
   void DirectiveWords(const TToken& directive, std::vector<TToken>& words);
+  bool PlainPragma(const TToken& directive, TToken& pragma) const;
   bool Expanding(std::string_view name) const;
   void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
   std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);
