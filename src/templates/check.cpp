@@ -114,8 +114,7 @@ class TChecker {
   // fails there anyway, and the walk keeps to a small stack.
   void WalkCall(const TPiece& call, bool braced) {
     if (depth_ >= TExpansion::kMaxDepth) {
-      WarnAt(call, braced, "calls nested more than " + std::to_string(TExpansion::kMaxDepth) +
-                               " deep: the run stops with \"Macro nesting too deep\"");
+      WarnTooDeep(call, braced);
       return;
     }
     ++depth_;
@@ -131,12 +130,7 @@ class TChecker {
       if (name.find('{') != std::string_view::npos) {
         WalkText(name);
       } else if (braced && name.find('%') == std::string_view::npos) {
-        if (LooksLikeName(name))
-          WarnAt(call, braced, "'" + std::string(name) +
-                                   "' names no built-in or macro: the call gives the name as text");
-        else  // a Pascal comment or directive, most likely
-          WarnAt(call, braced, "'{" + std::string(call.CallText) + "}' is a call that gives '" +
-                                   std::string(name) + "' without braces; {LBrace} and {RBrace} give braces");
+        WarnLiteral(call);
       }
       return;
     }
@@ -149,27 +143,48 @@ class TChecker {
         WalkText(arg);
         if (const TMacro* named = set_.Lookup(arg).Macro) calls_[current_].insert(named);
       }
-      if (given > 4)
-        WarnAt(call, braced, "only four arguments reach macro '" + call.Callee.Macro->Name() +
-                                 "'; the fifth" + (given > 5 ? " and later ones are" : " is") + " ignored");
+      if (given > 4) WarnIgnoredArguments(call, braced, given, 4);
       return;
     }
     const TBuiltin builtin = call.Callee.Builtin;
     const int used = ArgumentsUsed(builtin);
-    if (given > used) {
-      const std::string builtinName(BuiltinName(builtin));
-      WarnAt(call, braced,
-             used == 0 ? "built-in '" + builtinName + "' reads no arguments; the " + Plural(given, "argument") +
-                             " given " + (given == 1 ? "is" : "are") + " ignored"
-                       : "built-in '" + builtinName + "' reads " + Plural(used, "argument") + "; the " +
-                             Ordinal(used + 1) + (given > used + 1 ? " and later ones are" : " is") + " ignored");
-    }
+    if (given > used) WarnIgnoredArguments(call, braced, given, used);
     if (!EvaluatesArguments(builtin)) return;
     for (int i = 0; i < std::min(used, 4); ++i) {
       const std::string_view arg = call.Args[static_cast<size_t>(i)];
       if (arg.empty()) continue;
       WalkCall(ResolveCall(set_, arg, nullptr), false);
     }
+  }
+
+  // The warnings are built out of line: the walk recurses through
+  // WalkNested, whose frame stays small so.
+  [[gnu::noinline]] void WarnTooDeep(const TPiece& call, bool braced) {
+    WarnAt(call, braced, "calls nested more than " + std::to_string(TExpansion::kMaxDepth) +
+                             " deep: the run stops with \"Macro nesting too deep\"");
+  }
+
+  [[gnu::noinline]] void WarnLiteral(const TPiece& call) {
+    const std::string name(call.Name);
+    if (LooksLikeName(name))
+      WarnAt(call, true, "'" + name + "' names no built-in or macro: the call gives the name as text");
+    else  // a Pascal comment or directive, most likely
+      WarnAt(call, true, "'{" + std::string(call.CallText) + "}' is a call that gives '" + name +
+                             "' without braces; {LBrace} and {RBrace} give braces");
+  }
+
+  [[gnu::noinline]] void WarnIgnoredArguments(const TPiece& call, bool braced, int given, int used) {
+    if (call.Callee.Macro) {
+      WarnAt(call, braced, "only four arguments reach macro '" + call.Callee.Macro->Name() + "'; the fifth" +
+                               (given > 5 ? " and later ones are" : " is") + " ignored");
+      return;
+    }
+    const std::string builtinName(BuiltinName(call.Callee.Builtin));
+    WarnAt(call, braced,
+           used == 0 ? "built-in '" + builtinName + "' reads no arguments; the " + Plural(given, "argument") +
+                           " given " + (given == 1 ? "is" : "are") + " ignored"
+                     : "built-in '" + builtinName + "' reads " + Plural(used, "argument") + "; the " +
+                           Ordinal(used + 1) + (given > used + 1 ? " and later ones are" : " is") + " ignored");
   }
 
   // At the "{" of a call in braces, at the call text of one that a built-in runs.

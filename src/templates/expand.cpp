@@ -184,7 +184,7 @@ class TExpander {
     TExpander& x_;
   };
 
-  [[noreturn]] void TooDeep(const TPiece& call) {
+  [[noreturn, gnu::noinline, gnu::cold]] void TooDeep(const TPiece& call) {
     std::string name;
     if (call.Callee.Macro) {
       name = call.Callee.Macro->Name();
@@ -199,14 +199,27 @@ class TExpander {
   }
 
   void CheckSize(const std::string& text) {
-    if (text.size() > options_.MaxOutput)
-      throw EMacroError("Generated text too large in '" + std::string(running_) + "'");
+    if (text.size() > options_.MaxOutput) TooLarge();
+  }
+  // Out of line, as TooDeep: the frames of the recursive calls stay small.
+  [[noreturn, gnu::noinline, gnu::cold]] void TooLarge() const {
+    throw EMacroError("Generated text too large in '" + std::string(running_) + "'");
+  }
+
+  // The trace's record of a macro call, its parent the running call.
+  [[gnu::noinline]] void EnterCall(std::string_view name) {
+    calls_.push_back({name, {}, call_, -1});
+    call_ = static_cast<int>(calls_.size()) - 1;
   }
 
   // A call: a built-in, a template macro, or the name itself.
   void Call(const TPiece& call, std::string& out);
   void RunLiteral(const TPiece& call, std::string& out);
   void RunMacro(const TMacro& macro, const TPiece& call, std::string& out);
+  [[gnu::noinline]] const TPlan& PlanOf(const TMacro& macro, const TPiece& call, std::string& localText,
+                                        TPlan& localPlan);
+  [[gnu::noinline]] void FindAndReplace(const TMacro& macro, size_t start, std::string& out);
+  [[gnu::noinline]] void RunLoop(const TMacro& macro, const TPlan& plan, std::string& out);
   void RunBuiltin(const TPiece& call, std::string& out);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
@@ -224,7 +237,7 @@ class TExpander {
   // Sets a context variable to each item in turn, expanding the plan for
   // each, and clears it after each item and on the way out of an error.
   template <class Item, class GetItem>
-  void ForEachItem(const Item*& current, int count, GetItem getItem, const TPlan& plan,
+  [[gnu::noinline]] void ForEachItem(const Item*& current, int count, GetItem getItem, const TPlan& plan,
                    std::string& out) {
     struct TClear {
       const Item*& current;
@@ -373,19 +386,22 @@ class TExpander {
    public:
     explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedOrder_.size()) {}
     ~TRememberScope() {
-      auto& order = x_.rememberedOrder_;
-      for (size_t i = mark_; i < order.size(); ++i) {
-        auto entry = x_.remembered_.find(order[i]);
-        x_.rememberedBytes_ -= entry->second.Value.size();
-        x_.remembered_.erase(entry);
-      }
-      order.resize(mark_);
+      if (x_.rememberedOrder_.size() > mark_) x_.ForgetRememberedSince(mark_);
     }
 
    private:
     TExpander& x_;
     size_t mark_;
   };
+
+  [[gnu::noinline]] void ForgetRememberedSince(size_t mark) {
+    for (size_t i = mark; i < rememberedOrder_.size(); ++i) {
+      auto entry = remembered_.find(rememberedOrder_[i]);
+      rememberedBytes_ -= entry->second.Value.size();
+      remembered_.erase(entry);
+    }
+    rememberedOrder_.resize(mark);
+  }
 
   // --- The trace ---
   struct TRawEntry {
@@ -406,7 +422,9 @@ class TExpander {
   };
 
   void Record(const std::string& out, const char* source, bool isCall = false) {
-    if (&out != traceOut_) return;
+    if (&out == traceOut_) RecordEntry(out, source, isCall);
+  }
+  [[gnu::noinline]] void RecordEntry(const std::string& out, const char* source, bool isCall) {
     if (!entries_.empty() && entries_.back().Begin == out.size()) entries_.pop_back();
     entries_.push_back({out.size(), source, nullptr, FrameOf(call_), isCall});
   }
@@ -586,26 +604,44 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   } restore{*this, running_, call_};
   TRememberScope remember(*this);
   running_ = macro.Name();
-  if (options_.Trace) {
-    calls_.push_back({macro.Name(), {}, call_, -1});
-    call_ = static_cast<int>(calls_.size()) - 1;
-  }
+  if (options_.Trace) EnterCall(macro.Name());
 
   std::string localText;
   TPlan localPlan;
-  const TPlan& plan = !macro.HasPlaceholders
-                          ? *macro.Plan
-                          : KeptPlan(call, localPlan, [&](TPlan& into, uint32_t* ids) {
-                              std::vector<TSegment> segments;
-                              std::string text = ReplacePlaceholders(
-                                  macro.Body(), call.Args, options_.Trace ? &segments : nullptr);
-                              PlanText(set_,
-                                       KeepText(std::move(text), std::move(segments), localText,
-                                                ids != nullptr),
-                                       into, ids);
-                            });
-
+  const TPlan& plan = macro.HasPlaceholders ? PlanOf(macro, call, localText, localPlan) : *macro.Plan;
   const size_t start = out.size();
+  if (macro.Loop == TLoopKind::Once) {
+    RunPlan(plan, out);
+  } else {
+    RunLoop(macro, plan, out);
+  }
+
+  if (!macro.Text.FindText.empty()) FindAndReplace(macro, start, out);
+}
+
+// The macro's "$find"/"$replace" over all it put out from start.
+void TExpander::FindAndReplace(const TMacro& macro, size_t start, std::string& out) {
+  if (!ReplaceIgnoringCase(out, start, macro.Text.FindText, macro.Text.ReplaceText)) return;
+  CheckSize(out);
+  if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
+    // The bytes moved: the whole result is traced to the macro.
+    while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
+    entries_.push_back({start, nullptr, &macro, FrameOf(call_), false});
+  }
+}
+
+// The plan of a macro body with the call's arguments in place of "%1".."%4".
+const TPlan& TExpander::PlanOf(const TMacro& macro, const TPiece& call, std::string& localText,
+                               TPlan& localPlan) {
+  return KeptPlan(call, localPlan, [&](TPlan& into, uint32_t* ids) {
+    std::vector<TSegment> segments;
+    std::string text = ReplacePlaceholders(macro.Body(), call.Args, options_.Trace ? &segments : nullptr);
+    PlanText(set_, KeepText(std::move(text), std::move(segments), localText, ids != nullptr), into, ids);
+  });
+}
+
+// The body's plan once per item of the macro's loop.
+void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out) {
   TGenerationContext& ctx = Context;
   // Held here, not read from the context per item: a nested loop of the
   // same kind clears the context variable.
@@ -621,7 +657,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     return true;
   };
   switch (macro.Loop) {
-    case TLoopKind::Once:
+    case TLoopKind::Once:  // run by RunMacro itself
       RunPlan(plan, out);
       break;
     case TLoopKind::Constants:
@@ -679,16 +715,6 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     case TLoopKind::Unknown:
       throw At(EMacroError("Unknown loop variable '" + macro.Text.Loop + "'!"),
                {set_.FileName(), macro.Text.LoopLine + 1, 1});
-  }
-
-  if (!macro.Text.FindText.empty() &&
-      ReplaceIgnoringCase(out, start, macro.Text.FindText, macro.Text.ReplaceText)) {
-    CheckSize(out);
-    if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
-      // The bytes moved: the whole result is traced to the macro.
-      while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
-      entries_.push_back({start, nullptr, &macro, FrameOf(call_), false});
-    }
   }
 }
 

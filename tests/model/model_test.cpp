@@ -267,5 +267,6 @@ TEST(Method, DetailsReadAsDefaultsAndCopyWhole) {
   EXPECT_EQ(copy.Details->Raises, TTextList({"EFull"}));
   EXPECT_EQ(copy.Details->Attributes, "id(3)");
   EXPECT_EQ(copy.Parameter(0).Details->Bounds, "[4]");
-  EXPECT_FALSE(plain.Details);  // editing one method's details gave the other none
+  // Looked up again: adding "Send" may have moved the methods.
+  EXPECT_FALSE(intf.FindMethod("Ping")->Details);  // editing one method's details gave the other none
 }

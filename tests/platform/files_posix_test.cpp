@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files_fixture.h"
 #include "model/errors.h"
-#include "platform/files.h"
 #include "platform/versionnote.h"
 #include "version.h"
 
@@ -31,47 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-template <class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no EInOutError";
-  return "";
-}
-
-class PosixFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("quorvan_posix_" + std::string(test->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  size_t EntriesIn(const fs::path& dir) const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-  }
-
-  fs::path dir_;
-};
+using PosixFiles = TFilesTest;
 
 TEST_F(PosixFiles, FifosAndDevicesAreNotReadAsInput) {
   const std::string fifo = Path("fifo.idl");

@@ -1,15 +1,12 @@
 // Whole-file reading and writing, as every system does it.
 
-#include "platform/files.h"
-
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "files_fixture.h"
 #include "model/errors.h"
 #include "platform/version.h"
 #include "version.h"
@@ -19,51 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The message of the EInOutError that f throws; fails the test when it throws none.
-template <class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no EInOutError";
-  return "";
-}
-
-class Files : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("quorvan_files_" + std::string(test->name()) + "_" +
-                                        std::to_string(counter++) + "_" + std::to_string(std::rand()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    SetInputSizeLimit(kDefaultInputSizeLimit);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  size_t EntriesIn(const fs::path& dir) const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-  }
-
-  fs::path dir_;
-};
+using Files = TFilesTest;
 
 TEST_F(Files, ReadsEveryByteAndNamesFileRoleAndReason) {
   const std::string bytes("a\0b\r\nc\x1a\xff", 8);
