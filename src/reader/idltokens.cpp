@@ -545,13 +545,19 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
     }
     tokens.push_back(words[i]);
   }
-  // Expand macros in the condition with a plain pass per level (bounded).
+  // Expand macros in the condition with a plain pass per level, bounded in
+  // passes and in size: a macro that names itself twice doubles per pass.
+  constexpr size_t kMaxConditionTokens = 100000;
   for (int pass = 0; pass < 32; ++pass) {
     bool changed = false;
     std::vector<TToken> next;
     for (const TToken& t : tokens) {
       const auto found = t.Kind == TTokenKind::Identifier ? macros_.find(std::string(t.Text)) : macros_.end();
-      if (found != macros_.end() && !found->second.FunctionLike && next.size() < 100000) {
+      if (found != macros_.end() && !found->second.FunctionLike) {
+        if (next.size() + found->second.Body.size() > kMaxConditionTokens) {
+          sink_.Error(at, "macro expansions too large in the condition");
+          return false;
+        }
         for (TToken b : found->second.Body) {
           b.File = t.File;
           b.Line = t.Line;

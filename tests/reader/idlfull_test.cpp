@@ -307,6 +307,10 @@ TEST(FullReader, BadInputIsBoundedAndNeverCrashes) {
     bomb += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
   read = ReadFull(bomb + "module M { const long X = A39; };");
   EXPECT_NE(DiagnosticsOf(read).find("macro expansions too large"), std::string::npos);
+  // a macro naming itself twice doubles on every pass over a condition
+  read = ReadFull("#define long long long\n#if long\n#endif\nmodule M {};");
+  EXPECT_NE(DiagnosticsOf(read).find("macro expansions too large in the condition"), std::string::npos);
+  EXPECT_NE(read.Module, nullptr);
   read = ReadFull("#include \"input.idl\"\nmodule M {};");  // includes itself: read once
   EXPECT_NE(read.Module, nullptr);
   read = ReadFull(std::string("module M { interface I { void f(\0\xff\x1f); }; };\"unterminated", 52));
