@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,21 +85,32 @@ long StatusMiB(const char* field) {
 struct TMeasure {
   double Seconds = 0;     // wall time
   double CpuSeconds = 0;  // this process's CPU time: the figure to trust on a loaded machine
+  // The CPU time of the window's own thread. Generate expands the client unit on a
+  // second thread meanwhile, which ends first: on two idle cores this is the wall time.
+  double OwnThreadCpuSeconds = 0;
   long PeakMiB = 0;
   long AfterMiB = 0;  // resident after the step: what it keeps
 };
 long gPeakMiB = 0;
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 TMeasure Measure(const std::function<void()>& run) {
   gPeakMiB = std::max(gPeakMiB, StatusMiB("VmHWM"));
   std::ofstream("/proc/self/clear_refs") << "5";
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
+  const double threadStart = ThreadCpuSeconds();
   run();
   QApplication::processEvents();  // layout and painting that the command left pending
   TMeasure measure;
   measure.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   measure.CpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  measure.OwnThreadCpuSeconds = ThreadCpuSeconds() - threadStart;
   measure.PeakMiB = StatusMiB("VmHWM");
   measure.AfterMiB = StatusMiB("VmRSS");
   gPeakMiB = std::max(gPeakMiB, measure.PeakMiB);
@@ -135,10 +147,10 @@ int main(int argc, char** argv) {
   // The template engine's share of Generate, without the editors.
   std::string server, client;
   const TMeasure engine = Measure([&] {
-    const auto units = quorvan::Generate(
+    auto units = quorvan::Generate(
         *form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString());
-    server = units.Server;
-    client = units.Client;
+    server = std::move(units.Server);
+    client = std::move(units.Client);
   });
   // The editors' share: the same texts put into the two editors again, then shown.
   const TMeasure fill = Measure([&] {
@@ -156,7 +168,10 @@ int main(int argc, char** argv) {
   const TMeasure search = Measure([&] { form.mnSearchClick(); });
   const TMeasure save = Measure([&] { form.Save1Click(); });
 
-  const long workbenchPeakMiB = gPeakMiB;  // the trace step below is no command of the workbench
+  // The engine and fill steps above only split Generate into its shares: no command of the workbench.
+  long workbenchPeakMiB = 0;
+  for (const TMeasure* command : {&open, &reopen, &generate, &update, &search, &save})
+    workbenchPeakMiB = std::max(workbenchPeakMiB, command->PeakMiB);
   // What the trace would cost: the engine with the trace of both units.
   const TMeasure traced = Measure([&] {
     quorvan::TTrace serverTrace, clientTrace;
@@ -191,7 +206,9 @@ int main(int argc, char** argv) {
   std::printf("CPU time: Open %.2f s, Generate %.2f s (engine %.2f s, traced %.2f s, editors %.2f s), Update %.2f s\n",
               open.CpuSeconds, generate.CpuSeconds, engine.CpuSeconds, traced.CpuSeconds, fill.CpuSeconds,
               update.CpuSeconds);
-  std::printf("peak memory of the workbench's commands %ld MiB (with the trace step %ld MiB)\n", workbenchPeakMiB,
-              gPeakMiB);
+  std::printf("CPU time of the window's thread (the wall time on two idle cores): Open %.2f s, Generate %.2f s\n",
+              open.OwnThreadCpuSeconds, generate.OwnThreadCpuSeconds);
+  std::printf("peak memory of the workbench's commands %ld MiB (of every step, the trace's included, %ld MiB)\n",
+              workbenchPeakMiB, gPeakMiB);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <Qsci/qscilexeridl.h>
 #include <Qsci/qscilexerpascal.h>
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -23,6 +24,7 @@ constexpr int kLineNumberMargin = 0;
 // The first indicator number left to applications (lexers use those below).
 constexpr unsigned long kMatchIndicator = 8;
 constexpr std::size_t kPieceSize = std::size_t(16) << 20;
+constexpr std::size_t kRoomToSpare = std::size_t(64) << 10;
 // Texts above this size are shown without highlighting: the editor then keeps
 // no style byte per character (a 60 MB unit would take 60 MB more), and
 // nothing has to be lexed from the top to show its end.
@@ -189,10 +191,23 @@ void TCodeEditor::UseHighlighting(bool on) {
 
 void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
   UseHighlighting(bytes.size() + tail.size() <= kHighlightLimit);
+  // Each insertion would be copied for QScintilla's listeners and, for
+  // accessibility, turned into a QString: a large text several times over.
+  // Without a screen reader to tell, the editor is told of the fill once, after it.
+  const bool quiet = !QAccessible::isActive();
+  const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+  if (quiet) SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
-  // The room at once, a line end per 16 bytes to spare, instead of by doubling.
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + bytes.size() / 16 + tail.size() + 1));
+  // The room at once instead of by doubling. Scintilla clears all of it, so
+  // room to spare is memory in use: converting adds at most a byte per CR or
+  // LF, and a little more is left for typing and for the NUL that reading the
+  // text in place (Bytes) puts after it; without it, the first of these would
+  // copy the whole text into a larger buffer.
+  const std::size_t added =
+      convert ? static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }))
+              : 0;
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + added + tail.size() + kRoomToSpare));
   auto append = [this](std::string_view piece) {
     if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
   };
@@ -207,6 +222,11 @@ void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::
     start = end;
   }
   append(tail);
+  if (quiet) {
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+    emit textChanged();
+    emit linesChanged();
+  }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1);
   SendScintilla(SCI_GOTOPOS, 0L);

@@ -24,10 +24,13 @@ std::string GeneratedEditorBytes(std::string_view text) {
   const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
   std::string out;
   out.reserve(text.size() + lineEnds);
-  for (const char c : text) {
-    out += c;
-    if (c == '\r') out += '\n';
+  // A line at a time: a generated unit has millions of them.
+  std::size_t start = 0;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', start)) {
+    out.append(text, start, cr + 1 - start).push_back('\n');
+    start = cr + 1;
   }
+  out.append(text, start);
   return out;
 }
 

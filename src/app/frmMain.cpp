@@ -715,24 +715,32 @@ void Tmainform::GenerateCode(bool switchPage) {
   TBusyCursor busy;
   const auto templates = LoadTemplates(TemplatePath(kGenerateTemplate.data()));
   if (switchPage) PageControl1->setCurrentIndex(1);
-  const TScrollPlace server = ScrollPlaceOf(meServer), client = ScrollPlaceOf(meClient);
-  auto generateUnit = [&](TCodeEditor* editor, std::string_view macro, TUnitTrace& unit) {
-    unit = TUnitTrace();
-    TRunOptions options;
-    if (mnTraceTemplates->isChecked() && meIDL->Bytes().size() <= kTraceInputLimit) options.Trace = &unit.Trace;
-    const std::string text = RunMacro(*templates, *LoadedModule_, macro, options);
-    FillMemo(editor, text);
-    unit.ChangeCount = editor->ChangeCount();
-    unit.Recorded = options.Trace != nullptr;
-    unit.LoneLineFeeds = text.find('\n') != std::string::npos;
-  };
+  const TScrollPlace serverPlace = ScrollPlaceOf(meServer), clientPlace = ScrollPlaceOf(meClient);
+  // Each run fills a trace of its own (the client's on another thread); a
+  // unit's trace is the form's once its editor shows the unit.
+  const bool tracing = mnTraceTemplates->isChecked() && meIDL->Bytes().size() <= kTraceInputLimit;
+  TTrace serverTrace, clientTrace;
+  TRunOptions server, client;
+  if (tracing) {
+    server.Trace = &serverTrace;
+    client.Trace = &clientTrace;
+  }
   serverTrace_ = clientTrace_ = TUnitTrace();
-  generateUnit(meServer, kServerMacro, serverTrace_);
-  ReturnFreeMemory();
-  if (!switchPage) RestoreScrollPlace(meServer, server);
-  generateUnit(meClient, kClientMacro, clientTrace_);
-  ReturnFreeMemory();
-  if (!switchPage) RestoreScrollPlace(meClient, client);
+  // The server unit goes into its editor while the client unit is still being
+  // made; each text is freed as soon as its editor holds it.
+  GenerateUnits(*templates, *LoadedModule_, server, client, [&](std::string_view macro, std::string text) {
+    const bool isServer = macro == kServerMacro;
+    TCodeEditor* editor = isServer ? meServer : meClient;
+    TUnitTrace& unit = isServer ? serverTrace_ : clientTrace_;
+    FillMemo(editor, text);
+    unit.Trace = std::move(isServer ? serverTrace : clientTrace);
+    unit.ChangeCount = editor->ChangeCount();
+    unit.Recorded = tracing;
+    unit.LoneLineFeeds = text.find('\n') != std::string::npos;
+    std::string().swap(text);
+    ReturnFreeMemory();
+    if (!switchPage) RestoreScrollPlace(editor, isServer ? serverPlace : clientPlace);
+  });
   ShowCaret();
   ForgetTemplateErrors();
   if (switchPage) {

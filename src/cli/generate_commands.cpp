@@ -112,11 +112,15 @@ void GenerateAll(const TGenerateOptions& options) {
     std::unique_ptr<TModule> module = ReadModuleOrFail(fileName, options.read, &filesRead);
     // The template is read anew for each module, as each Generate does.
     const auto set = LoadTemplates(templateFile);
-    TRunOptions run;
-    run.MaxOutput = options.maxOutput;
-    for (std::string_view macroName : {kServerMacro, kClientMacro}) {
-      if (tracing) run.Trace = &traced.emplace_back().Trace;
-      const std::string text = RunMacro(*set, *module, macroName, run);
+    TRunOptions server, client;
+    server.MaxOutput = client.MaxOutput = options.maxOutput;
+    TTrace serverTrace, clientTrace;
+    if (tracing) {
+      server.Trace = &serverTrace;
+      client.Trace = &clientTrace;
+    }
+    GenerateUnits(*set, *module, server, client, [&](std::string_view macroName, std::string text) {
+      if (tracing) traced.emplace_back().Trace = std::move(macroName == kServerMacro ? serverTrace : clientTrace);
       std::string name = ProposedName(FirstLine(text));
       // Without a dialog to catch them, names that leave the directory, or hold a
       // line end or another control character that would garble the list of
@@ -142,7 +146,7 @@ void GenerateAll(const TGenerateOptions& options) {
       }
       outputs.push_back({std::move(path), EditorForm(text), std::move(source),
                          macroName == kServerMacro ? "server unit" : "client unit"});
-    }
+    });
   }
   // An existing file with regions (the server unit) is regenerated with its
   // regions carried over; any other existing file is replaced only with --force.

@@ -1,18 +1,35 @@
 #include "templates/commands.h"
 
+#include <future>
+
 #include "templates/editortext.h"
 
 namespace quorvan {
 
+void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
+                   const TRunOptions& client, const TUnitSink& take) {
+  // Reading the pragma macro lines by position first closes the gaps that
+  // deletions left, a change made on the first such read: done here, before
+  // two runs read the module at once.
+  module.Macros.Count();
+  // The future's destructor waits for the client run, also when the server
+  // run or `take` throws, so nothing it uses goes away under it.
+  std::future<std::string> clientText =
+      std::async(std::launch::async, [&] { return RunMacro(set, module, kClientMacro, client); });
+  take(kServerMacro, RunMacro(set, module, kServerMacro, server));
+  take(kClientMacro, clientText.get());
+}
+
 TGeneratedUnits Generate(const TModule& module, const std::string& templateFile,
                          TTrace* serverTrace, TTrace* clientTrace) {
   const std::shared_ptr<const TTemplateSet> set = LoadTemplates(templateFile);
+  TRunOptions server, client;
+  server.Trace = serverTrace;
+  client.Trace = clientTrace;
   TGeneratedUnits units;
-  TRunOptions options;
-  options.Trace = serverTrace;
-  units.Server = RunMacro(*set, module, kServerMacro, options);
-  options.Trace = clientTrace;
-  units.Client = RunMacro(*set, module, kClientMacro, options);
+  GenerateUnits(*set, module, server, client, [&](std::string_view macroName, std::string text) {
+    (macroName == kServerMacro ? units.Server : units.Client) = std::move(text);
+  });
   return units;
 }
 

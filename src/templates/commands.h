@@ -3,6 +3,7 @@
 // Generate and Update as the workbench, quorvanc and the tests run them: which
 // template file and macros each uses, and the forms of a generated text.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,20 @@ struct TGeneratedUnits {
   std::string Client;
 };
 
-// Loads the template file and expands the server unit, then the client unit.
-// A trace given is filled for its unit.
+// Receives a finished unit on the thread that called GenerateUnits: the macro
+// that made it ("main_S" or "main_C") and its text, which it may keep.
+using TUnitSink = std::function<void(std::string_view macroName, std::string text)>;
+
+// Expands the server unit on this thread while the client unit expands on a
+// second one, and hands each to `take` on this thread: the server unit first,
+// as soon as it is done, so the caller can use it while the client unit is
+// still being made. The set and the module are only read; each unit has its
+// own options (and trace). An exception of either unit (or of `take`) comes
+// out of this call once both runs have ended; the server's goes first.
+void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
+                   const TRunOptions& client, const TUnitSink& take);
+// Loads the template file and expands both units as GenerateUnits does. A
+// trace given is filled for its unit.
 TGeneratedUnits Generate(const TModule& module, const std::string& templateFile,
                          TTrace* serverTrace = nullptr, TTrace* clientTrace = nullptr);
 // Loads the update template file and expands "main".
