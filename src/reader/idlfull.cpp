@@ -178,6 +178,7 @@ using TFoldedMap = TFlatMap<T, TFoldedHash, TFoldedEqual>;
 class TTextArena {
  public:
   std::string_view Store(std::string_view text) {
+    if (text.empty()) return {};  // before the first block there is nowhere to point
     if (text.size() > room_) {
       const size_t size = std::max<size_t>(kBlock, text.size());
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));

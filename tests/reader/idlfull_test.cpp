@@ -311,6 +311,9 @@ TEST(FullReader, BadInputIsBoundedAndNeverCrashes) {
   read = ReadFull("#define long long long\n#if long\n#endif\nmodule M {};");
   EXPECT_NE(DiagnosticsOf(read).find("macro expansions too large in the condition"), std::string::npos);
   EXPECT_NE(read.Module, nullptr);
+  // a pragma naming an empty scoped name declares a name of no letters
+  read = ReadFull("#pragma id e:: \"IDL:e:1.0\"\nmodule M {};");
+  EXPECT_NE(read.Module, nullptr);
   read = ReadFull("#include \"input.idl\"\nmodule M {};");  // includes itself: read once
   EXPECT_NE(read.Module, nullptr);
   read = ReadFull(std::string("module M { interface I { void f(\0\xff\x1f); }; };\"unterminated", 52));
