@@ -7,6 +7,8 @@ unit QuorvanRuntime;
 //   IUnknown (or none).
 // - TCorbaDispatch: the base of every generated skeleton class whose
 //   interface derives from CorbaDispatch.
+// - TypeCode, Principal, ValueBase: CORBA's types that IDL names without
+//   declaring them; generated units refer to them as QuorvanRuntime.TypeCode.
 // - CheckSecurity: called first by every operation that security.txt marks
 //   secure. It refuses the call unless the program has installed a check
 //   that allows it, so a server never runs a secured operation by accident.
@@ -31,6 +33,18 @@ type
   end;
 
   TCorbaDispatch = class(TInterfacedObject, CorbaDispatch)
+  end;
+
+  TypeCode = interface(IInterface)
+    ['{69D538E9-A646-4C53-966F-56434EA564F5}']
+  end;
+
+  Principal = interface(IInterface)
+    ['{01A3015B-6E46-43E5-A7D9-CAEBEAC7A651}']
+  end;
+
+  ValueBase = interface(IInterface)
+    ['{4BA3B431-66C8-4765-9E9F-193680875B8B}']
   end;
 
   // Raised by CheckSecurity when a secured operation is refused.

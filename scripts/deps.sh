@@ -12,15 +12,14 @@ packages=(
   qt6-base-dev            # the workbench (Widgets) and its tests (Qt Test)
   libqscintilla2-qt6-dev  # the workbench's editors: bytes, line numbers, IDL and Pascal highlighting
   fp-compiler             # compile check of the generated Pascal
+  omniidl                 # an independent IDL compiler: the Update test checks that it accepts the rewrite
   make                    # the Makefile fragment's test
   dpkg-dev file           # cpack -G DEB: dpkg-shlibdeps finds the libraries of the ELF files
   lintian                 # the package's check
   qt6-qpa-plugins         # the workbench's platform plugin, a run-time need of the package
 )
-# scripts/corpus.sh (run by hand, not in CI) asks for these with --corpus:
-if [ "${1:-}" = "--corpus" ]; then
-  packages+=(omniidl)     # the independent CORBA IDL compiler the corpus is checked against
-fi
+# scripts/corpus.sh (run by hand, not in CI) asks with --corpus; omniidl,
+# the CORBA IDL compiler it checks against, is in the list above already.
 # bench/run.sh (run by hand) asks for these with --bench:
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-jinja2)  # the Jinja2 pipeline that bench_generate compares the engine with

@@ -621,6 +621,8 @@ void TFullParser::Definition(TInterface* intf) {
   TAttributes attributes;
   if (Is("[")) attributes = Attributes();
   const TToken at = tok_;
+  // In an interface an operation's result may be a name from the root scope.
+  if (intf && Is("::")) return Operation(*intf, attributes);
   if (at.Kind != TTokenKind::Identifier) {
     Fail("a declaration");
     return;

@@ -73,6 +73,15 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalDirective", TBuiltin::PascalDirective},
     {"PascalParamType", TBuiltin::PascalParamType},
     {"IncludedModules", TBuiltin::IncludedModules},
+    {"TypeDefBase", TBuiltin::TypeDefBase},
+    {"TypeDefBounds", TBuiltin::TypeDefBounds},
+    {"EnumSequential", TBuiltin::EnumSequential},
+    {"InterfaceParents", TBuiltin::InterfaceParents},
+    {"FieldBounds", TBuiltin::FieldBounds},
+    {"ModelReader", TBuiltin::ModelReader},
+    {"FieldCases", TBuiltin::FieldCases},
+    {"MethodRaises", TBuiltin::MethodRaises},
+    {"MethodOneway", TBuiltin::MethodOneway},
 };
 
 struct TTypeName {
@@ -256,9 +265,17 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   return out;
 }
 
+bool IsCHeader(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view extension = path.substr(dot + 1);
+  return SameName(extension, "h") || SameName(extension, "hpp") || SameName(extension, "hxx");
+}
+
 constexpr std::string_view kRuntimeNames[] = {
     "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "ESecurityError", "TSecurityCheck",
-    "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity"};
+    "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity", "TypeCode",
+    "Principal", "ValueBase"};
 
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client
@@ -396,6 +413,30 @@ const TInterface* DeclaringInterface(const TModule* module, const TMethod* metho
 }
 
 }  // namespace
+
+std::vector<const TInterface*> ParentsFirst(const TModule& module) {
+  std::vector<const TInterface*> ordered;
+  std::unordered_set<const TInterface*> placed;
+  // Depth first over the parents; an interface in the making is marked
+  // placed first, so that a cycle of parents ends.
+  std::vector<std::pair<const TInterface*, size_t>> pending;
+  for (int i = 0; i < module.InterfaceCount(); ++i) {
+    if (!placed.insert(&module.Interface(i)).second) continue;
+    pending.emplace_back(&module.Interface(i), 0);
+    while (!pending.empty()) {
+      auto& [intf, next] = pending.back();
+      const std::vector<std::string_view> parents = ParentNames(*intf);
+      if (next < parents.size()) {
+        const TInterface* parent = module.FindInterface(parents[next++]);
+        if (parent && placed.insert(parent).second) pending.emplace_back(parent, 0);
+        continue;
+      }
+      ordered.push_back(intf);
+      pending.pop_back();
+    }
+  }
+  return ordered;
+}
 
 std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterface& intf) {
   std::vector<const TMethod*> methods;
@@ -856,7 +897,9 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         std::string_view separator;
         for (size_t i = 1; i < files.size(); ++i) {
           const std::string& name = files[i].ModuleName;
-          bool known = name.empty() || SameName(name, ctx.CurrentModule->Name);
+          // A C header that COM's IDL imports gives no unit.
+          bool known = name.empty() || SameName(name, ctx.CurrentModule->Name) ||
+                       IsCHeader(files[i].Path);
           for (size_t j = 1; j < i && !known; ++j) known = SameName(files[j].ModuleName, name);
           if (known) continue;
           out.append(separator).append(name).append(args[0]);
@@ -893,6 +936,88 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
   }
 }
 
+// The update template's IDL forms, each a built-in of its own.
+void RunIdlForm(TBuiltin kind, const TGenerationContext& ctx, std::string& out) {
+  const TTypeDef* def = ctx.CurrentTypeDef;
+  switch (kind) {
+    case TBuiltin::TypeDefBase:
+      // The aliased type without its bounds, which IDL writes after the name.
+      if (!def) return void(out.append("{TypeDefBase Error, TypeDef=nil}"));
+      out.append(def->Type.empty() ? std::string_view(def->Kind) : std::string_view(def->Type));
+      return;
+    case TBuiltin::TypeDefBounds:
+      if (!def) return void(out.append("{TypeDefBounds Error, TypeDef=nil}"));
+      out.append(std::string_view(def->Bounds));
+      return;
+    case TBuiltin::EnumSequential: {
+      // Y when the members' values are 0, 1, 2, ... in order, the values that
+      // members without one get, written so. Only the full reader evaluates
+      // them; the classic one keeps the written text alone, so its enums
+      // answer N (it cannot read an enum without values).
+      if (!def) return void(out.append("{EnumSequential Error, TypeDef=nil}"));
+      bool sequential = true;
+      for (int i = 0; i < def->MemberCount() && sequential; ++i) {
+        const std::string ordinal = std::to_string(i);
+        sequential = def->Member(i).Value == ordinal && def->Member(i).Evaluated == ordinal;
+      }
+      out.append(sequential ? "Y" : "N");
+      return;
+    }
+    case TBuiltin::InterfaceParents:
+      // The parents as written, "A, B"; empty when none was.
+      if (!ctx.CurrentInterface) return void(out.append("{InterfaceParents Error, Interface=nil}"));
+      for (size_t i = 0; i < ctx.CurrentInterface->Parents.size(); ++i)
+        out.append(i > 0 ? ", " : "").append(std::string_view(ctx.CurrentInterface->Parents[i]));
+      return;
+    case TBuiltin::FieldBounds:
+      if (!ctx.CurrentField) return void(out.append("{FieldBounds Error, Field=nil}"));
+      out.append(std::string_view(ctx.CurrentField->Bounds));
+      return;
+    case TBuiltin::FieldCases: {
+      // A union branch's labels in IDL: "1, 2" gives "case 1: case 2:". A
+      // comma inside a quoted character is no separator.
+      if (!ctx.CurrentField) return void(out.append("{FieldCases Error, Field=nil}"));
+      const std::string_view labels = ctx.CurrentField->Labels;
+      std::string_view separator;
+      size_t start = 0;
+      char quote = 0;
+      for (size_t i = 0; i <= labels.size(); ++i) {
+        const char c = i < labels.size() ? labels[i] : ',';
+        if (quote && i < labels.size()) {
+          if (c == '\\') ++i;
+          else if (c == quote) quote = 0;
+          continue;
+        }
+        if (c == '\'' || c == '"') quote = c;
+        if (c != ',') continue;
+        const std::string_view label = Trim(labels.substr(start, i - start));
+        start = i + 1;
+        if (label.empty()) continue;
+        out.append(separator).append(label == "default" ? "default:" : "case " + std::string(label) + ":");
+        separator = " ";
+      }
+      return;
+    }
+    case TBuiltin::MethodRaises:
+      // The exceptions of raises(...), "A, B"; empty when none.
+      if (!ctx.CurrentMethod) return void(out.append("{MethodRaises Error, Method=nil}"));
+      for (size_t i = 0; i < ctx.CurrentMethod->Details->Raises.size(); ++i)
+        out.append(i > 0 ? ", " : "").append(std::string_view(ctx.CurrentMethod->Details->Raises[i]));
+      return;
+    case TBuiltin::MethodOneway:
+      if (!ctx.CurrentMethod) return void(out.append("{MethodOneway Error, Method=nil}"));
+      out.append(ctx.CurrentMethod->Details->Oneway ? "Y" : "N");
+      return;
+    case TBuiltin::ModelReader:
+      // Which reader made the model: only the full one lists the files read.
+      if (!ctx.CurrentModule) return void(out.append("{ModelReader Error, Module=nil}"));
+      out.append(ctx.CurrentModule->Files.empty() ? "classic" : "full");
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
@@ -909,6 +1034,16 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       return RunPascalName(host, args, out);
     case TBuiltin::SequenceDecls:
       return RunSequenceDecls(host, out);
+    case TBuiltin::TypeDefBase:
+    case TBuiltin::TypeDefBounds:
+    case TBuiltin::EnumSequential:
+    case TBuiltin::InterfaceParents:
+    case TBuiltin::FieldBounds:
+    case TBuiltin::ModelReader:
+    case TBuiltin::FieldCases:
+    case TBuiltin::MethodRaises:
+    case TBuiltin::MethodOneway:
+      return RunIdlForm(kind, host.Context, out);
     default:
       return RunReading(kind, host, args, out);
   }

@@ -32,6 +32,9 @@ enum class TBuiltin {
   PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
   ConstLiteral, ConstType, SequenceDecls, TypeDefType, FieldLabels, PascalOtherParents,
   PascalResult, PascalDirective, PascalParamType, IncludedModules,
+  // The update template's IDL forms.
+  TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
+  FieldCases, MethodRaises, MethodOneway,
 };
 
 // The names of the built-ins in lookup order.
@@ -175,6 +178,11 @@ class TBuiltinHost {
 // line brings, each name once. Parents the module does not declare add
 // nothing.
 std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterface& intf);
+
+// The module's interfaces in their order, except that each parent the module
+// declares comes before the interfaces derived from it (Pascal can derive
+// only from a type declared in full).
+std::vector<const TInterface*> ParentsFirst(const TModule& module);
 
 // Appends what the built-in gives for these arguments.
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out);

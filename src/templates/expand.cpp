@@ -670,6 +670,13 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
       ForEachItem(ctx.CurrentInterface, module->InterfaceCount(),
                   [&](int i) -> const TInterface& { return module->Interface(i); }, plan, out);
       break;
+    case TLoopKind::ParentsFirst: {
+      if (missing(module, "{GenerateLoop Error, Module=nil}")) break;
+      const std::vector<const TInterface*> ordered = ParentsFirst(*module);
+      ForEachItem(ctx.CurrentInterface, static_cast<int>(ordered.size()),
+                  [&](int i) -> const TInterface& { return *ordered[i]; }, plan, out);
+      break;
+    }
     case TLoopKind::TypeDefs:
       if (missing(module, "{GenerateLoop Error, Module=nil}")) break;
       ForEachItem(ctx.CurrentTypeDef, module->TypeDefCount(),

@@ -35,7 +35,7 @@ class TBraceIndex;
 // The loops of "$loop", a-z folded; empty and "Modules" run the body once.
 enum class TLoopKind {
   Once, Constants, Interfaces, TypeDefs, Macros, Methods, Properties, Parameters, Fields, Members,
-  ParentMethods,
+  ParentMethods, ParentsFirst,
   Unknown,  // an error when the macro runs, not when it loads
 };
 TLoopKind LoopKindOf(std::string_view loop);

@@ -54,6 +54,7 @@ constexpr TTypeRow kIdlTypes[] = {
     {"char", "AnsiChar"},
     {"wchar", "WideChar"},
     {"octet", "Byte"},
+    {"byte", "Byte"},
     {"short", "SmallInt"},
     {"long", "Integer"},
     {"long long", "Int64"},
@@ -68,6 +69,9 @@ constexpr TTypeRow kIdlTypes[] = {
     {"wstring", "WideString"},
     {"any", "OleVariant"},
     {"Object", "IInterface"},
+    {"TypeCode", "QuorvanRuntime.TypeCode"},
+    {"Principal", "QuorvanRuntime.Principal"},
+    {"ValueBase", "QuorvanRuntime.ValueBase"},
     {"int8", "ShortInt"},
     {"uint8", "Byte"},
     {"int16", "SmallInt"},
@@ -102,9 +106,16 @@ constexpr TTypeRow kComTypes[] = {
     {"CY", "Currency"},          {"LPSTR", "PAnsiChar"},     {"LPCSTR", "PAnsiChar"},
     {"LPWSTR", "PWideChar"},     {"LPCWSTR", "PWideChar"},   {"LPOLESTR", "PWideChar"},
     {"LPCOLESTR", "PWideChar"},  {"IDispatch", "IDispatch"},
+    // Pointer-sized integers of the C headers that COM's IDL imports.
+    {"INT_PTR", "NativeInt"},    {"LONG_PTR", "NativeInt"},  {"UINT_PTR", "NativeUInt"},
+    {"ULONG_PTR", "NativeUInt"}, {"DWORD_PTR", "NativeUInt"}, {"SIZE_T", "NativeUInt"},
+    {"unsigned __int64", "UInt64"},
 };
 
 std::optional<std::string_view> BasicType(std::string_view type) {
+  // CORBA's own types are the same scoped: CORBA::TypeCode, ::CORBA::Object.
+  if (type.substr(0, 2) == "::") type.remove_prefix(2);
+  if (type.substr(0, 7) == "CORBA::") type.remove_prefix(7);
   for (const TTypeRow& row : kIdlTypes)
     if (row.Idl.size() == type.size() && SameName(row.Idl, type)) return row.Pascal;
   for (const TTypeRow& row : kComTypes)

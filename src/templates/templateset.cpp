@@ -35,7 +35,7 @@ TLoopKind LoopKindOf(std::string_view loop) {
       {"Macros", TLoopKind::Macros},         {"Methods", TLoopKind::Methods},
       {"Properties", TLoopKind::Properties}, {"Parameters", TLoopKind::Parameters},
       {"Fields", TLoopKind::Fields},         {"Members", TLoopKind::Members},
-      {"ParentMethods", TLoopKind::ParentMethods},
+      {"ParentMethods", TLoopKind::ParentMethods}, {"ParentsFirst", TLoopKind::ParentsFirst},
   };
   if (loop.empty()) return TLoopKind::Once;
   for (const TLoopName& row : kLoops)

@@ -112,7 +112,8 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
   auto is = [this](std::string_view name) { return SameName(Loop, name); };
   if (Loop.empty() || is("Modules")) {
     expand();
-  } else if (is("Constants") || is("Interfaces") || is("TypeDefs") || is("Macros")) {
+  } else if (is("Constants") || is("Interfaces") || is("TypeDefs") || is("Macros") ||
+             is("ParentsFirst")) {
     if (!module) {
       out += "{GenerateLoop Error, Module=nil}";
     } else if (is("Constants")) {
@@ -121,6 +122,10 @@ void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& 
     } else if (is("Interfaces")) {
       ForEachItem(ctx.CurrentInterface, module->InterfaceCount(),
                   [&](int i) -> const TInterface& { return module->Interface(i); }, expand);
+    } else if (is("ParentsFirst")) {
+      const std::vector<const TInterface*> ordered = ParentsFirst(*module);
+      ForEachItem(ctx.CurrentInterface, static_cast<int>(ordered.size()),
+                  [&](int i) -> const TInterface& { return *ordered[i]; }, expand);
     } else if (is("TypeDefs")) {
       ForEachItem(ctx.CurrentTypeDef, module->TypeDefCount(),
                   [&](int i) -> const TTypeDef& { return module->TypeDef(i); }, expand);

@@ -75,7 +75,9 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // that the classic reader finds no module in, and Pascal fixtures written in
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
-  // COM attributes, scoped names of an included module, includes and imports).
+  // COM attributes, scoped names of an included module, CORBA's own types,
+  // imported C headers, the update template's rewrites of such files, and
+  // forward declarations of included interfaces).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -86,6 +88,11 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "include_base.idl",
                                            "include_user.idl",
                                            "union_exception.idl",
+                                           "corba_types.idl",
+                                           "c_header_import.idl",
+                                           "idlforms.idl",
+                                           "portable.idl",
+                                           "update_full.idl",
                                            "streams.idl",
                                            "objects.idl",
                                            "package_included.idl",
@@ -131,6 +138,10 @@ const std::vector<TCase> kCases = {
     {"several parents, forward declaration, scoped names",
      "module M { interface A; interface B {}; interface A {}; interface C : M::A, ::M::B { void f(in A a); }; };",
      "0 M\n  1 A : IUnknown ['{}']\n  1 B : IUnknown ['{}']\n  1 C : A ['{}']\n    2 f : void\n      4 a : A : in\n",
+     ""},
+    {"a result type named from the root scope",
+     "module M { interface B {}; interface C { ::M::B f(); ::M::B g(in ::M::B b); }; };",
+     "0 M\n  1 B : IUnknown ['{}']\n  1 C : IUnknown ['{}']\n    2 f : B\n    2 g : B\n      4 b : B : in\n",
      ""},
     {"multi-word types, sequences, bounded strings, arrays",
      "module M { typedef unsigned long long U; typedef sequence<long, 10> S; typedef string<8> N;\n"

@@ -135,6 +135,15 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"PascalDirective", "", "{PascalDirective Error, Method=nil}"},
       {"PascalParamType", "Integer", "{PascalParamType Error, Parameter=nil}"},
       {"IncludedModules", "", "{IncludedModules Error, Module=nil}"},
+      {"TypeDefBase", "struct", "{TypeDefBase Error, TypeDef=nil}"},
+      {"TypeDefBounds", "", "{TypeDefBounds Error, TypeDef=nil}"},
+      {"EnumSequential", "Y", "{EnumSequential Error, TypeDef=nil}"},
+      {"InterfaceParents", "", "{InterfaceParents Error, Interface=nil}"},
+      {"FieldBounds", "", "{FieldBounds Error, Field=nil}"},
+      {"ModelReader", "classic", "{ModelReader Error, Module=nil}"},
+      {"FieldCases", "", "{FieldCases Error, Field=nil}"},
+      {"MethodRaises", "", "{MethodRaises Error, Method=nil}"},
+      {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {

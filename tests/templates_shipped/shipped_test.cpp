@@ -418,5 +418,76 @@ TEST(ShippedTemplates, UpdateReadsBackGeneratedModules) {
   fs::remove(scratch);
 }
 
+// Describe, and what the full reader adds that the rewrite must keep: whole
+// types, bounds, union labels, enum values, raises, oneway, parents (a lone
+// IUnknown is the default and may go unwritten).
+std::string DescribeFull(const TModule& m) {
+  std::ostringstream s;
+  s << Describe(m);
+  for (int i = 0; i < m.TypeDefCount(); ++i) {
+    const TTypeDef& t = m.TypeDef(i);
+    s << " typedef [" << t.Name << "] type [" << t.Type << "] bounds [" << t.Bounds << "]\n";
+    for (int j = 0; j < t.FieldCount(); ++j)
+      s << "  field [" << t.Field(j).Name << "] bounds [" << t.Field(j).Bounds << "] labels ["
+        << t.Field(j).Labels << "]\n";
+    for (int j = 0; j < t.MemberCount(); ++j)
+      s << "  member [" << t.Member(j).Name << "] evaluated [" << t.Member(j).Evaluated << "]\n";
+  }
+  for (int i = 0; i < m.InterfaceCount(); ++i) {
+    const TInterface& f = m.Interface(i);
+    const bool defaultParent = f.Parents.size() == 1 && f.Parents[0] == "IUnknown";
+    s << " interface [" << f.Name << "] parents";
+    for (size_t j = 0; j < f.Parents.size() && !defaultParent; ++j) s << " [" << f.Parents[j] << "]";
+    s << "\n";
+    for (int j = 0; j < f.MethodCount(); ++j) {
+      const TMethod& op = f.Method(j);
+      s << "  method [" << op.Name << "] oneway " << op.Details->Oneway << " raises";
+      for (const TText& raised : op.Details->Raises) s << " [" << raised << "]";
+      s << "\n";
+    }
+  }
+  return s.str();
+}
+
+std::unique_ptr<TModule> ReadFull(const fs::path& file) {
+  TReadResult read = ReadIdlFile(file.string(), TReadOptions());
+  EXPECT_NE(read.Module, nullptr) << file;
+  return std::move(read.Module);
+}
+
+// Update over the full reader's model writes forms that other IDL compilers
+// read too (the update_omniidl tests run omniidl on them), and the rewrite
+// reads back to the same model, full reader's additions included.
+TEST(ShippedTemplates, UpdateOfFullModelsReadsBack) {
+  struct Case {
+    fs::path idl;
+    std::string golden;  // a golden rewrite under tests/data/shipped, or none
+  } cases[] = {
+      {fs::path(QUORVAN_TEST_DATA_DIR) / "shipped" / "idlforms.idl", "idlforms"},
+      {fs::path(QUORVAN_TEST_DATA_DIR) / "shipped" / "portable.idl", "portable"},
+      {fs::path(QUORVAN_EXAMPLES_DIR) / "bank.idl", ""},
+      {fs::path(QUORVAN_EXAMPLES_DIR) / "inventory.idl", ""},
+      {fs::path(QUORVAN_EXAMPLES_DIR) / "showcase.idl", ""},
+  };
+  fs::path scratch = ScratchPath("fullrewrite.idl");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.idl.string());
+    std::unique_ptr<TModule> module = ReadFull(c.idl);
+    ASSERT_NE(module, nullptr);
+    std::string text = Expand(*module, "idl.ini", "main");
+    EXPECT_EQ(Leftovers(text), std::vector<std::string>());
+    if (!c.golden.empty()) {
+      fs::path golden = kGoldenDir / c.golden / "update_full.idl";
+      if (std::getenv("QUORVAN_UPDATE_GOLDEN") != nullptr) WriteFile(golden, WithLf(text));
+      EXPECT_EQ(WithLf(text), ReadFile(golden));
+    }
+    WriteFile(scratch, text);
+    std::unique_ptr<TModule> again = ReadFull(scratch);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(DescribeFull(*again), DescribeFull(*module));
+  }
+  fs::remove(scratch);
+}
+
 }  // namespace
 }  // namespace quorvan
