@@ -81,22 +81,26 @@ for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do
     check com "$file" -
     continue
   fi
-  # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};"
+  # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};".
+  # A method that returns a structure is written twice, under
+  # "#ifdef WIDL_EXPLICIT_AGGREGATE_RETURNS" and "#else": only the second counts.
   awk '/^[A-Za-z_][A-Za-z0-9_]* : public [A-Za-z_][A-Za-z0-9_]*$/ { name = $1; n = 0; inside = 1; next }
-       inside && /^    virtual / { n++ }
+       inside && /^#ifdef WIDL_EXPLICIT_AGGREGATE_RETURNS/ { aggregate = 1; next }
+       aggregate && /^#else/ { aggregate = 0; next }
+       inside && !aggregate && /^    virtual / { n++ }
        inside && /^};/ { print name, n; inside = 0 }' "$header" > "$work/peers/$name.com"
   check com "$file" "$work/peers/$name.com"
 done
 
 # An interface is complete when its method count equals the peer's. One that
 # an #include brought in (widl counts it in the including file; we keep it in
-# its own file) is looked up in the dump of the file that declares it. A
+# its own file) is looked up in the dump of the file that defines it. A
 # dispinterface has no C++ methods (widl writes none). [call_as] methods are
 # the wire form of a [local] one and no C++ method either.
 python3 - "$work/results.txt" <<'EOF'
 import json, sys
 rows = [l.split() for l in open(sys.argv[1])]
-declared = {}  # interface -> our count, from the file that declares it
+declared = {}  # interface -> our count, from the file that defines it
 dumps = {}
 for r in rows:
     if r[1] != "FILE":
@@ -112,8 +116,10 @@ for r in rows:
         else:
             ours[intf["Name"]] = sum(1 for m in intf["Methods"] if "call_as" not in m.get("Attributes", ""))
     dumps[r[2]] = ours
+    # the file that defines it, not one that only names it in a forward
+    # declaration (which leaves an empty interface): the most methods
     for name, count in ours.items():
-        declared.setdefault((r[0], name), count)
+        declared[(r[0], name)] = max(count, declared.get((r[0], name), count))
 figures = {}
 for r in rows:
     kind = r[0]

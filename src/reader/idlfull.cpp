@@ -178,6 +178,7 @@ using TFoldedMap = TFlatMap<T, TFoldedHash, TFoldedEqual>;
 class TTextArena {
  public:
   std::string_view Store(std::string_view text) {
+    if (text.empty()) return {};  // before the first block there is nowhere to point
     if (text.size() > room_) {
       const size_t size = std::max<size_t>(kBlock, text.size());
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
@@ -245,21 +246,21 @@ class TFullParser : public idl::TTokenCursor {
       tok_ = *ahead_;
       ahead_.reset();
     } else {
-      tok_ = Fetch();
+      Fetch(tok_);
     }
   }
 
  private:
   // --- tokens ---
-  TToken Fetch() {
-    for (;;) {
-      TToken t = pp_.Next();
-      if (t.Kind != TTokenKind::Pragma) return t;
-      Pragma(t);
+  // The next token after the pragmas, which are run here, written into t.
+  void Fetch(TToken& t) {
+    for (pp_.Next(t); t.Kind == TTokenKind::Pragma; pp_.Next(t)) {
+      const TToken pragma = t;
+      Pragma(pragma);
     }
   }
   const TToken& Peek() {
-    if (!ahead_) ahead_ = Fetch();
+    if (!ahead_) Fetch(ahead_.emplace());
     return *ahead_;
   }
   bool Is(std::string_view text) const { return tok_.Is(text); }
@@ -298,6 +299,7 @@ class TFullParser : public idl::TTokenCursor {
   const TSymbol* Lookup(std::string_view written) const;
   const TSymbol* LookupIn(std::string_view scope, std::string_view written, int depth) const;
   std::string_view ResolveName(const std::string& written, const TToken& at, bool isParent);
+  std::string_view ResolveUncached(const std::string& written, const TToken& at, bool isParent);
   TValue ConstValue(std::string_view name, const TToken& at);
   bool Enter(const TToken& at);
   void Leave() { --depth_; }
@@ -372,6 +374,16 @@ class TFullParser : public idl::TTokenCursor {
   std::string scratch_;
   std::vector<TParameter> parameters_;  // of the operation being read
   std::string_view estimated_;  // the text that ReserveMethodsAhead last looked at
+  // Recent answers of ResolveName by scope and written name: the same few
+  // type names come back in every operation of an interface. An answer holds
+  // while no name is declared (declarations_ counts them).
+  struct TResolved {
+    std::string Scope, Written;
+    std::string_view Name;
+    uint64_t Declarations = 0;
+  };
+  std::array<TResolved, 64> resolved_;
+  uint64_t declarations_ = 1;
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
@@ -437,6 +449,7 @@ bool TFullParser::Enter(const TToken& at) {
 }
 
 TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew) {
+  ++declarations_;
   probe_.assign(scope_);
   if (!scope_.empty()) probe_.append("::");
   probe_.append(name);
@@ -513,9 +526,23 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   return symbol && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
+std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
+  if (isParent) return ResolveUncached(written, at, isParent);  // reports a parent declared later
+  TResolved& slot = resolved_[TViewHash()(written) % resolved_.size()];
+  if (slot.Declarations == declarations_ && slot.Written == written && slot.Scope == scope_) {
+    return slot.Name;
+  }
+  const std::string_view name = ResolveUncached(written, at, isParent);
+  slot.Scope = scope_;
+  slot.Written = written;
+  slot.Name = name;
+  slot.Declarations = declarations_;
+  return name;
+}
+
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
-std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
+std::string_view TFullParser::ResolveUncached(const std::string& written, const TToken& at, bool isParent) {
   // a name declared nowhere needs no search through the scopes
   if (byName_.Find(LastComponent(written)))
     if (const TSymbol* s = Lookup(written)) return s->ModelName;
@@ -563,7 +590,7 @@ TSourcePos PosOf(const TToken& at) {
 // --- grammar ---
 
 bool TFullParser::Run(std::string_view fileStem) {
-  tok_ = Fetch();
+  Fetch(tok_);
   Definitions(nullptr);
   while (!AtEnd()) {  // a "}" with no opening one
     sink_.Error(tok_, "syntax error: unexpected '}'");
@@ -732,6 +759,12 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   bool isNew = false;
   TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew);
   const std::string_view modelName = symbol.ModelName;
+  // A forward declaration of an interface that an included file declares
+  // already adds nothing: the interface is that file's, not an empty one of ours.
+  if (!isNew && Ours(name) && Is(";") && !module_.FindInterface(modelName) && external_.FindInterface(modelName)) {
+    Advance();
+    return;
+  }
   TInterface& intf = Target(name).FindOrAddInterface(modelName);
   declared_ = true;
   if (intf.Pos.Line == 0) {
@@ -789,6 +822,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     const auto* declared = symbols_.Find(full);
     auto& entry = parents_.TryEmplace(declared ? declared->first.view() : arena_.Store(full), {}, added);
     entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
+    ++declarations_;  // names of the parents now resolve in this scope
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {

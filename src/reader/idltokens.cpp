@@ -105,56 +105,61 @@ void TLexer::NewLine(size_t nextLineStart) noexcept {
   atLineStart_ = true;
 }
 
-// blanks -> { blank | line end | "\" line end | "//" comment | "/*" comment "*/" }
+// blanks -> { blank | line end | "\\" line end | "//" comment | "/*" comment "*/" }
+// The position lives in a local while scanning: stores through the text's
+// char pointer could alias the member, which would keep it in memory.
 void TLexer::SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd) {
   const char* data = text_.data();
   const size_t size = text_.size();
-  while (pos_ < size) {
-    const char c = data[pos_];
+  size_t pos = pos_;
+  while (pos < size) {
+    const char c = data[pos];
     const unsigned char cls = kTable[static_cast<unsigned char>(c)];
     if (cls & kBlank) {
-      ++pos_;
+      ++pos;
     } else if (cls & kLineEnd) {
-      pos_ += (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
-      NewLine(pos_);
+      pos += (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+      NewLine(pos);
       sawLineEnd = true;
-    } else if (c == '\\' && pos_ + 1 < size && (data[pos_ + 1] == '\n' || data[pos_ + 1] == '\r')) {
-      ++pos_;  // a continued line: the line end that follows is no token boundary for directives
-      pos_ += (data[pos_] == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+    } else if (c == '\\' && pos + 1 < size && (data[pos + 1] == '\n' || data[pos + 1] == '\r')) {
+      ++pos;  // a continued line: the line end that follows is no token boundary for directives
+      pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
       ++line_;
-      lineStart_ = pos_;
+      lineStart_ = pos;
       columnBase_ = 1;
-    } else if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '/') {
-      while (pos_ < size && !(kTable[static_cast<unsigned char>(data[pos_])] & kLineEnd)) ++pos_;
-    } else if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '*') {
+    } else if (c == '/' && pos + 1 < size && data[pos + 1] == '/') {
+      while (pos < size && !(kTable[static_cast<unsigned char>(data[pos])] & kLineEnd)) ++pos;
+    } else if (c == '/' && pos + 1 < size && data[pos + 1] == '*') {
       const uint32_t startLine = line_;
-      const uint32_t startColumn = static_cast<uint32_t>(pos_ - lineStart_) + columnBase_;
-      pos_ += 2;
+      const uint32_t startColumn = static_cast<uint32_t>(pos - lineStart_) + columnBase_;
+      pos += 2;
       for (;;) {
-        if (pos_ >= size) {
+        if (pos >= size) {
+          pos_ = pos;
           sink.Report(TDiagnostic::TSeverity::Error, file_, startLine, startColumn, "unterminated comment");
           return;
         }
-        const char d = data[pos_];
-        if (d == '*' && pos_ + 1 < size && data[pos_ + 1] == '/') {
-          pos_ += 2;
+        const char d = data[pos];
+        if (d == '*' && pos + 1 < size && data[pos + 1] == '/') {
+          pos += 2;
           break;
         }
         if (d == '\n' || d == '\r') {
-          pos_ += (d == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+          pos += (d == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
           ++line_;
-          lineStart_ = pos_;
+          lineStart_ = pos;
           columnBase_ = 1;
           sawLineEnd = true;
           atLineStart_ = true;
         } else {
-          ++pos_;
+          ++pos;
         }
       }
     } else {
-      return;
+      break;
     }
   }
+  pos_ = pos;
 }
 
 // The rest of a directive line, continued lines included; pos_ stops at its line end.
@@ -195,11 +200,12 @@ std::string_view TLexer::DirectiveLine() {
   return text_.substr(start, pos_ - start);
 }
 
-TToken TLexer::Next(TDiagnosticSink& sink) {
+void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
   bool sawLineEnd = false;
   const size_t before = pos_;
   SkipBlanks(sink, sawLineEnd);
-  TToken token;
+  token.Kind = TTokenKind::End;
+  token.Text = {};
   token.File = file_;
   token.Line = line_;
   token.Column = static_cast<uint32_t>(pos_ - lineStart_) + columnBase_;
@@ -208,13 +214,12 @@ TToken TLexer::Next(TDiagnosticSink& sink) {
   atLineStart_ = false;
   const char* data = text_.data();
   const size_t size = text_.size();
-  if (pos_ >= size) return token;  // End
+  if (pos_ >= size) return;  // End
   const size_t start = pos_;
   const char c = data[pos_];
   auto take = [&](TTokenKind kind) {
     token.Kind = kind;
-    token.Text = text_.substr(start, pos_ - start);
-    return token;
+    token.Text = std::string_view(data + start, pos_ - start);
   };
 
   if (c == '#' && token.LineStart) {
@@ -222,9 +227,17 @@ TToken TLexer::Next(TDiagnosticSink& sink) {
     token.Kind = TTokenKind::Directive;
     token.Column += 1;  // the directive's words are counted from after the "#"
     token.Text = DirectiveLine();
-    return token;
+    return;
   }
   const bool wide = c == 'L' && pos_ + 1 < size && (data[pos_ + 1] == '"' || data[pos_ + 1] == '\'');
+  // identifiers first: most tokens are
+  if ((kTable[static_cast<unsigned char>(c)] & (kIdent | kDigit)) == kIdent && !wide) {
+    size_t end = pos_ + 1;
+    while (end < size && IsIdent(data[end])) ++end;
+    pos_ = end;
+    take(TTokenKind::Identifier);
+    return;
+  }
   if (c == '"' || c == '\'' || wide) {
     const char quote = wide ? data[pos_ + 1] : c;
     pos_ += wide ? 2 : 1;
@@ -236,7 +249,8 @@ TToken TLexer::Next(TDiagnosticSink& sink) {
       ++pos_;
     else
       sink.Error(token, quote == '"' ? "unterminated string literal" : "unterminated character literal");
-    return take(quote == '"' ? TTokenKind::String : TTokenKind::Char);
+    take(quote == '"' ? TTokenKind::String : TTokenKind::Char);
+    return;
   }
   if (IsDigit(c) || (c == '.' && pos_ + 1 < size && IsDigit(data[pos_ + 1]))) {
     const bool hex = c == '0' && pos_ + 1 < size && (data[pos_ + 1] == 'x' || data[pos_ + 1] == 'X');
@@ -256,18 +270,16 @@ TToken TLexer::Next(TDiagnosticSink& sink) {
         break;
       }
     }
-    return take(isFloat ? TTokenKind::Float : TTokenKind::Integer);
-  }
-  if (IsIdent(c)) {
-    while (pos_ < size && IsIdent(data[pos_])) ++pos_;
-    return take(TTokenKind::Identifier);
+    take(isFloat ? TTokenKind::Float : TTokenKind::Integer);
+    return;
   }
   if (c == '.' && pos_ + 2 < size && data[pos_ + 1] == '.' && data[pos_ + 2] == '.') {
     pos_ += 3;
-    return take(TTokenKind::Punct);
+    take(TTokenKind::Punct);
+    return;
   }
   pos_ += pos_ + 1 < size && IsTwoCharPunct(c, data[pos_ + 1]) ? 2 : 1;
-  return take(TTokenKind::Punct);
+  take(TTokenKind::Punct);
 }
 
 // --- preprocessor ---
@@ -339,42 +351,49 @@ void TPreprocessor::Include(std::string_view spelled, const TToken& at, bool imp
 }
 
 // The next token of the innermost file or macro, files ended as they run out.
-TToken TPreprocessor::Raw() {
+void TPreprocessor::Raw(TToken& t) {
   if (!lookahead_.empty()) {
-    TToken t = lookahead_.back();
+    t = lookahead_.back();
     lookahead_.pop_back();
-    return t;
+    return;
   }
   while (!expansions_.empty()) {
     TExpansion& top = expansions_.back();
-    if (top.Position < top.Tokens.size()) return top.Tokens[top.Position++];
+    if (top.Position < top.Tokens.size()) {
+      t = top.Tokens[top.Position++];
+      return;
+    }
     expansions_.pop_back();
   }
   while (!sources_.empty()) {
-    TToken t = sources_.back().Lexer.Next(sink_);
-    if (t.Kind != TTokenKind::End) return t;
+    sources_.back().Lexer.Next(sink_, t);
+    if (t.Kind != TTokenKind::End) return;
     if (conditions_.size() > sources_.back().ConditionBase) {
       sink_.Error(t, "#if without #endif at the end of the file");
       conditions_.resize(sources_.back().ConditionBase);
     }
-    if (sources_.size() == 1) return t;
+    if (sources_.size() == 1) return;
     if (sources_.back().SavedMacros) macros_ = std::move(*sources_.back().SavedMacros);
     sources_.pop_back();
   }
-  return {};
+  t = TToken{};
 }
 
-TToken TPreprocessor::Next() {
+void TPreprocessor::Next(TToken& t) {
   for (;;) {
-    TToken t = Raw();
+    Raw(t);
     if (t.Kind == TTokenKind::Directive) {
-      Directive(t);
+      const TToken directive = t;
+      Directive(directive);
       continue;
     }
-    if (t.Kind == TTokenKind::End) return t;
+    if (t.Kind == TTokenKind::End) return;
     if (!Active()) continue;
-    if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.empty() && Expand(t)) continue;
-    return t;
+    if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.empty()) {
+      const TToken name = t;
+      if (Expand(name)) continue;
+    }
+    return;
   }
 }
 
@@ -526,13 +545,19 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
     }
     tokens.push_back(words[i]);
   }
-  // Expand macros in the condition with a plain pass per level (bounded).
+  // Expand macros in the condition with a plain pass per level, bounded in
+  // passes and in size: a macro that names itself twice doubles per pass.
+  constexpr size_t kMaxConditionTokens = 100000;
   for (int pass = 0; pass < 32; ++pass) {
     bool changed = false;
     std::vector<TToken> next;
     for (const TToken& t : tokens) {
       const auto found = t.Kind == TTokenKind::Identifier ? macros_.find(std::string(t.Text)) : macros_.end();
-      if (found != macros_.end() && !found->second.FunctionLike && next.size() < 100000) {
+      if (found != macros_.end() && !found->second.FunctionLike) {
+        if (next.size() + found->second.Body.size() > kMaxConditionTokens) {
+          sink_.Error(at, "macro expansions too large in the condition");
+          return false;
+        }
         for (TToken b : found->second.Body) {
           b.File = t.File;
           b.Line = t.Line;
@@ -558,8 +583,33 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
   return value.IsTrue();
 }
 
+// A "#pragma" line whose words the lexer would cut without a word to say
+// (no literal, no comment, no continued line before "pragma"): the pragma
+// token for the parser, made without cutting the line into words.
+bool TPreprocessor::PlainPragma(const TToken& directive, TToken& pragma) const {
+  const std::string_view text = directive.Text;
+  size_t blanks = 0;
+  while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
+  constexpr std::string_view kWord = "pragma";
+  const size_t after = blanks + kWord.size();
+  if (text.substr(blanks, kWord.size()) != kWord || (after < text.size() && IsIdent(text[after])) ||
+      text.find_first_of("\"'/\x1a", after) != std::string_view::npos)
+    return false;
+  pragma = directive;
+  pragma.Kind = TTokenKind::Pragma;
+  pragma.SpaceBefore = blanks > 0;
+  pragma.LineStart = false;
+  pragma.Column = directive.Column + static_cast<uint32_t>(blanks);
+  pragma.Text = TrimView(text.substr(after));
+  return true;
+}
+
 void TPreprocessor::Directive(const TToken& directive) {
-  std::vector<TToken>& words = directiveWords_;  // reused: one pragma per interface is common
+  if (TToken pragma; Active() && PlainPragma(directive, pragma)) {
+    lookahead_.insert(lookahead_.begin(), pragma);  // after any token already read ahead
+    return;
+  }
+  std::vector<TToken>& words = directiveWords_;
   DirectiveWords(directive, words);
   if (words.empty()) return;  // "#" alone
   const std::string_view name = words[0].Text;

@@ -85,7 +85,14 @@ class TDiagnosticSink {
 class TLexer {
  public:
   TLexer(std::string_view text, uint16_t file, uint32_t line = 1, uint32_t column = 1);
-  TToken Next(TDiagnosticSink& sink);
+  // The next token, written into token: built where the caller keeps it, as
+  // a copy of a token just made of small stores would stall on reading it whole.
+  void Next(TDiagnosticSink& sink, TToken& token);
+  TToken Next(TDiagnosticSink& sink) {
+    TToken token;
+    Next(sink, token);
+    return token;
+  }
   // The bytes not read yet.
   std::string_view Rest() const noexcept { return text_.substr(pos_); }
 
@@ -118,7 +125,12 @@ class TPreprocessor {
   void Begin(std::string bytes);
   // The next token after directives and macro expansion; End at the end of
   // the first file.
-  TToken Next();
+  void Next(TToken& token);
+  TToken Next() {
+    TToken token;
+    Next(token);
+    return token;
+  }
   // Reads a file next, as #include does (MIDL import). False when it cannot be found.
   // An import keeps the macros that the imported file defines to itself, as
   // MIDL preprocesses each imported file on its own.
@@ -155,13 +167,19 @@ class TPreprocessor {
     std::string Name;  // the macro being expanded, not expanded again inside
   };
 
-  TToken Raw();
+  void Raw(TToken& token);
+  TToken Raw() {
+    TToken token;
+    Raw(token);
+    return token;
+  }
   bool Active() const noexcept { return conditions_.empty() || conditions_.back().Active; }
   void Directive(const TToken& directive);
   void Define(const std::vector<TToken>& words, const TToken& at);
   bool EvaluateCondition(std::vector<TToken> words, const TToken& at);
   bool Expand(const TToken& name);
   void DirectiveWords(const TToken& directive, std::vector<TToken>& words);
+  bool PlainPragma(const TToken& directive, TToken& pragma) const;
   bool Expanding(std::string_view name) const;
   void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
   std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);

@@ -76,7 +76,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
   // COM attributes, scoped names of an included module, CORBA's own types,
-  // imported C headers, and the update template's rewrites of such files).
+  // imported C headers, the update template's rewrites of such files, and
+  // forward declarations of included interfaces).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -91,7 +92,12 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "c_header_import.idl",
                                            "idlforms.idl",
                                            "portable.idl",
-                                           "update_full.idl"};
+                                           "update_full.idl",
+                                           "streams.idl",
+                                           "objects.idl",
+                                           "package_included.idl",
+                                           "package_imported.idl",
+                                           "package_unknown.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -266,6 +272,35 @@ TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
   EXPECT_EQ(read.FilesRead.size(), 3u);
 }
 
+// tests/data/reader/forward: a forward declaration of an interface that an
+// included or imported file declares leaves it to that file (the model keeps
+// no empty copy of it); one of an interface declared nowhere stays.
+TEST(FullReader, ForwardDeclarationsOfIncludedInterfacesStayOut) {
+  const fs::path dir = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "forward";
+  const struct {
+    const char* file;
+    std::string tree;
+  } cases[] = {
+      {"package_included.idl",
+       "0 package_included\n  1 IPackage : IUnknown ['{6d0b4446-cd73-4ab3-94f4-8ccdf6116154}']\n"
+       "    2 Open : HRESULT\n      4 stream : IStream* : in\n"},
+      {"package_imported.idl",
+       "0 package_imported\n  1 IPackage : IUnknown ['{6d0b4446-cd73-4ab3-94f4-8ccdf6116155}']\n"
+       "    2 Open : HRESULT\n      4 stream : IStream* : in\n"},
+      {"package_unknown.idl",
+       "0 package_unknown\n  1 IMissing : IUnknown ['{}']\n"
+       "  1 IPackage : IUnknown ['{6d0b4446-cd73-4ab3-94f4-8ccdf6116156}']\n"
+       "    2 Open : HRESULT\n      4 missing : IMissing* : in\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TReadResult read = ReadIdlFile((dir / c.file).string(), TReadOptions{});
+    ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+    EXPECT_EQ(TreeOf(*read.Module), c.tree);
+    EXPECT_EQ(DiagnosticsOf(read), "");
+  }
+}
+
 // Bad input of every shape ends with a model or none and diagnostics, never a
 // crash or a hang: every prefix of a rich file, deep nesting, macro bombs.
 TEST(FullReader, BadInputIsBoundedAndNeverCrashes) {
@@ -283,6 +318,13 @@ TEST(FullReader, BadInputIsBoundedAndNeverCrashes) {
     bomb += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
   read = ReadFull(bomb + "module M { const long X = A39; };");
   EXPECT_NE(DiagnosticsOf(read).find("macro expansions too large"), std::string::npos);
+  // a macro naming itself twice doubles on every pass over a condition
+  read = ReadFull("#define long long long\n#if long\n#endif\nmodule M {};");
+  EXPECT_NE(DiagnosticsOf(read).find("macro expansions too large in the condition"), std::string::npos);
+  EXPECT_NE(read.Module, nullptr);
+  // a pragma naming an empty scoped name declares a name of no letters
+  read = ReadFull("#pragma id e:: \"IDL:e:1.0\"\nmodule M {};");
+  EXPECT_NE(read.Module, nullptr);
   read = ReadFull("#include \"input.idl\"\nmodule M {};");  // includes itself: read once
   EXPECT_NE(read.Module, nullptr);
   read = ReadFull(std::string("module M { interface I { void f(\0\xff\x1f); }; };\"unterminated", 52));
