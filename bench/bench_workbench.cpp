@@ -3,7 +3,8 @@
 // size in MB given as the first argument), then times Open (read, editor,
 // parse, tree), Generate and Update with the shipped templates, Search for a
 // text near the end and Save of the input text, and prints the time and the
-// peak memory of each.
+// peak memory of each. `--no-trace` leaves out the traced engine run, which
+// takes several times Generate's time and memory.
 
 #include <QApplication>
 #include <QFile>
@@ -121,7 +122,14 @@ TMeasure Measure(const std::function<void()>& run) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const double asked = argc > 1 ? std::atof(argv[1]) : 0.0;
+  double asked = 0.0;
+  bool withTrace = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-trace")
+      withTrace = false;
+    else
+      asked = std::atof(argv[i]);
+  }
   const double megabytes = asked > 0 ? asked : 20.0;
   QApplication application(argc, argv);
   QTemporaryDir tmp;
@@ -174,6 +182,7 @@ int main(int argc, char** argv) {
     workbenchPeakMiB = std::max(workbenchPeakMiB, command->PeakMiB);
   // What the trace would cost: the engine with the trace of both units.
   const TMeasure traced = Measure([&] {
+    if (!withTrace) return;
     quorvan::TTrace serverTrace, clientTrace;
     quorvan::Generate(*form.LoadedModule(), QFile::encodeName(form.TemplateDir() + "/quorvan.txt").toStdString(),
                       &serverTrace, &clientTrace);
@@ -198,8 +207,9 @@ int main(int argc, char** argv) {
               engine.PeakMiB, codeMb);
   std::printf("%-9s %7.2f s %5ld MiB  (filling and showing the two editors alone)\n", "", fill.Seconds,
               fill.PeakMiB);
-  std::printf("%-9s %7.2f s %5ld MiB  (template engine with the trace of both units)\n", "", traced.Seconds,
-              traced.PeakMiB);
+  if (withTrace)
+    std::printf("%-9s %7.2f s %5ld MiB  (template engine with the trace of both units)\n", "", traced.Seconds,
+                traced.PeakMiB);
   std::printf("%-9s %7.2f s %5ld MiB\n", "Update", update.Seconds, update.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB  (text near the end)\n", "Search", search.Seconds, search.PeakMiB);
   std::printf("%-9s %7.3f s %5ld MiB\n", "Save", save.Seconds, save.PeakMiB);

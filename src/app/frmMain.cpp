@@ -83,10 +83,10 @@ std::string FileNameBytes(const QString& fileName) { return QFile::encodeName(fi
 // Keeps nothing of its own, so a tree of a million nodes stays small.
 class TLayoutItem : public QTreeWidgetItem {
  public:
-  TLayoutItem(const TLayoutNode& node, const std::vector<QIcon>& images)
+  TLayoutItem(TLayoutNode& node, const std::vector<QIcon>& images)
       : QTreeWidgetItem(UserType), node_(node), images_(images) {}
 
-  const TLayoutNode& Node() const { return node_; }
+  TLayoutNode& Node() const { return node_; }
 
   QVariant data(int column, int role) const override {
     if (column == 0) {
@@ -105,25 +105,29 @@ class TLayoutItem : public QTreeWidgetItem {
   }
 
  private:
-  const TLayoutNode& node_;
+  TLayoutNode& node_;
   const std::vector<QIcon>& images_;
 };
 
-// An item for the node; the items of its children are made when it is first
-// expanded (AddChildItems), so that a tree of a million nodes costs items
-// only for what was opened.
-QTreeWidgetItem* MakeTreeItem(const TLayoutNode& node, const std::vector<QIcon>& images) {
+// An item for the node; the nodes of its children and their items are made
+// when it is first expanded (AddChildItems), so that a tree of a million
+// nodes costs nodes and items only for what was opened.
+QTreeWidgetItem* MakeTreeItem(TLayoutNode& node, const std::vector<QIcon>& images) {
   auto* item = new TLayoutItem(node, images);
-  if (!node.Children.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  if (HasLayoutChildren(node)) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   return item;
 }
 
 void AddChildItems(QTreeWidgetItem* item, const std::vector<QIcon>& images) {
   if (item->type() != QTreeWidgetItem::UserType || item->childCount() > 0) return;
-  const TLayoutNode& node = static_cast<TLayoutItem*>(item)->Node();
+  TLayoutNode& node = static_cast<TLayoutItem*>(item)->Node();
+  if (node.Children.empty()) {
+    FillLayoutChildren(node);
+    SortLayoutTree(node);  // one level: the new children have none made yet
+  }
   QList<QTreeWidgetItem*> children;
   children.reserve(static_cast<qsizetype>(node.Children.size()));
-  for (const TLayoutNode& child : node.Children) children.append(MakeTreeItem(child, images));
+  for (TLayoutNode& child : node.Children) children.append(MakeTreeItem(child, images));
   item->addChildren(children);
   item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -477,6 +481,13 @@ void Tmainform::LoadFile(const QString& fileName) {
 }
 
 void Tmainform::ReadModel(std::string bytes, const QString& fileName) {
+  // The old model no longer matches the text: let it go before the new one is
+  // read, so that a large file's two models are never held at once. Until the
+  // read succeeds there is none, and the next command reads again.
+  TreeView1->clear();
+  layoutTree_.reset();
+  LoadedModule_.reset();
+  modelChangeCount_ = ~meIDL->ChangeCount();
   TReadResult result = ReadIdlText(std::move(bytes), FileNameBytes(fileName), ReadOptions());
   LoadedModule_ = std::move(result.Module);
   modelChangeCount_ = meIDL->ChangeCount();
@@ -498,13 +509,13 @@ void Tmainform::ShowStatus() {
 }
 
 void Tmainform::FillLayoutTree() {
-  // Filled with sorting off and sorted once, on the node tree, before any item exists.
-  // The items show the nodes of layoutTree_, so they go first.
+  // Filled with sorting off; each level is sorted on the node tree when it is
+  // made, before its items exist. The items show the nodes of layoutTree_, so they go first.
   TreeView1->setSortingEnabled(false);
   TreeView1->clear();
   layoutTree_.reset();
   if (!LoadedModule_) return;
-  layoutTree_ = std::make_unique<TLayoutNode>(quorvan::FillLayoutTree(*LoadedModule_));
+  layoutTree_ = std::make_unique<TLayoutNode>(FillLayoutTreeTop(*LoadedModule_));
   SortLayoutTree(*layoutTree_);
   QTreeWidgetItem* moduleItem = MakeTreeItem(*layoutTree_, ImageList1);
   TreeView1->addTopLevelItem(moduleItem);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 
 namespace quorvan {
 
@@ -33,42 +34,76 @@ TLayoutNode ConstNode(const TConst& item) {
   return {kConstNode, Caption({item.Name, " : ", item.DataType, " : ", item.Value}), {}, item.Pos};
 }
 
-TLayoutNode MethodNode(const TMethod& method) {
-  TLayoutNode node{kMethodNode, Caption({method.Name, " : ", method.ReturnType}), {}, method.Pos};
-  node.Children.reserve(method.ParameterCount());
+int ChildCount(const TInterface& intf) { return intf.MethodCount() + intf.PropertyCount(); }
+int ChildCount(const TMethod& method) { return method.ParameterCount(); }
+int ChildCount(const TTypeDef& typeDef) { return typeDef.FieldCount() + typeDef.MemberCount(); }
+
+void AddChildren(TLayoutNode& node, const TInterface& intf, bool deep);
+void AddChildren(TLayoutNode& node, const TMethod& method, bool deep);
+void AddChildren(TLayoutNode& node, const TTypeDef& typeDef, bool deep);
+
+// The node of an item with children: made at once (deep), or left pending.
+template <class Item>
+TLayoutNode WithChildren(TLayoutNode node, const Item& item, bool deep) {
+  if (ChildCount(item) == 0) return node;
+  if (deep)
+    AddChildren(node, item, true);
+  else
+    node.Pending = &item;
+  return node;
+}
+
+TLayoutNode MethodNode(const TMethod& method, bool deep) {
+  return WithChildren({kMethodNode, Caption({method.Name, " : ", method.ReturnType}), {}, method.Pos}, method, deep);
+}
+
+TLayoutNode InterfaceNode(const TInterface& intf, bool deep) {
+  return WithChildren(
+      {kInterfaceNode, Caption({intf.Name, " : ", intf.Parent, " ['{", intf.GUID, "}']"}), {}, intf.Pos}, intf, deep);
+}
+
+TLayoutNode TypeDefNode(const TTypeDef& typeDef, bool deep) {
+  return WithChildren({kTypeDefNode,
+                       Caption({typeDef.Name, " : ", typeDef.Kind, " : ", typeDef.Tag, " ['{", typeDef.GUID, "}']"}),
+                       {},
+                       typeDef.Pos},
+                      typeDef, deep);
+}
+
+void AddChildren(TLayoutNode& node, const TMethod& method, bool) {
+  node.Children.reserve(static_cast<size_t>(ChildCount(method)));
   for (int i = 0; i < method.ParameterCount(); ++i) {
     const TParameter& p = method.Parameter(i);
     node.Children.push_back({kParameterNode, Caption({p.Name, " : ", p.ParamType, " : ", p.Direction}), {}, p.Pos});
   }
-  return node;
 }
 
-TLayoutNode InterfaceNode(const TInterface& intf) {
-  TLayoutNode node{kInterfaceNode, Caption({intf.Name, " : ", intf.Parent, " ['{", intf.GUID, "}']"}), {},
-                   intf.Pos};
-  node.Children.reserve(intf.MethodCount() + intf.PropertyCount());
-  for (int i = 0; i < intf.MethodCount(); ++i) node.Children.push_back(MethodNode(intf.Method(i)));
+void AddChildren(TLayoutNode& node, const TInterface& intf, bool deep) {
+  node.Children.reserve(static_cast<size_t>(ChildCount(intf)));
+  for (int i = 0; i < intf.MethodCount(); ++i) node.Children.push_back(MethodNode(intf.Method(i), deep));
   for (int i = 0; i < intf.PropertyCount(); ++i) {
     const TProperty& p = intf.Property(i);
     node.Children.push_back(
         {kPropertyNode, Caption({p.Name, " : ", p.PropType, " get ", p.Getter, " set ", p.Setter}), {}, {}});
   }
-  return node;
 }
 
-TLayoutNode TypeDefNode(const TTypeDef& typeDef) {
-  TLayoutNode node{
-      kTypeDefNode,
-      Caption({typeDef.Name, " : ", typeDef.Kind, " : ", typeDef.Tag, " ['{", typeDef.GUID, "}']"}),
-      {},
-      typeDef.Pos};
-  node.Children.reserve(typeDef.FieldCount() + typeDef.MemberCount());
+void AddChildren(TLayoutNode& node, const TTypeDef& typeDef, bool) {
+  node.Children.reserve(static_cast<size_t>(ChildCount(typeDef)));
   for (int i = 0; i < typeDef.FieldCount(); ++i) {
     const TField& f = typeDef.Field(i);
     node.Children.push_back({kFieldNode, Caption({f.Name, " : ", f.FieldType}), {}, f.Pos});
   }
   for (int i = 0; i < typeDef.MemberCount(); ++i) node.Children.push_back(ConstNode(typeDef.Member(i)));
-  return node;
+}
+
+TLayoutNode ModuleNode(const TModule& module, bool deep) {
+  TLayoutNode root{kModuleNode, std::string(module.Name), {}, {}};
+  root.Children.reserve(static_cast<size_t>(module.InterfaceCount() + module.TypeDefCount() + module.ConstCount()));
+  for (int i = 0; i < module.InterfaceCount(); ++i) root.Children.push_back(InterfaceNode(module.Interface(i), deep));
+  for (int i = 0; i < module.TypeDefCount(); ++i) root.Children.push_back(TypeDefNode(module.TypeDef(i), deep));
+  for (int i = 0; i < module.ConstCount(); ++i) root.Children.push_back(ConstNode(module.Const(i)));
+  return root;
 }
 
 constexpr unsigned char FoldAsciiLetter(unsigned char c) noexcept {
@@ -79,13 +114,20 @@ bool Before(const TLayoutNode& a, const TLayoutNode& b) { return TreeView1Compar
 
 }  // namespace
 
-TLayoutNode FillLayoutTree(const TModule& module) {
-  TLayoutNode root{kModuleNode, std::string(module.Name), {}, {}};
-  root.Children.reserve(module.InterfaceCount() + module.TypeDefCount() + module.ConstCount());
-  for (int i = 0; i < module.InterfaceCount(); ++i) root.Children.push_back(InterfaceNode(module.Interface(i)));
-  for (int i = 0; i < module.TypeDefCount(); ++i) root.Children.push_back(TypeDefNode(module.TypeDef(i)));
-  for (int i = 0; i < module.ConstCount(); ++i) root.Children.push_back(ConstNode(module.Const(i)));
-  return root;
+TLayoutNode FillLayoutTree(const TModule& module) { return ModuleNode(module, true); }
+
+TLayoutNode FillLayoutTreeTop(const TModule& module) { return ModuleNode(module, false); }
+
+void FillLayoutChildren(TLayoutNode& node) {
+  std::visit(
+      [&node](auto item) {
+        if constexpr (!std::is_same_v<decltype(item), std::monostate>) AddChildren(node, *item, false);
+      },
+      std::exchange(node.Pending, std::monostate()));
+}
+
+bool HasLayoutChildren(const TLayoutNode& node) {
+  return !node.Children.empty() || !std::holds_alternative<std::monostate>(node.Pending);
 }
 
 int TreeView1Compare(const TLayoutNode& a, const TLayoutNode& b) {

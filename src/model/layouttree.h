@@ -15,6 +15,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "model/intf.h"
@@ -32,12 +33,28 @@ struct TLayoutNode {
   // Where the item was declared (Line 0: unknown: the module itself, a
   // property, anything the classic reader read).
   TSourcePos Pos;
+  // The model item whose children are still to be made (FillLayoutChildren);
+  // empty when they are made or there are none. Points into the module, which
+  // must outlive the node.
+  std::variant<std::monostate, const TInterface*, const TMethod*, const TTypeDef*> Pending;
 };
 
 // The module node and everything beneath it, depth first in list order
 // (interfaces, typedefs, constants; methods, properties; fields, members);
 // unsorted.
 TLayoutNode FillLayoutTree(const TModule& module);
+
+// The module node and its children only, each child's own children left
+// pending: a view that shows a large module level by level makes the nodes
+// of the levels opened, not a node per parameter of the whole module.
+TLayoutNode FillLayoutTreeTop(const TModule& module);
+
+// Makes the pending children of the node, in list order and unsorted, their
+// own children left pending in turn. Nothing when none are pending.
+void FillLayoutChildren(TLayoutNode& node);
+
+// Whether the node has children, made or pending.
+bool HasLayoutChildren(const TLayoutNode& node);
 
 // Sibling order: <0, 0, >0 by kind, then by caption compared byte by byte
 // with a-z folded to A-Z (only those letters), a shorter prefix first.

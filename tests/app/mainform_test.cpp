@@ -452,13 +452,15 @@ class MainformTest : public QObject {
     form_->Update1Click();
     QCOMPARE(Bytes(form_->meIDL), QByteArray("module TypedUpdated {\r\n};\r\n\r\n"));
 
-    // Without a change since the last read, the module is not read again.
-    const quorvan::TModule* module = form_->LoadedModule();
     form_->Generate1Click();
-    QVERIFY(form_->LoadedModule() != module);
-    module = form_->LoadedModule();
+    QCOMPARE(TreeText(form_->TreeView1), QString("0 TypedUpdated\n"));  // read again after Update
+    // Without a change since the last read, the module is not read again: the
+    // tree keeps its items, and the one chosen in it.
+    const quorvan::TModule* module = form_->LoadedModule();
+    form_->TreeView1->setCurrentItem(form_->TreeView1->topLevelItem(0));
     form_->Generate1Click();
     QCOMPARE(form_->LoadedModule(), module);
+    QVERIFY(form_->TreeView1->currentItem() != nullptr);
   }
 
   // Typed text with no module in it leaves nothing to generate from.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,55 @@ TEST(LayoutTree, SortsEverySiblingGroup) {
       "  7 MaxCount : long : 100",
   };
   EXPECT_EQ(Outline(root), expected);
+}
+
+// Opens every node of a tree made level by level, as the workbench's view
+// does when each node is expanded: each level sorted as it is made.
+void OpenEveryLevel(TLayoutNode& node) {
+  if (node.Children.empty()) {
+    FillLayoutChildren(node);
+    SortLayoutTree(node);
+  }
+  for (TLayoutNode& child : node.Children) OpenEveryLevel(child);
+}
+
+// "kind caption" of the nodes whose children are neither made nor pending,
+// though the model item has some, or which claim children they lack.
+std::vector<std::string> WrongChildMarks(const TLayoutNode& lazy, const TLayoutNode& full) {
+  std::vector<std::string> wrong;
+  if (HasLayoutChildren(lazy) != !full.Children.empty())
+    wrong.push_back(std::to_string(lazy.Kind) + " " + lazy.Caption);
+  for (size_t i = 0; i < std::min(lazy.Children.size(), full.Children.size()); ++i) {
+    std::vector<std::string> below = WrongChildMarks(lazy.Children[i], full.Children[i]);
+    wrong.insert(wrong.end(), below.begin(), below.end());
+  }
+  return wrong;
+}
+
+TEST(LayoutTree, LevelByLevelMakesTheSameSortedTree) {
+  TModule module("Bank");
+  FillSample(module);
+  module.FindOrAddInterface("b").FindOrAddMethod("Zero", "void");  // a method without parameters
+  module.FindOrAddInterface("A");
+  TLayoutNode full = FillLayoutTree(module);
+  SortLayoutTree(full);
+
+  TLayoutNode lazy = FillLayoutTreeTop(module);
+  SortLayoutTree(lazy);
+  ASSERT_EQ(lazy.Children.size(), full.Children.size());
+  for (const TLayoutNode& child : lazy.Children) {
+    SCOPED_TRACE(child.Caption);
+    EXPECT_TRUE(child.Children.empty());  // made when opened
+  }
+  // Before any is opened, each node tells whether it has children.
+  EXPECT_EQ(WrongChildMarks(lazy, full), std::vector<std::string>{});
+
+  OpenEveryLevel(lazy);
+  EXPECT_EQ(Outline(lazy), Outline(full));
+  EXPECT_EQ(WrongChildMarks(lazy, full), std::vector<std::string>{});
+  // Made once: opening again adds nothing.
+  FillLayoutChildren(lazy.Children[2]);  // IAccount
+  EXPECT_EQ(Outline(lazy), Outline(full));
 }
 
 TEST(LayoutTree, EmptyModuleIsOneNode) {
