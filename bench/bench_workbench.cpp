@@ -146,8 +146,6 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   const TMeasure open = Measure([&] { form.Open1Click(); });
-  const TMeasure parse =
-      Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
   // Generate as the workbench runs it (an input this large is not traced).
   const TMeasure generate = Measure([&] { form.Generate1Click(); });
   const size_t serverLines = static_cast<size_t>(form.meServer->lines());
@@ -175,6 +173,10 @@ int main(int argc, char** argv) {
   form.PageControl1->setCurrentIndex(0);
   const TMeasure search = Measure([&] { form.mnSearchClick(); });
   const TMeasure save = Measure([&] { form.Save1Click(); });
+  // After the commands: what the reader leaves with the allocator would
+  // otherwise be counted in the next step's memory.
+  const TMeasure parse =
+      Measure([&] { quorvan::ReadIdlFile(QFile::encodeName(idl).toStdString(), quorvan::TReadOptions()); });
 
   // The engine and fill steps above only split Generate into its shares: no command of the workbench.
   long workbenchPeakMiB = 0;

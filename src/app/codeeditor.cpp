@@ -23,7 +23,7 @@ namespace {
 constexpr int kLineNumberMargin = 0;
 // The first indicator number left to applications (lexers use those below).
 constexpr unsigned long kMatchIndicator = 8;
-constexpr std::size_t kPieceSize = std::size_t(16) << 20;
+constexpr std::size_t kPieceSize = std::size_t(1) << 20;
 constexpr std::size_t kRoomToSpare = std::size_t(64) << 10;
 // Texts above this size are shown without highlighting: the editor then keeps
 // no style byte per character (a 60 MB unit would take 60 MB more), and
@@ -211,7 +211,8 @@ void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::
   auto append = [this](std::string_view piece) {
     if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
   };
-  // Few pieces: each insertion costs time in proportion to the text already there.
+  // Converted a piece at a time, so that the converted copy stays small; with
+  // the editor told of nothing until the end, an insertion costs only its own bytes.
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = convert ? PieceEnd(bytes, start, kPieceSize) : bytes.size();
     const std::string_view piece = bytes.substr(start, end - start);

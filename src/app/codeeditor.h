@@ -27,7 +27,7 @@ class TCodeEditor : public QsciScintilla {
 
   // Replaces the whole text by convert(bytes) (the bytes themselves without
   // convert) followed by tail: editor bytes, lines ended by CR LF. Converted
-  // in large pieces, so that no second copy of a large text is made. No undo
+  // in pieces of 1 MiB, so that no second copy of a large text is made. No undo
   // record; the caret goes to the start and the text counts as saved. A text
   // above 16 MiB is shown without highlighting.
   void FillBytes(std::string_view bytes, std::string (*convert)(std::string_view) = nullptr,

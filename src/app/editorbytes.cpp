@@ -20,6 +20,14 @@ std::string FileEditorBytes(std::string_view bytes) {
   return out;
 }
 
+bool IsEditorForm(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  }
+  return true;
+}
+
 std::string GeneratedEditorBytes(std::string_view text) {
   const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
   std::string out;

@@ -16,6 +16,10 @@ namespace quorvan::app {
 // lines, and each becomes CR LF; every other byte stays.
 std::string FileEditorBytes(std::string_view bytes);
 
+// Whether FileEditorBytes would leave the bytes as they are: each CR is
+// followed by a LF and each LF follows a CR.
+bool IsEditorForm(std::string_view bytes);
+
 // A generated text as editor bytes: cut into lines at every CR (FillMemo), so
 // each CR becomes CR LF; a line feed stays in its line as itself. Works on any
 // piece of a text; the line end after the last line is the caller's to add.

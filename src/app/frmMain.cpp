@@ -141,6 +141,12 @@ void ReturnFreeMemory() {
 #endif
 }
 
+// A file's bytes in the editor; most files are in its form already and go in
+// as they are, without a converted copy.
+void ShowFileBytes(TCodeEditor* editor, std::string_view bytes) {
+  editor->FillBytes(bytes, IsEditorForm(bytes) ? nullptr : FileEditorBytes);
+}
+
 // Where an editor is scrolled to, so that a new text can be shown in the same place.
 struct TScrollPlace {
   long FirstLine, XOffset, Caret;
@@ -469,7 +475,7 @@ void Tmainform::LoadFile(const QString& fileName) {
   TBusyCursor busy;
   // Read once: the editor shows the very bytes that the reader reads.
   std::string bytes = platform::ReadWholeFile(FileNameBytes(fileName), "IDL file");
-  meIDL->FillBytes(bytes, FileEditorBytes);
+  ShowFileBytes(meIDL, bytes);
   fileName_ = fileName;
   idlChangedOnDisk_ = false;
   ReadModel(std::move(bytes), fileName);
@@ -711,7 +717,7 @@ void Tmainform::AutoGenerate() {
       idlChangedOnDisk_ = false;
       const TScrollPlace place = ScrollPlaceOf(meIDL);
       std::string bytes = platform::ReadWholeFile(FileNameBytes(fileName_), "IDL file");
-      meIDL->FillBytes(bytes, FileEditorBytes);
+      ShowFileBytes(meIDL, bytes);
       RestoreScrollPlace(meIDL, place);
       ReadModel(std::move(bytes), fileName_);
       ShowStatus();
@@ -740,6 +746,9 @@ void Tmainform::GenerateCode(bool switchPage) {
   // The server unit goes into its editor while the client unit is still being
   // made; each text is freed as soon as its editor holds it.
   GenerateUnits(*templates, *LoadedModule_, server, client, [&](std::string_view macro, std::string text) {
+    // What the finished run freed stays with the allocator (the client's in
+    // its thread's arena): handed back before the editor's copy is made.
+    ReturnFreeMemory();
     const bool isServer = macro == kServerMacro;
     TCodeEditor* editor = isServer ? meServer : meClient;
     TUnitTrace& unit = isServer ? serverTrace_ : clientTrace_;

@@ -46,10 +46,15 @@ TEST(EditorBytes, FileBytesBecomeEditorLines) {
       {"\n\r", "\r\n\r\n"},           // LF CR is two line ends, not one
       {"x\xA0\xE9\xFF\x01"s, "x\xA0\xE9\xFF\x01"s},
       {"nul\0in"s, "nul\0in"s},
+      {"a\r", "a\r\n"},              // a lone CR or LF at either end
+      {"\na", "\r\na"},
+      {"a\r\n\r", "a\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(FileEditorBytes(c.bytes), c.editor);
+    // A file already in the editor's form is shown without converting it.
+    EXPECT_EQ(IsEditorForm(c.bytes), c.editor == c.bytes);
   }
 }
 
