@@ -14,6 +14,7 @@
 #include <cstddef>
 
 #include "editorbytes.h"
+#include "platform/memory.h"
 
 
 namespace quorvan::app {
@@ -190,6 +191,16 @@ void TCodeEditor::UseHighlighting(bool on) {
 }
 
 void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
+  Fill(bytes, convert, tail, nullptr);
+}
+
+void TCodeEditor::FillTakingBytes(std::string&& bytes, std::string (*convert)(std::string_view), std::string_view tail) {
+  std::string text = std::move(bytes);
+  Fill(text, convert, tail, text.data());
+}
+
+void TCodeEditor::Fill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail,
+                       char* owned) {
   UseHighlighting(bytes.size() + tail.size() <= kHighlightLimit);
   // Each insertion would be copied for QScintilla's listeners and, for
   // accessibility, turned into a QString: a large text several times over.
@@ -207,7 +218,17 @@ void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::
   const std::size_t added =
       convert ? static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }))
               : 0;
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + added + tail.size() + kRoomToSpare));
+  const std::size_t room = bytes.size() + added + tail.size() + kRoomToSpare;
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+  if (owned) {
+    // The new room is cleared, so all of it is in memory at once, beside the
+    // whole text. Its pages go back (they read as the zeros they hold) and
+    // come again as the text fills them, while the text's own pages go back
+    // piece by piece. The document is empty: the room starts at its first
+    // byte, after the NUL that the character pointer puts there.
+    auto* start = const_cast<char*>(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)));
+    platform::ReleasePages(start + 1, room - 1);
+  }
   auto append = [this](std::string_view piece) {
     if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
   };
@@ -220,6 +241,7 @@ void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::
       append(convert(piece));
     else
       append(piece);
+    if (owned) platform::ReleasePages(owned, end);
     start = end;
   }
   append(tail);

@@ -32,6 +32,12 @@ class TCodeEditor : public QsciScintilla {
   // above 16 MiB is shown without highlighting.
   void FillBytes(std::string_view bytes, std::string (*convert)(std::string_view) = nullptr,
                  std::string_view tail = {});
+  // FillBytes for a text the editor may use up: each piece's memory goes back
+  // to the system once the editor holds it, and the editor's room is only
+  // taken as it fills, so that a large text and its copy in the editor are
+  // never both whole. The text is left empty.
+  void FillTakingBytes(std::string&& bytes, std::string (*convert)(std::string_view) = nullptr,
+                       std::string_view tail = {});
   // The editor's bytes, valid until its text changes.
   std::string_view Bytes() const;
   // The bytes of the first line, without its line end.
@@ -77,6 +83,9 @@ class TCodeEditor : public QsciScintilla {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // FillBytes' work; with `owned` (the bytes' own writable storage), the
+  // memory of what is in the editor is given back as it goes.
+  void Fill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail, char* owned);
   void UpdateLineNumberWidth();
   void MarkVisibleMatches();
   // Switches to a new, empty document with or without style bytes.

@@ -25,9 +25,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <new>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "codeeditor.h"
 #include "editorbytes.h"
@@ -35,6 +32,7 @@
 #include "model/layouttree.h"
 #include "nodeicons.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "templates/check.h"
 #include "templates/commands.h"
 #include "templates/editortext.h"
@@ -130,15 +128,6 @@ void AddChildItems(QTreeWidgetItem* item, const std::vector<QIcon>& images) {
   for (TLayoutNode& child : node.Children) children.append(MakeTreeItem(child, images));
   item->addChildren(children);
   item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-}
-
-// The engine's many small scratch blocks of a large run stay with the
-// allocator once freed; hand the free pages back to the system before the
-// next large text is put into an editor.
-void ReturnFreeMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
 }
 
 // A file's bytes in the editor; most files are in its form already and go in
@@ -559,6 +548,10 @@ void Tmainform::FillMemo(TCodeEditor* editor, std::string_view text) {
   editor->FillBytes(text, GeneratedEditorBytes, "\r\n");  // lines cut at each CR, a line end after the last
 }
 
+void Tmainform::FillMemoTaking(TCodeEditor* editor, std::string text) {
+  editor->FillTakingBytes(std::move(text), GeneratedEditorBytes, "\r\n");
+}
+
 std::string Tmainform::EditorBytesOf(const TCodeEditor* editor) { return std::string(editor->Bytes()); }
 
 void Tmainform::SaveEditor(TCodeEditor* editor, const QString& fileName) {
@@ -748,17 +741,16 @@ void Tmainform::GenerateCode(bool switchPage) {
   GenerateUnits(*templates, *LoadedModule_, server, client, [&](std::string_view macro, std::string text) {
     // What the finished run freed stays with the allocator (the client's in
     // its thread's arena): handed back before the editor's copy is made.
-    ReturnFreeMemory();
+    platform::ReturnFreeMemory();
     const bool isServer = macro == kServerMacro;
     TCodeEditor* editor = isServer ? meServer : meClient;
     TUnitTrace& unit = isServer ? serverTrace_ : clientTrace_;
-    FillMemo(editor, text);
+    unit.LoneLineFeeds = text.find('\n') != std::string::npos;
+    FillMemoTaking(editor, std::move(text));
     unit.Trace = std::move(isServer ? serverTrace : clientTrace);
     unit.ChangeCount = editor->ChangeCount();
     unit.Recorded = tracing;
-    unit.LoneLineFeeds = text.find('\n') != std::string::npos;
-    std::string().swap(text);
-    ReturnFreeMemory();
+    platform::ReturnFreeMemory();
     if (!switchPage) RestoreScrollPlace(editor, isServer ? serverPlace : clientPlace);
   });
   ShowCaret();
@@ -786,7 +778,7 @@ void Tmainform::Update1Click() {
     RefreshModel();
     if (!LoadedModule_) return;
     TBusyCursor busy;
-    FillMemo(meIDL, Update(*LoadedModule_, TemplatePath(kUpdateTemplate.data())));
+    FillMemoTaking(meIDL, Update(*LoadedModule_, TemplatePath(kUpdateTemplate.data())));
     ForgetTemplateErrors();
     meIDL->MarkUnsaved();  // a text that no file holds yet
     PageControl1->setCurrentIndex(0);

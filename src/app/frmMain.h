@@ -89,6 +89,9 @@ class Tmainform : public QMainWindow {
   void SaveEditor(TCodeEditor* editor, const QString& fileName);
   // Replaces the editor's lines by those of a generated text.
   void FillMemo(TCodeEditor* editor, std::string_view text);
+  // The same for a text the editor may use up: its memory goes back to the
+  // system as its lines go in, so a large unit is never held twice.
+  void FillMemoTaking(TCodeEditor* editor, std::string text);
   // The editor's text as bytes, lines joined by CR LF.
   static std::string EditorBytesOf(const TCodeEditor* editor);
   // Lists the reader's diagnostics under the pages; hides the list when there are none.

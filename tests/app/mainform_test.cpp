@@ -1263,6 +1263,33 @@ class MainformTest : public QObject {
     QVERIFY(!form_->meServer->HasUnsavedChanges());
   }
 
+  // A generated unit the editor uses up (its memory given back as it goes)
+  // shows the same bytes as one it copies, and the editor takes typing after
+  // it; also after a larger text, whose room the editor keeps.
+  void fillTakingKeepsEveryByte_data() {
+    QTest::addColumn<int>("before");  // bytes filled first
+    QTest::addColumn<int>("size");
+    QTest::newRow("small") << 0 << 300;
+    QTest::newRow("several pieces") << 0 << (3 << 20) + 12345;
+    QTest::newRow("shown plain") << 0 << (17 << 20);
+    QTest::newRow("after a larger text") << (5 << 20) << (2 << 20) + 7;
+  }
+
+  void fillTakingKeepsEveryByte() {
+    QFETCH(int, before);
+    QFETCH(int, size);
+    form_->FillMemoTaking(form_->meServer, std::string(static_cast<size_t>(before), 'y'));
+    std::string text(static_cast<size_t>(size), '\0');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 256);  // CRs and LFs among them
+    const std::string expected = GeneratedEditorBytes(text) + "\r\n";
+    form_->FillMemoTaking(form_->meServer, std::move(text));
+    QVERIFY(form_->meServer->Bytes() == expected);
+    QVERIFY(!form_->meServer->HasUnsavedChanges());
+    form_->meServer->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    form_->meServer->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 3UL, "end");
+    QVERIFY(form_->meServer->Bytes() == expected + "end");
+  }
+
   void optionsAreRemembered() {
     QVERIFY(!form_->mnClassicReader->isChecked());
     QVERIFY(!form_->mnAutoGenerate->isChecked());

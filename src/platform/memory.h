@@ -1,0 +1,19 @@
+#pragma once
+
+// Handing memory back to the system while the program runs, for the few
+// places that hold very large texts for a short time.
+
+#include <cstddef>
+
+namespace quorvan::platform {
+
+// Gives the whole memory pages inside [begin, begin + size) back to the
+// system. The memory stays the caller's, but its bytes are lost: a page read
+// again reads as zeros. For a large buffer whose front has been used up.
+// Nothing where the system offers no such call.
+void ReleasePages(void* begin, std::size_t size);
+
+// Gives the free memory that the allocator keeps back to the system.
+void ReturnFreeMemory();
+
+}  // namespace quorvan::platform
