@@ -116,6 +116,22 @@ bool ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findTe
   size_t hit = next(start);
   if (hit == std::string::npos) return false;
   const size_t firstHit = hit;  // the text before it stays in place
+  if (replaceText.size() <= length) {
+    // Not longer: the text moves towards its start, in place.
+    // Bytes are written below from, where the search reads.
+    char* bytes = out.data();
+    size_t to = firstHit, from = firstHit;
+    for (; hit != std::string::npos; hit = next(from)) {
+      std::memmove(bytes + to, bytes + from, hit - from);
+      to += hit - from;
+      std::memcpy(bytes + to, replaceText.data(), replaceText.size());
+      to += replaceText.size();
+      from = hit + length;
+    }
+    std::memmove(bytes + to, bytes + from, out.size() - from);
+    out.resize(to + (out.size() - from));
+    return true;
+  }
   std::string result;
   result.reserve(out.size() - firstHit);
   size_t from = firstHit;
