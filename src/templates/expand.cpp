@@ -11,9 +11,11 @@
 //   find and replace              ReplaceIgnoringCase
 //   built-ins and the arguments they evaluate   TArgumentHost, builtins.cpp
 //   nesting depth, output size    TLevel, CheckSize
+//   the trace                     Record, RecordValue, FinishTrace
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <unordered_map>
@@ -114,6 +116,22 @@ bool ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findTe
   size_t hit = next(start);
   if (hit == std::string::npos) return false;
   const size_t firstHit = hit;  // the text before it stays in place
+  if (replaceText.size() <= length) {
+    // Not longer: the text moves towards its start, in place.
+    // Bytes are written below from, where the search reads.
+    char* bytes = out.data();
+    size_t to = firstHit, from = firstHit;
+    for (; hit != std::string::npos; hit = next(from)) {
+      std::memmove(bytes + to, bytes + from, hit - from);
+      to += hit - from;
+      std::memcpy(bytes + to, replaceText.data(), replaceText.size());
+      to += replaceText.size();
+      from = hit + length;
+    }
+    std::memmove(bytes + to, bytes + from, out.size() - from);
+    out.resize(to + (out.size() - from));
+    return true;
+  }
   std::string result;
   result.reserve(out.size() - firstHit);
   size_t from = firstHit;
@@ -149,7 +167,10 @@ class TExpander {
   }
 
   void RunCallText(std::string_view callText, std::string& out) {
-    if (options_.Trace && !traceOut_) traceOut_ = &out;
+    if (options_.Trace && !traceOut_) {
+      traceOut_ = &out;
+      recorders_.push_back({&out, &entries_});
+    }
     const TPiece call = ResolveCall(set_, callText, &nextId_);
     kept_.resize(nextId_);
     running_ = call.Name;
@@ -226,7 +247,7 @@ class TExpander {
   void RunPlan(const TPlan& plan, std::string& out) {
     for (const TPiece& piece : plan.Pieces) {
       if (!piece.Text.empty()) {
-        Record(out, piece.Text.data());
+        Record(out, piece.Text);
         out.append(piece.Text);
       }
       if (piece.IsCall) {
@@ -278,19 +299,49 @@ class TExpander {
   }
 
   // A text that a plan will point into, kept for the run (or, past the
-  // budget and without a trace, for the call: in local).
+  // budget, for the call: in local). The trace knows where its bytes came
+  // from while it lives (a local text is forgotten by TLocalText).
   std::string_view KeepText(std::string text, std::vector<TSegment> segments, std::string& local,
                             bool forRun) {
     CheckSize(text);
-    if (!forRun && !options_.Trace) {
-      local = std::move(text);
-      return local;
+    std::string* kept = &local;
+    if (forRun) {
+      keptBytes_ += text.size();
+      kept = &texts_.emplace_back();
     }
-    keptBytes_ += text.size();
-    TRunText& kept = texts_.emplace_back(TRunText{std::move(text), std::move(segments)});
-    if (options_.Trace && !kept.Text.empty()) textAt_[kept.Text.data()] = &kept;
-    return kept.Text;
+    *kept = std::move(text);
+    if (options_.Trace && !kept->empty()) textAt_[kept->data()] = {kept->size(), std::move(segments)};
+    return *kept;
   }
+
+  // Forgets the origins of a local text when its call ends.
+  struct TLocalText {
+    TExpander& x;
+    const std::string& text;
+    ~TLocalText() {
+      if (!x.textAt_.empty() && !text.empty()) x.textAt_.erase(text.data());
+    }
+  };
+
+  // --- What the trace records ---
+  // Entries are recorded as TTraceEntry with End left open (each ends where
+  // the next begins) and Frame an index into frames_, both set when the
+  // trace is finished.
+  struct TRawFrame {
+    std::string_view Name;
+    std::string_view Item;
+    int Parent;
+  };
+  // A text made from a body and arguments: its size, and where its bytes came from.
+  struct TMadeText {
+    size_t Size;
+    std::vector<TSegment> Segments;
+  };
+  // A buffer whose bytes the trace follows, and its entries.
+  struct TRecorder {
+    const std::string* Out;
+    std::vector<TTraceEntry>* Entries;
+  };
 
   // --- Remembered argument values ---
   // Templates test a section's text and then put it out, or cut it, again
@@ -309,6 +360,8 @@ class TExpander {
     int Height = 0;              // the levels of nesting it took
     bool Shrank = false;         // a find/replace shortened a text while it was made
     std::string Value;
+    bool Recorded = false;       // with a trace: whether Entries follow the bytes of Value
+    std::vector<TTraceEntry> Entries;
   };
   static constexpr size_t kRememberedLookBack = 32;
   static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
@@ -362,7 +415,14 @@ class TExpander {
     const TGenerationContext before = Context;
     const size_t shrinksBefore = shrinks_;
     TRemembered& entry = PushRemembered();
-    Call(arg, entry.Value);
+    entry.Entries.clear();
+    entry.Recorded = !recorders_.empty() && text < recordedTexts_.size() && recordedTexts_[text];
+    if (entry.Recorded) {
+      TRecording recording(*this, entry.Value, entry.Entries);
+      Call(arg, entry.Value);
+    } else {
+      Call(arg, entry.Value);
+    }
     // An entry of the key is there only when it was too deep to use, and
     // then running it again has failed: it stays as it is.
     if (known) return &known->Value;
@@ -403,13 +463,13 @@ class TExpander {
 
   // A call of a plan (cut from a text, so in braces) whose value an argument
   // has made already, here: that value ({IIF|{Decls}|||const{Decls}} runs
-  // Decls once). Null when none, and for the traced output (whose bytes
-  // must be traced as they are made).
+  // Decls once). Null when none. With a trace, the value's entries, recorded
+  // while it was made, follow it into the output.
   // Running it would stop at the size limit, with an error naming the macro
   // that crosses it, only where the value ends beyond it, or where a
   // find/replace shortened a text while it was made: then it is run.
   [[gnu::noinline]] const std::string* KnownValue(const TPiece& call, const std::string& out) {
-    if (rememberedCount_ == 0 || &out == traceOut_ || !WorthRemembering(call)) return nullptr;
+    if (rememberedCount_ == 0 || !WorthRemembering(call)) return nullptr;
     // Known as the argument that gives it: the call with its braces.
     const uint32_t text = TextId({call.CallText.data() - 1, call.CallText.size() + 2}, call.Id);
     if (text == kNoId) return nullptr;
@@ -417,6 +477,18 @@ class TExpander {
     if (!known || !Usable(*known) || known->Shrank ||
         out.size() + known->Value.size() > options_.MaxOutput)
       return nullptr;
+    if (!recorders_.empty()) {
+      if (std::vector<TTraceEntry>* entries = EntriesOf(out)) {
+        if (!known->Recorded) {
+          // Run again, followed; the values of this text made from now on
+          // are followed as they are made, so that they can stand here.
+          if (recordedTexts_.size() <= text) recordedTexts_.resize(text + 1, false);
+          recordedTexts_[text] = true;
+          return nullptr;
+        }
+        RecordValue(*entries, out, call, *known);
+      }
+    }
     return Recall(*known);
   }
 
@@ -453,35 +525,42 @@ class TExpander {
       if (entry.Text != kNoId) rememberedBytes_ -= entry.Value.size();
       entry.Text = kNoId;
       if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
+      if (entry.Entries.capacity() * sizeof(TTraceEntry) > kKeptRoom) std::vector<TTraceEntry>().swap(entry.Entries);
     }
     rememberedCount_ = mark;
   }
 
   // --- The trace ---
-  struct TRawEntry {
-    size_t Begin;
-    const char* Source;       // the bytes it was copied from, or the call it came from
-    const TMacro* Whole;      // a macro whose find/replace changed its result: all of it
-    int Frame;
-    bool IsCall;              // Source is the "{" of a call whose result this is
-  };
-  struct TRawFrame {
-    std::string_view Name;
-    std::string_view Item;
-    int Parent;
-  };
-  struct TRunText {
-    std::string Text;
-    std::vector<TSegment> Segments;
-  };
-
   void Record(const std::string& out, const char* source, bool isCall = false) {
-    if (&out == traceOut_) RecordEntry(out, source, isCall);
+    if (!recorders_.empty()) RecordEntry(out, source, 0, isCall);
   }
-  [[gnu::noinline]] void RecordEntry(const std::string& out, const char* source, bool isCall) {
-    if (!entries_.empty() && entries_.back().Begin == out.size()) entries_.pop_back();
-    entries_.push_back({out.size(), source, nullptr, FrameOf(call_), isCall});
+  // Bytes about to be copied to out from text: split where text, made from
+  // a body and arguments, changes from one to the other.
+  void Record(const std::string& out, std::string_view text) {
+    if (!recorders_.empty()) RecordEntry(out, text.data(), text.size(), false);
   }
+  [[gnu::noinline]] void RecordEntry(const std::string& out, const char* source, size_t length,
+                                     bool isCall);
+  // The recorded entries of out; null when its bytes are not followed.
+  std::vector<TTraceEntry>* EntriesOf(const std::string& out) {
+    for (size_t i = recorders_.size(); i-- > 0;)
+      if (recorders_[i].Out == &out) return recorders_[i].Entries;
+    return nullptr;
+  }
+  // A remembered value put out in place of its call: its entries follow it.
+  [[gnu::noinline]] void RecordValue(std::vector<TTraceEntry>& entries, const std::string& out,
+                                     const TPiece& call, const TRemembered& known);
+  // Follows the bytes of a remembered value while it is made.
+  class TRecording {
+   public:
+    TRecording(TExpander& x, const std::string& out, std::vector<TTraceEntry>& entries) : x_(x) {
+      x.recorders_.push_back({&out, &entries});
+    }
+    ~TRecording() { x_.recorders_.pop_back(); }
+
+   private:
+    TExpander& x_;
+  };
   // The frame of a running call, made when output is first recorded under
   // it: most calls make text that is tested or cut, not put out, and need none.
   int FrameOf(int call) {
@@ -494,10 +573,13 @@ class TExpander {
     }
     return c.Frame;
   }
-  // File line and column of a byte of a body, or of a text made from bodies.
-  std::pair<int, int> Locate(const char* source);
-  std::pair<int, int> LocateInBody(const char* source) const;
-  void Emit(size_t begin, size_t end, const char* source, int frame, int hops);
+  // The body bytes that source, in a text made from bodies and arguments,
+  // was copied from: a byte of a body, or null.
+  const char* Origin(const char* source) const;
+  void AddSpan(std::vector<TTraceEntry>& entries, size_t begin, const char* source, size_t length,
+               int frame, int hops) const;
+  // An entry of the bytes from begin on, copied from source (a body's bytes, or null).
+  void AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source, int frame) const;
   void FinishTrace(const std::string& out);
 
   static constexpr size_t kMaxKeptBytes = size_t(64) << 20;
@@ -511,13 +593,13 @@ class TExpander {
   uint32_t nextId_;
   std::vector<const TPlan*> kept_;  // by call id
   std::deque<TPlan> plans_;
-  std::deque<TRunText> texts_;
+  std::deque<std::string> texts_;
   size_t keptBytes_ = 0;
   // The trace: entries of the output buffer traceOut_ only.
   const std::string* traceOut_ = nullptr;
-  const std::string* traceText_ = nullptr;  // the output, while the trace is finished
-  std::vector<TRawEntry> entries_;
+  std::vector<TTraceEntry> entries_;
   std::vector<TRawFrame> frames_;
+  std::vector<int> frameChain_;
   // The macro calls being run, innermost last, with their frames once made.
   struct TCall {
     std::string_view Name;
@@ -527,9 +609,11 @@ class TExpander {
   };
   std::vector<TCall> calls_;
   int call_ = -1;
-  std::map<const char*, const TRunText*> textAt_;
+  std::map<const char*, TMadeText> textAt_;  // the texts made from arguments that live, by address
+  std::vector<TRecorder> recorders_;  // the traced output first; empty without a trace
   std::unordered_map<std::string, uint32_t> textIds_;
   std::vector<uint32_t> textIdOfPiece_;  // by call id
+  std::vector<bool> recordedTexts_;  // by text id: values put out where the trace follows the bytes
   uint32_t longTexts_ = 0;
   std::deque<TRemembered> remembered_;  // [0, rememberedCount_) live; a deque, so entries stay put
   size_t rememberedCount_ = 0;
@@ -546,7 +630,7 @@ class TArgumentHost final : public TBuiltinHost {
 
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
-    if (out.empty() && &out != x_.traceOut_ && TExpander::WorthRemembering(arg)) {
+    if (out.empty() && !x_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
       if (const std::string* kept = x_.RememberedValue(arg, out)) out = *kept;
     } else {
       x_.Call(arg, out);
@@ -619,11 +703,12 @@ void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
 void TExpander::RunLiteral(const TPiece& call, std::string& out) {
   const std::string_view name = call.Name;
   if (call.GivesName || name.empty()) {
-    Record(out, name.data());
+    Record(out, name);
     out.append(name);
     return;
   }
   std::string localText;
+  TLocalText forget{*this, localText};
   TPlan localPlan;
   const TPlan& plan = KeptPlan(call, localPlan, [&](TPlan& into, uint32_t* ids) {
     std::string_view text = name;
@@ -641,7 +726,7 @@ void TExpander::RunLiteral(const TPiece& call, std::string& out) {
 // expanded once or per item of its loop, then find/replace over all of it.
 void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& out) {
   if (macro.IsPlainText) {
-    Record(out, macro.Body().data());
+    Record(out, std::string_view(macro.Body()));
     out.append(macro.Body());
     if (out.size() > options_.MaxOutput) running_ = macro.Name();
     CheckSize(out);
@@ -662,6 +747,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
   if (options_.Trace) EnterCall(macro.Name());
 
   std::string localText;
+  TLocalText forget{*this, localText};
   TPlan localPlan;
   const TPlan& plan = macro.HasPlaceholders ? PlanOf(macro, call, localText, localPlan) : *macro.Plan;
   const size_t start = out.size();
@@ -679,10 +765,11 @@ void TExpander::FindAndReplace(const TMacro& macro, size_t start, std::string& o
   if (!ReplaceIgnoringCase(out, start, macro.Text.FindText, macro.Text.ReplaceText)) return;
   if (macro.Text.ReplaceText.size() < macro.Text.FindText.size()) ++shrinks_;
   CheckSize(out);
-  if (&out == traceOut_ && macro.Text.FindText.size() != macro.Text.ReplaceText.size()) {
+  if (macro.Text.FindText.size() == macro.Text.ReplaceText.size()) return;
+  if (std::vector<TTraceEntry>* entries = EntriesOf(out)) {
     // The bytes moved: the whole result is traced to the macro.
-    while (!entries_.empty() && entries_.back().Begin >= start) entries_.pop_back();
-    entries_.push_back({start, nullptr, &macro, FrameOf(call_), false});
+    while (!entries->empty() && entries->back().Begin >= start) entries->pop_back();
+    entries->push_back({start, 0, macro.Text.HeaderLine + 1, 1, FrameOf(call_)});
   }
 }
 
@@ -781,44 +868,85 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
   }
 }
 
-std::pair<int, int> TExpander::LocateInBody(const char* source) const {
-  return set_.Locate(source);
+// An entry at out's end: one there already with nothing after it yields.
+void TExpander::RecordEntry(const std::string& out, const char* source, size_t length, bool isCall) {
+  std::vector<TTraceEntry>* entries = EntriesOf(out);
+  if (!entries) return;
+  const int frame = FrameOf(call_);
+  if (isCall || length == 0)
+    AddEntry(*entries, out.size(), Origin(source), frame);
+  else
+    AddSpan(*entries, out.size(), source, length, frame, 0);
 }
 
-// Output [begin, end) copied from source: split where source, a text made
-// from a body and arguments, changes from one to the other, and located.
-void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, int hops) {
-  auto text = source ? textAt_.upper_bound(source) : textAt_.end();
-  if (text != textAt_.begin() && source && hops < 64) {
+void TExpander::AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
+                         int frame) const {
+  if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
+  TTraceEntry& entry = entries.emplace_back(TTraceEntry{begin, 0, 0, 0, frame});
+  if (source) std::tie(entry.Line, entry.Column) = set_.Locate(source);
+}
+
+void TExpander::RecordValue(std::vector<TTraceEntry>& entries, const std::string& out,
+                            const TPiece& call, const TRemembered& known) {
+  const size_t base = out.size();
+  // Bytes before the value's first entry, if any, came from the call.
+  RecordEntry(out, call.CallText.data() - 1, 0, true);
+  if (known.Entries.empty()) return;
+  if (entries.back().Begin == base + known.Entries.front().Begin) entries.pop_back();
+  const size_t first = entries.size();
+  entries.insert(entries.end(), known.Entries.begin(), known.Entries.end());
+  for (size_t i = first; i < entries.size(); ++i) entries[i].Begin += base;
+
+}
+
+const char* TExpander::Origin(const char* source) const {
+  for (int hops = 0; source && hops < 64; ++hops) {
+    auto text = textAt_.upper_bound(source);
+    if (text == textAt_.begin()) break;
     --text;
-    const TRunText& run = *text->second;
-    const size_t offset = static_cast<size_t>(source - run.Text.data());
-    if (offset < run.Text.size()) {
-      auto seg = std::upper_bound(run.Segments.begin(), run.Segments.end(), offset,
+    const size_t offset = static_cast<size_t>(source - text->first);
+    if (offset >= text->second.Size) break;
+    const std::vector<TSegment>& segments = text->second.Segments;
+    auto seg = std::upper_bound(segments.begin(), segments.end(), offset,
+                                [](size_t at, const TSegment& s) { return at < s.Offset; });
+    if (seg == segments.begin()) return nullptr;
+    --seg;
+    source = seg->Source + (offset - seg->Offset);
+  }
+  return source;
+}
+
+// Output from begin on, length bytes copied from source: split where source,
+// a text made from a body and arguments, changes from one to the other, each
+// part followed back to the body bytes it came from, and after every line
+// end, so that each output line starts with an entry of its own template line.
+void TExpander::AddSpan(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
+                        size_t length, int frame, int hops) const {
+  auto text = textAt_.upper_bound(source);
+  if (text != textAt_.begin() && hops < 64) {
+    --text;
+    const size_t offset = static_cast<size_t>(source - text->first);
+    if (offset < text->second.Size) {
+      const std::vector<TSegment>& segments = text->second.Segments;
+      auto seg = std::upper_bound(segments.begin(), segments.end(), offset,
                                   [](size_t at, const TSegment& s) { return at < s.Offset; });
-      if (seg != run.Segments.begin()) --seg;
-      for (size_t at = begin; at < end && seg != run.Segments.end(); ++seg) {
-        const size_t segEnd = seg + 1 != run.Segments.end()
-                                  ? begin + ((seg + 1)->Offset - offset)
-                                  : end;
+      if (seg != segments.begin()) --seg;
+      const size_t end = begin + length;
+      for (size_t at = begin; at < end && seg != segments.end(); ++seg) {
+        const size_t segEnd = seg + 1 != segments.end() ? begin + ((seg + 1)->Offset - offset) : end;
         const size_t to = std::min(end, segEnd);
-        if (to > at) Emit(at, to, seg->Source + (offset + (at - begin) - seg->Offset), frame, hops + 1);
+        if (to > at)
+          AddSpan(entries, at, seg->Source + (offset + (at - begin) - seg->Offset), to - at, frame,
+                  hops + 1);
         at = std::max(at, to);
       }
       return;
     }
   }
-  // Copied bytes: a new entry after every line end, so that each output
-  // line starts with an entry of its own template line.
-  for (size_t at = begin; at < end;) {
-    const size_t cr = traceText_->find('\r', at);
-    const size_t to = cr == std::string::npos || cr + 1 >= end ? end : cr + 1;
-    TTraceEntry entry;
-    entry.Begin = at;
-    entry.End = to;
-    entry.Frame = frame;
-    if (source) std::tie(entry.Line, entry.Column) = LocateInBody(source + (at - begin));
-    options_.Trace->Entries.push_back(entry);
+  for (size_t at = 0; at < length;) {
+    const void* cr = std::memchr(source + at, '\r', length - at);
+    const size_t to = cr ? static_cast<size_t>(static_cast<const char*>(cr) - source) + 1 : length;
+    AddEntry(entries, begin + at, source + at, frame);
     at = to;
   }
 }
@@ -826,45 +954,39 @@ void TExpander::Emit(size_t begin, size_t end, const char* source, int frame, in
 void TExpander::FinishTrace(const std::string& out) {
   TTrace& trace = *options_.Trace;
   trace.TemplateFile = set_.FileName();
+  // Only the frames that the output's entries name are written out: values
+  // made to be tested are recorded too, but many never reach the output.
+  std::vector<int> written(frames_.size(), -1);
   trace.Frames.clear();
-  trace.Frames.reserve(frames_.size());
-  for (const TRawFrame& frame : frames_)
-    trace.Frames.push_back({std::string(frame.Name), std::string(frame.Item), frame.Parent});
-  trace.Entries.clear();
-  trace.Entries.reserve(entries_.size());
-  traceText_ = &out;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const TRawEntry& raw = entries_[i];
-    const size_t end = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
-    if (end <= raw.Begin) continue;
-    if (raw.Whole) {
-      trace.Entries.push_back({raw.Begin, end, raw.Whole->Text.HeaderLine + 1, 1, raw.Frame});
-    } else if (raw.IsCall) {  // what a call gave: the place of its "{"
-      trace.Entries.push_back({raw.Begin, end, 0, 0, raw.Frame});
-      std::tie(trace.Entries.back().Line, trace.Entries.back().Column) = Locate(raw.Source);
-    } else {
-      Emit(raw.Begin, end, raw.Source, raw.Frame, 0);
+  auto writeFrame = [&](int frame) {
+    if (frame < 0) return -1;
+    // The chain of parents not yet written, outermost first.
+    std::vector<int>& chain = frameChain_;
+    chain.clear();
+    for (int f = frame; f >= 0 && written[static_cast<size_t>(f)] < 0; f = frames_[static_cast<size_t>(f)].Parent)
+      chain.push_back(f);
+    for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
+      const TRawFrame& raw = frames_[static_cast<size_t>(*f)];
+      written[static_cast<size_t>(*f)] = static_cast<int>(trace.Frames.size());
+      trace.Frames.push_back({std::string(raw.Name), std::string(raw.Item),
+                              raw.Parent < 0 ? -1 : written[static_cast<size_t>(raw.Parent)]});
     }
+    return written[static_cast<size_t>(frame)];
+  };
+  // Each entry ends where the next begins; those left empty go.
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    TTraceEntry entry = entries_[i];
+    entry.End = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
+    if (entry.End <= entry.Begin) continue;
+    entry.Frame = writeFrame(entry.Frame);
+    entries_[kept++] = entry;
   }
+  entries_.resize(kept);
+  trace.Entries.swap(entries_);
+  std::vector<TTraceEntry>().swap(entries_);
   traceOut_ = nullptr;
-}
-
-std::pair<int, int> TExpander::Locate(const char* source) {
-  // A text made from arguments: follow its segments back to a body.
-  for (int hops = 0; source && hops < 64; ++hops) {
-    auto text = textAt_.upper_bound(source);
-    if (text == textAt_.begin()) break;
-    --text;
-    const TRunText& run = *text->second;
-    const size_t offset = static_cast<size_t>(source - run.Text.data());
-    if (offset >= run.Text.size()) break;
-    auto seg = std::upper_bound(run.Segments.begin(), run.Segments.end(), offset,
-                                [](size_t at, const TSegment& s) { return at < s.Offset; });
-    if (seg == run.Segments.begin()) return {0, 0};
-    --seg;
-    source = seg->Source + (offset - seg->Offset);
-  }
-  return source ? LocateInBody(source) : std::pair<int, int>{0, 0};
+  recorders_.clear();
 }
 
 // --- The front door ---

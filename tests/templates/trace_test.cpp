@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
 #include "template_fixture.h"
 
 namespace quorvan {
@@ -102,6 +107,103 @@ TEST(Trace, OriginOfAnOutputLine) {
     if (begin != std::string::npos) ++begin;
   }
   EXPECT_GT(line, 3u);
+}
+
+// A section that is tested and then put out (its value made once), filled
+// from a macro whose placeholders get a text and a call. Lines from 1.
+const char kSectionTemplate[] =
+    "$macro main_S\n"                             // 1
+    "{IIF|{Decls}|||type\n"                       // 2
+    "{Decls}}end.\n"                              // 3
+    "$end\n"                                      // 4
+    "$macro Decls\n"                              // 5
+    "$loop Interfaces\n"                          // 6
+    "  {Named|T|{InterfaceName}} = interface\n"   // 7
+    "$end\n"                                      // 8
+    "$macro Named\n"                              // 9
+    "$nolf\n"                                     // 10
+    "%1%2\n"                                      // 11
+    "$end\n";                                     // 12
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every entry names a place of the template file that made its bytes: the
+// bytes themselves (copied from there), the "{" of the call that gave them,
+// or the "$macro" line of a macro whose find/replace moved them.
+void ExpectEntriesPointAtTheirBytes(const std::vector<std::string>& file, const std::string& out,
+                                    const TTrace& trace) {
+  ASSERT_FALSE(trace.Entries.empty());
+  EXPECT_EQ(trace.Entries.back().End, out.size());
+  for (size_t i = 0; i < trace.Entries.size(); ++i) {
+    const TTraceEntry& entry = trace.Entries[i];
+    SCOPED_TRACE("entry " + std::to_string(i) + " at " + std::to_string(entry.Begin));
+    if (i > 0) {
+      EXPECT_EQ(entry.Begin, trace.Entries[i - 1].End);
+    }
+    ASSERT_GT(entry.Line, 0);
+    ASSERT_LE(entry.Line, static_cast<int>(file.size()));
+    ASSERT_GE(entry.Frame, -1);
+    ASSERT_LT(entry.Frame, static_cast<int>(trace.Frames.size()));
+    const std::string& line = file[static_cast<size_t>(entry.Line - 1)];
+    ASSERT_LE(static_cast<size_t>(entry.Column), line.size() + 1);
+    const std::string_view at = std::string_view(line).substr(static_cast<size_t>(entry.Column - 1));
+    std::string_view bytes = std::string_view(out).substr(entry.Begin, entry.End - entry.Begin);
+    const bool call = !at.empty() && at[0] == '{';
+    const bool header = entry.Column == 1 && at.rfind("$macro", 0) == 0;
+    // Copied bytes end at the line's end (a CR in the output).
+    if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    const bool copied = at.substr(0, bytes.size()) == bytes;
+    EXPECT_TRUE(call || header || copied) << "\"" << bytes << "\" from line " << entry.Line
+                                          << " column " << entry.Column << ": " << line;
+  }
+}
+
+TEST(Trace, ATestedSectionPutOutKeepsItsOrigins) {
+  const auto set = LoadTemplatesFromText("t.txt", kSectionTemplate, "");
+  std::unique_ptr<TModule> module = MakeBankModule();
+  TTrace trace;
+  TRunOptions options;
+  options.Trace = &trace;
+  const std::string out = RunMacro(*set, *module, "main_S", options);
+  ASSERT_EQ(out, RunMacro(*set, *module, "main_S"));
+  ASSERT_EQ(out, "type\r  TAccount = interface\r  TObjCollection = interface\rend.\r");
+
+  EXPECT_EQ(Origin(out, trace, "type"), "2:16 main_S");
+  // The section's bytes are traced to the macro lines that made them, and
+  // the text put in for %1 to where the argument was written.
+  EXPECT_EQ(Origin(out, trace, "  TAccount"), "7:1 main_S > Decls[IAccount]");
+  EXPECT_EQ(Origin(out, trace, "TAccount"), "7:10 main_S > Decls[IAccount] > Named");
+  EXPECT_EQ(Origin(out, trace, "Account ="), "7:12 main_S > Decls[IAccount] > Named");
+  EXPECT_EQ(Origin(out, trace, " = interface\r  TObj"), "7:28 main_S > Decls[IAccount]");
+  EXPECT_EQ(Origin(out, trace, "  TObjCollection"), "7:1 main_S > Decls[IObjCollection]");
+  EXPECT_EQ(Origin(out, trace, "end."), "3:9 main_S");
+  ExpectEntriesPointAtTheirBytes(Lines(kSectionTemplate), out, trace);
+}
+
+// The shipped template over the bank module, both units: every entry points
+// at the template bytes that made its output.
+TEST(Trace, ShippedTemplateEntriesPointAtTheirBytes) {
+  const std::filesystem::path file =
+      std::filesystem::path(QUORVAN_TEST_DATA_DIR) / ".." / ".." / "data" / "quorvan.txt";
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto set = LoadTemplates(file.string());
+  std::unique_ptr<TModule> module = MakeBankModule();
+  for (const char* macro : {"main_S", "main_C"}) {
+    SCOPED_TRACE(macro);
+    TTrace trace;
+    TRunOptions options;
+    options.Trace = &trace;
+    const std::string out = RunMacro(*set, *module, macro, options);
+    EXPECT_EQ(out, RunMacro(*set, *module, macro));
+    ExpectEntriesPointAtTheirBytes(Lines(text.str()), out, trace);
+  }
 }
 
 }  // namespace
