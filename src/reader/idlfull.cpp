@@ -1692,7 +1692,7 @@ TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TR
   auto module = std::make_unique<TModule>("");
   idl::TDiagnosticSink sink;
   {
-    idl::TPreprocessor pp({fileName, options.IncludeDirs}, sink, *module);
+    idl::TPreprocessor pp({fileName, options.IncludeDirs, options.Defines}, sink, *module);
     pp.Begin(std::move(bytes));
     TFullParser parser(pp, *module, sink);
     const std::string stem = std::filesystem::path(fileName).stem().string();

@@ -295,6 +295,17 @@ TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule
     macros_[name].Body.push_back(token);
     Defined(name);
   }
+  // The caller's, read as the tokens of a #define line; setup_ keeps the texts.
+  for (const auto& [name, value] : setup_.Defines) {
+    TMacro& macro = macros_[name];
+    macro.Body.clear();
+    TLexer lexer(value, 0);
+    for (TToken t = lexer.Next(sink_); t.Kind != TTokenKind::End; t = lexer.Next(sink_)) {
+      t.LineStart = false;
+      macro.Body.push_back(t);
+    }
+    Defined(name);
+  }
 }
 
 TPreprocessor::~TPreprocessor() = default;
