@@ -76,6 +76,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalParamType", TBuiltin::PascalParamType},
     {"IncludedModules", TBuiltin::IncludedModules},
     {"UnitName", TBuiltin::UnitName},
+    {"ParentUnit", TBuiltin::ParentUnit},
     {"TypeDefBase", TBuiltin::TypeDefBase},
     {"TypeDefBounds", TBuiltin::TypeDefBounds},
     {"EnumSequential", TBuiltin::EnumSequential},
@@ -321,6 +322,20 @@ std::string FileUnitName(const TModule& module, size_t file) {
 
 // The units of the files the module's file includes, each once, suffix after
 // each name. A C header that COM's IDL imports gives no unit.
+// "CosRelationshipsClient." (suffix "Client") for a parent that the reader
+// kept scoped because it is named like the interface itself: the unit of the
+// included file that opens the parent's module; empty for any other parent.
+std::string ParentUnitPrefix(const TModule& module, const TInterface& intf, std::string_view suffix) {
+  const std::string_view parent = intf.Parent;
+  const size_t colons = parent.find("::");
+  if (colons == std::string_view::npos) return {};
+  const std::string_view scope = parent.substr(0, colons);
+  for (size_t i = 1; i < module.Files.size(); ++i)
+    if (SameName(module.Files[i].ModuleName, scope))
+      return FileUnitName(module, i).append(suffix).append(".");
+  return {};
+}
+
 void AppendIncludedUnits(std::string& out, const TModule& module, std::string_view suffix) {
   const std::string own = FileUnitName(module, 0);
   std::vector<std::string> names;
@@ -604,6 +619,7 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::Macro:
     case TBuiltin::IncludedModules:
     case TBuiltin::UnitName:
+    case TBuiltin::ParentUnit:
     case TBuiltin::PascalType:
     case TBuiltin::SequenceDecls:
       return 1;
@@ -895,7 +911,9 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
                  !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
         // Declared in an included file: the implementation class of its
         // server unit, named by the default rule.
-        out.append("T").append(WithoutLeadingI(pascalParent));
+        out.append(ParentUnitPrefix(module, *ctx.CurrentInterface, "Server"))
+            .append("T")
+            .append(WithoutLeadingI(pascalParent));
       } else {
         out.append("QuorvanRuntime.TCorbaDispatch");
       }
@@ -964,6 +982,13 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         out.append("{IncludedModules Error, Module=nil}");
       } else {
         AppendIncludedUnits(out, *ctx.CurrentModule, args[0]);
+      }
+      break;
+    case TBuiltin::ParentUnit:
+      if (!ctx.CurrentModule || !ctx.CurrentInterface) {
+        out.append("{ParentUnit Error, Interface=nil}");
+      } else {
+        out.append(ParentUnitPrefix(*ctx.CurrentModule, *ctx.CurrentInterface, args[0]));
       }
       break;
     case TBuiltin::UnitName:

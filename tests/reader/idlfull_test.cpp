@@ -77,8 +77,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // values, multi-word types, constant expressions, unions and exceptions,
   // COM attributes, scoped names of an included module, CORBA's own types,
   // imported C headers, the update template's rewrites of such files,
-  // forward declarations of included interfaces, and a module opened in two
-  // files).
+  // forward declarations of included interfaces, a module opened in two
+  // files, and a parent of the same name from an included module).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -90,6 +90,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "include_user.idl",
                                            "shared_module_base.idl",
                                            "shared_module_user.idl",
+                                           "same_name_parent_base.idl",
+                                           "same_name_parent.idl",
                                            "union_exception.idl",
                                            "corba_types.idl",
                                            "c_header_import.idl",

@@ -136,6 +136,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"PascalParamType", "Integer", "{PascalParamType Error, Parameter=nil}"},
       {"IncludedModules", "", "{IncludedModules Error, Module=nil}"},
       {"UnitName|X", "BankX", "{UnitName Error, Module=nil}"},
+      {"ParentUnit|Client", "", "{ParentUnit Error, Interface=nil}"},
       {"TypeDefBase", "struct", "{TypeDefBase Error, TypeDef=nil}"},
       {"TypeDefBounds", "", "{TypeDefBounds Error, TypeDef=nil}"},
       {"EnumSequential", "Y", "{EnumSequential Error, TypeDef=nil}"},
