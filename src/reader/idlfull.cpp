@@ -1702,6 +1702,7 @@ TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TR
     TFullParser parser(pp, *module, sink);
     const std::string stem = std::filesystem::path(fileName).stem().string();
     const bool declared = parser.Run(stem);
+    module->Macros.CloseGaps();
     module->Files = pp.Files();
     for (size_t i = 0; i < module->Files.size(); ++i) {
       TSourceFile& file = module->Files[i];
