@@ -362,16 +362,17 @@ TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule
     macros_.Define(name, false, {}, &token, 1);
     Defined(name);
   }
-  // The caller's, read as the tokens of a #define line; setup_ keeps the texts.
+  // The caller's, read as the tokens of a #define line, in bytes the module keeps.
   for (const auto& [name, value] : setup_.Defines) {
-    TMacro& macro = macros_[name];
-    macro.Body.clear();
-    TLexer lexer(value, 0);
+    std::vector<TToken> body;
+    TLexer lexer(owner_.Keep(value), 0);
     for (TToken t = lexer.Next(sink_); t.Kind != TTokenKind::End; t = lexer.Next(sink_)) {
       t.LineStart = false;
-      macro.Body.push_back(t);
+      body.push_back(t);
     }
-    Defined(name);
+    const std::string_view kept = owner_.Keep(name);
+    macros_.Define(kept, false, {}, body.data(), body.size());
+    Defined(kept);
   }
 }
 
