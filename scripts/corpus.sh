@@ -15,7 +15,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-$root/build/corpus}
+work=$(realpath -m "${1:-$root/build/corpus}")  # the peers run in another folder
 quorvanc=${QUORVANC:-$root/build/bin/quorvanc}
 [ -x "$quorvanc" ] || { echo "corpus: build quorvanc first ($quorvanc)" >&2; exit 1; }
 mkdir -p "$work/debs" "$work/root" "$work/diagnostics" "$work/dumps" "$work/peers"
@@ -57,10 +57,13 @@ def run(tree, args):
 EOF
 
 : > "$work/results.txt"
+# Each corpus is read as its own compiler reads it: omniidl defines
+# __OMNIIDL__, which some CORBA files test to include the interface repository.
+defines() { [ "$1" = corba ] && echo -D __OMNIIDL__; true; }
 check() {  # kind file peer-counts-file: the dump, its status and the peer's counts side by side
   local kind=$1 file=$2 peer=$3 name rc=0
   name=$(basename "$file" .idl)
-  timeout 60 "$quorvanc" dump -I "$(dirname "$file")" -I "$corba" -I "$corba/COS" -I "$com" "$file" \
+  timeout 60 "$quorvanc" dump $(defines "$kind") -I "$(dirname "$file")" -I "$corba" -I "$corba/COS" -I "$com" "$file" \
     > "$work/dumps/$kind-$name.json" 2> "$work/diagnostics/$kind-$name.txt" || rc=$?
   echo "$kind FILE $file $rc $work/dumps/$kind-$name.json $peer $work/diagnostics/$kind-$name.txt" >> "$work/results.txt"
 }
@@ -157,7 +160,7 @@ pascal_check() {  # kind file
   dir="$work/pascal/$kind-$(basename "$file" .idl)"
   rm -rf "$dir" && mkdir -p "$dir/out"
   cp "$root/data/QuorvanRuntime.pas" "$dir/"
-  local includes=(-I "$(dirname "$file")" -I "$corba" -I "$corba/COS" -I "$com")
+  local includes=(-I "$(dirname "$file")" -I "$corba" -I "$corba/COS" -I "$com" $(defines "$kind"))
   if ! timeout 60 "$quorvanc" generate "${includes[@]}" "$file" --dir "$dir" --force \
       --depfile "$dir/units.d" > "$dir/units.txt" 2> "$dir/generate.txt"; then
     status=GENERATE

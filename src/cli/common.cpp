@@ -1,5 +1,7 @@
 #include "cli/common.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,9 @@ void AddReadFlags(CLI::App& command, TReadFlags& flags, const char* warningsHelp
                      "folder searched for #include and import files after the including file's own (repeatable)")
       ->take_last()
       ->allow_extra_args(false);
+  command.add_option("-D,--define", flags.Defines,
+                     "define a macro before reading, NAME or NAME=VALUE (NAME alone is 1; full reader; repeatable)")
+      ->allow_extra_args(false);
   command.add_flag("--warnings-as-errors", flags.WarningsAsErrors, warningsHelp);
 }
 
@@ -26,6 +31,17 @@ TReadModule ReadModule(const std::string& fileName, const TReadFlags& flags) {
   TReadOptions options;
   options.Reader = flags.Reader == "classic" ? TReaderKind::Classic : TReaderKind::Full;
   options.IncludeDirs = flags.IncludeDirs;
+  for (const std::string& define : flags.Defines) {
+    const size_t equals = define.find('=');
+    const std::string name = define.substr(0, equals);
+    const bool identifier = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                            std::all_of(name.begin(), name.end(), [](char c) {
+                              return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                            });
+    if (!identifier) throw EQuorvanError("-D " + define + ": the macro name is no identifier");
+    options.Defines.emplace_back(define.substr(0, equals),
+                                 equals == std::string::npos ? "1" : define.substr(equals + 1));
+  }
   // "-" reads standard input; every other name must be a regular file.
   const bool standardInput = fileName == "-";
   const std::string shownName = standardInput ? "standard input" : fileName;

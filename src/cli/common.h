@@ -17,6 +17,7 @@ namespace quorvan::cli {
 struct TReadFlags {
   std::string Reader = "full";
   std::vector<std::string> IncludeDirs;
+  std::vector<std::string> Defines;  // NAME or NAME=VALUE
   bool WarningsAsErrors = false;
 };
 

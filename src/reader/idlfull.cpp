@@ -795,7 +795,12 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
         Fail("a parent interface name");
         return;
       }
-      const std::string_view parent = ResolveName(written, at, true);
+      std::string_view parent = ResolveName(written, at, true);
+      // A parent named like the interface itself is another module's
+      // (interface Role : CosRelationships::Role): its scope stays, as the
+      // simple name would name the child.
+      if (SameName(parent, name.Text) && written.find("::") != std::string::npos)
+        parent = Intern(std::string_view(written).substr(written.substr(0, 2) == "::" ? 2 : 0));
       intf.Parents.push_back(parent);
       if (intf.Parents.size() == 1) intf.Parent = parent;
       parentScopes.push_back(written.substr(0, 2) == "::" ? written.substr(2) : written);
@@ -1692,7 +1697,7 @@ TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TR
   auto module = std::make_unique<TModule>("");
   idl::TDiagnosticSink sink;
   {
-    idl::TPreprocessor pp({fileName, options.IncludeDirs}, sink, *module);
+    idl::TPreprocessor pp({fileName, options.IncludeDirs, options.Defines}, sink, *module);
     pp.Begin(std::move(bytes));
     TFullParser parser(pp, *module, sink);
     const std::string stem = std::filesystem::path(fileName).stem().string();

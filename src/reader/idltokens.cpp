@@ -362,6 +362,18 @@ TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule
     macros_.Define(name, false, {}, &token, 1);
     Defined(name);
   }
+  // The caller's, read as the tokens of a #define line, in bytes the module keeps.
+  for (const auto& [name, value] : setup_.Defines) {
+    std::vector<TToken> body;
+    TLexer lexer(owner_.Keep(value), 0);
+    for (TToken t = lexer.Next(sink_); t.Kind != TTokenKind::End; t = lexer.Next(sink_)) {
+      t.LineStart = false;
+      body.push_back(t);
+    }
+    const std::string_view kept = owner_.Keep(name);
+    macros_.Define(kept, false, {}, body.data(), body.size());
+    Defined(kept);
+  }
 }
 
 TPreprocessor::~TPreprocessor() = default;

@@ -115,6 +115,7 @@ class TLexer {
 struct TIncludeSetup {
   std::string FileName;                  // the file read first; anchors relative includes
   std::vector<std::string> IncludeDirs;  // searched after the including file's folder
+  std::vector<std::pair<std::string, std::string>> Defines;  // name, value as IDL text
 };
 
 // The preprocessor's #define table, flat: names hashed into one open-addressed

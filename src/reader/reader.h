@@ -21,6 +21,10 @@ enum class TReaderKind { Classic, Full };
 struct TReadOptions {
   TReaderKind Reader = TReaderKind::Full;
   std::vector<std::string> IncludeDirs;  // searched after the including file's folder
+  // Macros defined before the file is read, as "-D NAME=VALUE" does (full
+  // reader): a file written for one IDL compiler may test that compiler's
+  // own macro (__OMNIIDL__) to include what it needs.
+  std::vector<std::pair<std::string, std::string>> Defines;
 };
 
 struct TReadResult {

@@ -1,8 +1,10 @@
 // The built-in macros: one table from name to kind, one switch that runs them.
 // A built-in whose context item is missing writes its marker text instead.
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <unordered_set>
 
@@ -73,6 +75,8 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PascalDirective", TBuiltin::PascalDirective},
     {"PascalParamType", TBuiltin::PascalParamType},
     {"IncludedModules", TBuiltin::IncludedModules},
+    {"UnitName", TBuiltin::UnitName},
+    {"ParentUnit", TBuiltin::ParentUnit},
     {"TypeDefBase", TBuiltin::TypeDefBase},
     {"TypeDefBounds", TBuiltin::TypeDefBounds},
     {"EnumSequential", TBuiltin::EnumSequential},
@@ -279,6 +283,72 @@ bool IsCHeader(std::string_view path) {
   if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
   const std::string_view extension = path.substr(dot + 1);
   return SameName(extension, "h") || SameName(extension, "hpp") || SameName(extension, "hxx");
+}
+
+// Whether two names are the same word when case, "_" and "-" are ignored
+// (reserved_params and ReservedParams).
+bool SameWord(std::string_view a, std::string_view b) {
+  auto next = [](std::string_view text, size_t& i) {
+    while (i < text.size() && (text[i] == '_' || text[i] == '-')) ++i;
+    return i < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++]))) : '\0';
+  };
+  size_t i = 0, j = 0;
+  for (;;) {
+    const char x = next(a, i), y = next(b, j);
+    if (x != y) return false;
+    if (x == '\0') return true;
+  }
+}
+
+// The name the units of a file start with: the file's name without its
+// extension, so that files which share a module (every file of CORBA's own
+// IDL opens module CORBA) still get units of their own; spelled as the
+// file's first module when they are the same word (bank.idl with module Bank
+// gives Bank). Letters, digits and "_" only. Without a file, the module name.
+std::string FileUnitName(const TModule& module, size_t file) {
+  std::string_view base = module.Name.view();
+  std::string stem;
+  if (file < module.Files.size() && !module.Files[file].Path.empty()) {
+    stem = std::filesystem::path(module.Files[file].Path).stem().string();
+    const std::string_view moduleName =
+        file == 0 ? module.Name.view() : std::string_view(module.Files[file].ModuleName);
+    base = stem.empty() || SameWord(stem, moduleName) ? moduleName : std::string_view(stem);
+  }
+  std::string name;
+  for (char c : base) name += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(0, "_");
+  return name;
+}
+
+// The units of the files the module's file includes, each once, suffix after
+// each name. A C header that COM's IDL imports gives no unit.
+// "CosRelationshipsClient." (suffix "Client") for a parent that the reader
+// kept scoped because it is named like the interface itself: the unit of the
+// included file that opens the parent's module; empty for any other parent.
+std::string ParentUnitPrefix(const TModule& module, const TInterface& intf, std::string_view suffix) {
+  const std::string_view parent = intf.Parent;
+  const size_t colons = parent.find("::");
+  if (colons == std::string_view::npos) return {};
+  const std::string_view scope = parent.substr(0, colons);
+  for (size_t i = 1; i < module.Files.size(); ++i)
+    if (SameName(module.Files[i].ModuleName, scope))
+      return FileUnitName(module, i).append(suffix).append(".");
+  return {};
+}
+
+void AppendIncludedUnits(std::string& out, const TModule& module, std::string_view suffix) {
+  const std::string own = FileUnitName(module, 0);
+  std::vector<std::string> names;
+  for (size_t i = 1; i < module.Files.size(); ++i) {
+    if (IsCHeader(module.Files[i].Path)) continue;
+    std::string name = FileUnitName(module, i);
+    if (name.empty() || SameName(name, own)) continue;
+    bool known = false;
+    for (const std::string& earlier : names) known = known || SameName(earlier, name);
+    if (known) continue;
+    out.append(names.empty() ? "" : ", ").append(name).append(suffix);
+    names.push_back(std::move(name));
+  }
 }
 
 constexpr std::string_view kRuntimeNames[] = {
@@ -548,6 +618,8 @@ int ArgumentsUsed(TBuiltin kind) {
       return 2;
     case TBuiltin::Macro:
     case TBuiltin::IncludedModules:
+    case TBuiltin::UnitName:
+    case TBuiltin::ParentUnit:
     case TBuiltin::PascalType:
     case TBuiltin::SequenceDecls:
       return 1;
@@ -839,7 +911,9 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
                  !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
         // Declared in an included file: the implementation class of its
         // server unit, named by the default rule.
-        out.append("T").append(WithoutLeadingI(pascalParent));
+        out.append(ParentUnitPrefix(module, *ctx.CurrentInterface, "Server"))
+            .append("T")
+            .append(WithoutLeadingI(pascalParent));
       } else {
         out.append("QuorvanRuntime.TCorbaDispatch");
       }
@@ -902,23 +976,26 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       }
       break;
     case TBuiltin::IncludedModules:
-      // The modules of the included files, other than the current one, each
-      // once and followed by the argument: "BaseClient, OtherClient".
+      // The units of the included files, each once and followed by the
+      // argument: "BaseClient, OtherClient".
       if (!ctx.CurrentModule) {
         out.append("{IncludedModules Error, Module=nil}");
       } else {
-        const std::vector<TSourceFile>& files = ctx.CurrentModule->Files;
-        std::string_view separator;
-        for (size_t i = 1; i < files.size(); ++i) {
-          const std::string& name = files[i].ModuleName;
-          // A C header that COM's IDL imports gives no unit.
-          bool known = name.empty() || SameName(name, ctx.CurrentModule->Name) ||
-                       IsCHeader(files[i].Path);
-          for (size_t j = 1; j < i && !known; ++j) known = SameName(files[j].ModuleName, name);
-          if (known) continue;
-          out.append(separator).append(name).append(args[0]);
-          separator = ", ";
-        }
+        AppendIncludedUnits(out, *ctx.CurrentModule, args[0]);
+      }
+      break;
+    case TBuiltin::ParentUnit:
+      if (!ctx.CurrentModule || !ctx.CurrentInterface) {
+        out.append("{ParentUnit Error, Interface=nil}");
+      } else {
+        out.append(ParentUnitPrefix(*ctx.CurrentModule, *ctx.CurrentInterface, args[0]));
+      }
+      break;
+    case TBuiltin::UnitName:
+      if (!ctx.CurrentModule) {
+        out.append("{UnitName Error, Module=nil}");
+      } else {
+        out.append(FileUnitName(*ctx.CurrentModule, 0)).append(args[0]);
       }
       break;
     case TBuiltin::PascalResult:

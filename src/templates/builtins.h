@@ -31,7 +31,7 @@ enum class TBuiltin {
   // Pascal names, parameter lists and literals (templates/pascal.h).
   PascalName, PascalParams, PascalArgs, PascalIndex, PascalClass, PascalParentClass,
   ConstLiteral, ConstType, SequenceDecls, TypeDefType, FieldLabels, PascalOtherParents,
-  PascalResult, PascalDirective, PascalParamType, IncludedModules,
+  PascalResult, PascalDirective, PascalParamType, IncludedModules, UnitName, ParentUnit,
   // The update template's IDL forms.
   TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
   FieldCases, MethodRaises, MethodOneway,

@@ -553,7 +553,7 @@ const char kAccountV2[] =
 // The shipped templates: the developer's regions survive regeneration, and
 // those whose operation went are kept after "end." and reported.
 TEST_F(GenerateCli, RegenerationKeepsEveryBodyOrReportsIt) {
-  const std::string idl = Write("account.idl", kAccountV1);
+  const std::string idl = Write("bank.idl", kAccountV1);
   const std::string out = Path("out");
   const std::string server = (fs::path(out) / "BankServer.pas").string();
   TRun run = Run({"generate", idl, "--dir", out});
@@ -572,7 +572,7 @@ TEST_F(GenerateCli, RegenerationKeepsEveryBodyOrReportsIt) {
   for (const auto& [key, body] : edits) text = WithRegion(text, key, body);
   std::ofstream(server, std::ios::binary) << text;
 
-  Write("account.idl", kAccountV2);
+  Write("bank.idl", kAccountV2);
   run = Run({"generate", idl, "--dir", out, "--force"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string merged = ReadBytes(server);

@@ -160,6 +160,49 @@ TEST_F(ReadCli, IncludeDirectories) {
   EXPECT_NE(run.out.find("\"IncludedAs\": \"base.idl\""), std::string::npos) << run.out;
 }
 
+// -D defines a macro before the file is read, as an IDL compiler's own
+// (__OMNIIDL__) is defined; NAME alone is 1, NAME= is empty.
+TEST_F(ReadCli, DefinesBeforeReading) {
+  const std::string input = Write("defines.idl",
+                                  "module M {\n"
+                                  "#ifdef EXTRA\n"
+                                  "  interface IExtra { void Ping(); };\n"
+                                  "#endif\n"
+                                  "#if SIZE > 2\n"
+                                  "  interface IBig { void Grow(); };\n"
+                                  "#endif\n"
+                                  "  const long Size = SIZE + 0;\n"
+                                  "};\n");
+  struct TCase {
+    std::vector<std::string> defines;
+    int status;
+    std::string tree;  // stdout, or the start of stderr when the status is not 0
+  };
+  const TCase cases[] = {
+      {{"-D", "SIZE=1"}, 0, "0 M\n  7 Size : long : 1 + 0\n"},
+      {{"-D", "EXTRA", "-D", "SIZE=3"},
+       0,
+       "0 M\n  1 IBig : IUnknown ['{}']\n    2 Grow : void\n  1 IExtra : IUnknown ['{}']\n    2 Ping : void\n"
+       "  7 Size : long : 3 + 0\n"},
+      {{"--define", "EXTRA=", "-D", "SIZE"}, 0, "0 M\n  1 IExtra : IUnknown ['{}']\n    2 Ping : void\n  7 Size : long : 1 + 0\n"},
+      {{"-D", "=1"}, 1, "quorvanc: -D =1: the macro name is no identifier"},
+      {{"-D", "2X"}, 1, "quorvanc: -D 2X: the macro name is no identifier"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.defines.back());
+    std::vector<std::string> args = {"tree"};
+    args.insert(args.end(), c.defines.begin(), c.defines.end());
+    args.push_back(input);
+    const TRun run = Run(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.out, c.tree);
+    } else {
+      EXPECT_EQ(run.err.rfind(c.tree, 0), 0u) << run.err;
+    }
+  }
+}
+
 // An LF-only file reads the same with both readers.
 TEST_F(ReadCli, ClassicReaderOnLfFiles) {
   const std::string input = Write("lf.idl", "// lf only\nmodule M {\n  interface I { long get_X(); };\n};\n");

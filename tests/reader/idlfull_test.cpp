@@ -76,8 +76,9 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
   // COM attributes, scoped names of an included module, CORBA's own types,
-  // imported C headers, the update template's rewrites of such files, and
-  // forward declarations of included interfaces).
+  // imported C headers, the update template's rewrites of such files,
+  // forward declarations of included interfaces, a module opened in two
+  // files, and a parent of the same name from an included module).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -87,6 +88,10 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "com_safecall.idl",
                                            "include_base.idl",
                                            "include_user.idl",
+                                           "shared_module_base.idl",
+                                           "shared_module_user.idl",
+                                           "same_name_parent_base.idl",
+                                           "same_name_parent.idl",
                                            "union_exception.idl",
                                            "corba_types.idl",
                                            "c_header_import.idl",

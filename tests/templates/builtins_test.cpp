@@ -135,6 +135,8 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"PascalDirective", "", "{PascalDirective Error, Method=nil}"},
       {"PascalParamType", "Integer", "{PascalParamType Error, Parameter=nil}"},
       {"IncludedModules", "", "{IncludedModules Error, Module=nil}"},
+      {"UnitName|X", "BankX", "{UnitName Error, Module=nil}"},
+      {"ParentUnit|Client", "", "{ParentUnit Error, Interface=nil}"},
       {"TypeDefBase", "struct", "{TypeDefBase Error, TypeDef=nil}"},
       {"TypeDefBounds", "", "{TypeDefBounds Error, TypeDef=nil}"},
       {"EnumSequential", "Y", "{EnumSequential Error, TypeDef=nil}"},
@@ -708,6 +710,43 @@ TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Call(engine, name), "{GenerateLoop Error, Module=nil}");
   }
+}
+
+// Units are named after the IDL file, spelled as its module when they are the
+// same word, so that files opening one module get units of their own; the
+// included files' units follow the same rule, each once, C headers left out.
+TEST(UnitNames, FromTheFileSpelledAsItsModule) {
+  struct Case {
+    std::string_view path, moduleName, unitName;
+  };
+  const Case cases[] = {
+      {"/idl/bank.idl", "Bank", "BankClient"},
+      {"reserved_params.idl", "ReservedParams", "ReservedParamsClient"},
+      {"/omni/corbaidl.idl", "CORBA", "corbaidlClient"},
+      {"/cos/Lname-library.idl", "Lname-library", "Lname_libraryClient"},
+      {"/x/3d.idl", "Shapes", "_3dClient"},
+      {"", "Bank", "BankClient"},  // an unsaved text: the module name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TModule module(c.moduleName);
+    if (!c.path.empty()) module.Files.push_back({std::string(c.path), "", std::string(c.moduleName)});
+    TContextEngine engine;
+    engine.Context.CurrentModule = &module;
+    EXPECT_EQ(Call(engine, "UnitName|Client"), c.unitName);
+  }
+
+  TModule module("CORBA");
+  module.Files = {{"/omni/ir.idl", "", "CORBA"},
+                  {"/omni/corbaidl.idl", "corbaidl.idl", "CORBA"},
+                  {"/omni/boxes.idl", "boxes.idl", "CORBA"},
+                  {"/other/corbaidl.idl", "../other/corbaidl.idl", "CORBA"},
+                  {"/omni/ir.idl", "ir.idl", "CORBA"},
+                  {"/win/windef.h", "windef.h", "windef"},
+                  {"/cos/TimeBase.idl", "TimeBase.idl", "TimeBase"}};
+  TContextEngine engine;
+  engine.Context.CurrentModule = &module;
+  EXPECT_EQ(Call(engine, "IncludedModules|Server"), "corbaidlServer, boxesServer, TimeBaseServer");
 }
 
 }  // namespace

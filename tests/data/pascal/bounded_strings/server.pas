@@ -1,4 +1,4 @@
-unit BoundedServer;
+unit bounded_stringsServer;
 
 // Server code of the IDL module Bounded. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit BoundedServer;
 interface
 
 uses
-  QuorvanRuntime, BoundedClient
+  QuorvanRuntime, bounded_stringsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

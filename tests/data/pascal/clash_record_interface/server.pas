@@ -1,4 +1,4 @@
-unit RecordClashServer;
+unit clash_record_interfaceServer;
 
 // Server code of the IDL module RecordClash. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit RecordClashServer;
 interface
 
 uses
-  QuorvanRuntime, RecordClashClient
+  QuorvanRuntime, clash_record_interfaceClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit RuntimeClashServer;
+unit clash_runtime_namesServer;
 
 // Server code of the IDL module RuntimeClash. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit RuntimeClashServer;
 interface
 
 uses
-  QuorvanRuntime, RuntimeClashClient
+  QuorvanRuntime, clash_runtime_namesClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit ConstExprServer;
+unit const_expressionServer;
 
 // Server code of the IDL module ConstExpr. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ConstExprServer;
 interface
 
 uses
-  QuorvanRuntime, ConstExprClient
+  QuorvanRuntime, const_expressionClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit EmptyServer;
+unit empty_interfaceServer;
 
 // Server code of the IDL module Empty. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit EmptyServer;
 interface
 
 uses
-  QuorvanRuntime, EmptyClient
+  QuorvanRuntime, empty_interfaceClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit EnumPlainServer;
+unit enum_without_valuesServer;
 
 // Server code of the IDL module EnumPlain. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit EnumPlainServer;
 interface
 
 uses
-  QuorvanRuntime, EnumPlainClient
+  QuorvanRuntime, enum_without_valuesClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

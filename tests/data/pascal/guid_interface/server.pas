@@ -1,4 +1,4 @@
-unit GuidedServer;
+unit guid_interfaceServer;
 
 // Server code of the IDL module Guided. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit GuidedServer;
 interface
 
 uses
-  QuorvanRuntime, GuidedClient
+  QuorvanRuntime, guid_interfaceClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

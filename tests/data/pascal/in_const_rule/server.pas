@@ -1,4 +1,4 @@
-unit InConstServer;
+unit in_const_ruleServer;
 
 // Server code of the IDL module InConst. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit InConstServer;
 interface
 
 uses
-  QuorvanRuntime, InConstClient
+  QuorvanRuntime, in_const_ruleClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit IncBaseServer;
+unit include_baseServer;
 
 // Server code of the IDL module IncBase. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit IncBaseServer;
 interface
 
 uses
-  QuorvanRuntime, IncBaseClient
+  QuorvanRuntime, include_baseClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit IncUserServer;
+unit include_userServer;
 
 // Server code of the IDL module IncUser. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit IncUserServer;
 interface
 
 uses
-  QuorvanRuntime, IncBaseClient, IncBaseServer, IncUserClient
+  QuorvanRuntime, include_baseClient, include_baseServer, include_userClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

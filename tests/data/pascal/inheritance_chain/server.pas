@@ -1,4 +1,4 @@
-unit ChainServer;
+unit inheritance_chainServer;
 
 // Server code of the IDL module Chain. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ChainServer;
 interface
 
 uses
-  QuorvanRuntime, ChainClient
+  QuorvanRuntime, inheritance_chainClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit MultiWordServer;
+unit multiword_typesServer;
 
 // Server code of the IDL module MultiWord. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit MultiWordServer;
 interface
 
 uses
-  QuorvanRuntime, MultiWordClient
+  QuorvanRuntime, multiword_typesClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

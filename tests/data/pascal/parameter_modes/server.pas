@@ -1,4 +1,4 @@
-unit ModesServer;
+unit parameter_modesServer;
 
 // Server code of the IDL module Modes. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ModesServer;
 interface
 
 uses
-  QuorvanRuntime, ModesClient
+  QuorvanRuntime, parameter_modesClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit CountClashServer;
+unit property_count_clashServer;
 
 // Server code of the IDL module CountClash. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit CountClashServer;
 interface
 
 uses
-  QuorvanRuntime, CountClashClient
+  QuorvanRuntime, property_count_clashClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit EmptyNameServer;
+unit property_empty_nameServer;
 
 // Server code of the IDL module EmptyName. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit EmptyNameServer;
 interface
 
 uses
-  QuorvanRuntime, EmptyNameClient
+  QuorvanRuntime, property_empty_nameClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

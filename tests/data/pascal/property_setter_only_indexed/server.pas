@@ -1,4 +1,4 @@
-unit SetterOnlyServer;
+unit property_setter_only_indexedServer;
 
 // Server code of the IDL module SetterOnly. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit SetterOnlyServer;
 interface
 
 uses
-  QuorvanRuntime, SetterOnlyClient
+  QuorvanRuntime, property_setter_only_indexedClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit StringIndexServer;
+unit property_string_indexServer;
 
 // Server code of the IDL module StringIndex. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit StringIndexServer;
 interface
 
 uses
-  QuorvanRuntime, StringIndexClient
+  QuorvanRuntime, property_string_indexClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit TwoIndexesServer;
+unit property_two_indexesServer;
 
 // Server code of the IDL module TwoIndexes. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit TwoIndexesServer;
 interface
 
 uses
-  QuorvanRuntime, TwoIndexesClient
+  QuorvanRuntime, property_two_indexesClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

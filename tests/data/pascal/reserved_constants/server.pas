@@ -1,4 +1,4 @@
-unit ReservedConstsServer;
+unit reserved_constantsServer;
 
 // Server code of the IDL module ReservedConsts. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ReservedConstsServer;
 interface
 
 uses
-  QuorvanRuntime, ReservedConstsClient
+  QuorvanRuntime, reserved_constantsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

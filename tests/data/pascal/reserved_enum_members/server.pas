@@ -1,4 +1,4 @@
-unit ReservedEnumServer;
+unit reserved_enum_membersServer;
 
 // Server code of the IDL module ReservedEnum. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ReservedEnumServer;
 interface
 
 uses
-  QuorvanRuntime, ReservedEnumClient
+  QuorvanRuntime, reserved_enum_membersClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

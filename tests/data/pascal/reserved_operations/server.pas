@@ -1,4 +1,4 @@
-unit ReservedOpsServer;
+unit reserved_operationsServer;
 
 // Server code of the IDL module ReservedOps. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ReservedOpsServer;
 interface
 
 uses
-  QuorvanRuntime, ReservedOpsClient
+  QuorvanRuntime, reserved_operationsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit ReservedTypesServer;
+unit reserved_typedefsServer;
 
 // Server code of the IDL module ReservedTypes. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ReservedTypesServer;
 interface
 
 uses
-  QuorvanRuntime, ReservedTypesClient
+  QuorvanRuntime, reserved_typedefsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

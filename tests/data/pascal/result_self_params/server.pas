@@ -1,4 +1,4 @@
-unit ResultSelfServer;
+unit result_self_paramsServer;
 
 // Server code of the IDL module ResultSelf. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ResultSelfServer;
 interface
 
 uses
-  QuorvanRuntime, ResultSelfClient
+  QuorvanRuntime, result_self_paramsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

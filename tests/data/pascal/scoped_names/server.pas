@@ -1,4 +1,4 @@
-unit ScopedServer;
+unit scoped_namesServer;
 
 // Server code of the IDL module Scoped. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ScopedServer;
 interface
 
 uses
-  QuorvanRuntime, ScopedClient
+  QuorvanRuntime, scoped_namesClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

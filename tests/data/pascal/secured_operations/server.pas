@@ -1,4 +1,4 @@
-unit SecuredServer;
+unit secured_operationsServer;
 
 // Server code of the IDL module Secured. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit SecuredServer;
 interface
 
 uses
-  QuorvanRuntime, SecuredClient
+  QuorvanRuntime, secured_operationsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit ParentsServer;
+unit several_parentsServer;
 
 // Server code of the IDL module Parents. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ParentsServer;
 interface
 
 uses
-  QuorvanRuntime, ParentsClient
+  QuorvanRuntime, several_parentsClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

@@ -1,4 +1,4 @@
-unit ObjectMembersServer;
+unit tobject_membersServer;
 
 // Server code of the IDL module ObjectMembers. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit ObjectMembersServer;
 interface
 
 uses
-  QuorvanRuntime, ObjectMembersClient
+  QuorvanRuntime, tobject_membersClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;

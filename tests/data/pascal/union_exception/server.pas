@@ -1,4 +1,4 @@
-unit UnionExServer;
+unit union_exceptionServer;
 
 // Server code of the IDL module UnionEx. Per interface a skeleton
 // class, regenerated from the IDL, and an implementation class whose method
@@ -13,7 +13,7 @@ unit UnionExServer;
 interface
 
 uses
-  QuorvanRuntime, UnionExClient
+  QuorvanRuntime, union_exceptionClient
   // <quorvan:uses>
   // </quorvan:uses>
   ;
