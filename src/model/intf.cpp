@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "model/text.h"
 
@@ -122,7 +123,7 @@ ptrdiff_t TMacroLines::FindSlot(std::string_view name) const {
   return -1;
 }
 
-void TMacroLines::Index(size_t position) const {
+void TMacroLines::Index(size_t position) {
   const std::string_view name = LineName(lines_[position]);
   if (FindSlot(name) >= 0) {
     ++shadowed_;
@@ -140,7 +141,7 @@ void TMacroLines::Index(size_t position) const {
   slots_[slot] = {static_cast<uint32_t>(position + 1), static_cast<uint32_t>(hash >> 32)};
 }
 
-void TMacroLines::Rebuild() const {
+void TMacroLines::Rebuild() {
   size_t size = 64;
   while (size < (lines_.size() - gaps_ + 1) * 4) size *= 2;
   slots_.assign(size, TSlot{});
@@ -150,10 +151,17 @@ void TMacroLines::Rebuild() const {
     if (!lines_[i].empty()) Index(i);
 }
 
-void TMacroLines::CloseGapsNow() const {
+void TMacroLines::CloseGaps() {
+  if (gaps_ == 0) return;
   std::erase_if(lines_, [](const std::string& line) { return line.empty(); });
   gaps_ = 0;
   Rebuild();
+}
+
+const std::string& TMacroLines::LineAmongGaps(int i) const {
+  for (const std::string& line : lines_)
+    if (!line.empty() && i-- == 0) return line;
+  throw std::out_of_range("macro line index past the end");
 }
 
 void TMacroLines::SetValue(std::string_view name, std::string_view value) {

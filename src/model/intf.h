@@ -281,19 +281,19 @@ class TTypeDef {
 // shifting of the lines after it.
 class TMacroLines {
  public:
-  int Count() const {
-    CloseGaps();
-    return static_cast<int>(lines_.size());
-  }
+  int Count() const { return static_cast<int>(lines_.size() - gaps_); }
   const std::string& Line(int i) const {
-    CloseGaps();
-    return lines_[i];
+    return gaps_ == 0 ? lines_[i] : LineAmongGaps(i);
   }
   // A non-empty value replaces the first line of that name in place (or
   // appends one); an empty value deletes the first line of that name.
   void SetValue(std::string_view name, std::string_view value);
   // The text after the first "=" of the first line of that name; empty when none.
   std::string_view Value(std::string_view name) const;
+  // Removes the lines that deletions left blank, in one pass. Readers call it
+  // when they finish a module, so that reading by position is direct; until
+  // then it walks past the blanks.
+  void CloseGaps();
 
  private:
   // A slot: the line's position + 1 (or one of these) and some bits of its
@@ -304,23 +304,18 @@ class TMacroLines {
   };
   static constexpr uint32_t kEmpty = 0, kDeleted = UINT32_MAX;
 
-  // Deleted (blank) lines are removed in one pass before any reading by
-  // position, and the table rebuilt. Reading stays logically const.
-  void CloseGaps() const {
-    if (gaps_ != 0) CloseGapsNow();
-  }
-  void CloseGapsNow() const;
+  const std::string& LineAmongGaps(int i) const;
   // The slot holding the first line of that name, or -1.
   ptrdiff_t FindSlot(std::string_view name) const;
   // Files the line at position unless an earlier line has its name.
-  void Index(size_t position) const;
-  void Rebuild() const;
+  void Index(size_t position);
+  void Rebuild();
 
-  mutable std::vector<std::string> lines_;  // a deleted line is empty until CloseGaps
-  mutable std::vector<TSlot> slots_;        // open addressing; size a power of two
-  mutable size_t used_ = 0;                 // slots not empty (deleted ones too)
-  mutable size_t gaps_ = 0;
-  mutable size_t shadowed_ = 0;  // lines whose name an earlier line holds
+  std::vector<std::string> lines_;  // a deleted line is empty until CloseGaps
+  std::vector<TSlot> slots_;        // open addressing; size a power of two
+  size_t used_ = 0;                 // slots not empty (deleted ones too)
+  size_t gaps_ = 0;
+  size_t shadowed_ = 0;  // lines whose name an earlier line holds
 };
 
 class TModule {

@@ -1711,6 +1711,7 @@ TReadResult ReadInto(std::unique_ptr<TModule> module, std::string_view text, con
     TFullParser parser(pp, *module, sink);
     const std::string stem = std::filesystem::path(fileName).stem().string();
     const bool declared = parser.Run(stem);
+    module->Macros.CloseGaps();
     module->Files = pp.Files();
     for (size_t i = 0; i < module->Files.size(); ++i) {
       TSourceFile& file = module->Files[i];

@@ -225,6 +225,7 @@ std::string_view TIdlParser::StripModuleScope(std::string_view word) {
 std::unique_ptr<TModule> ParseWords(TWordStream& words) {
   std::unique_ptr<TModule> module = TIdlParser(words).ParseFile();
   if (module) {
+    module->Macros.CloseGaps();
     // The module's texts are views into the file's bytes: it keeps them.
     const char* before = words.TextData();
     const std::string_view kept = module->Adopt(words.TakeText());

@@ -282,6 +282,73 @@ void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
   take(TTokenKind::Punct);
 }
 
+// --- the #define table ---
+
+namespace {
+uint32_t NameHash(std::string_view name) noexcept {
+  return static_cast<uint32_t>(std::hash<std::string_view>()(name));
+}
+}  // namespace
+
+size_t TMacroTable::Slot(std::string_view name, uint32_t hash) const noexcept {
+  const size_t mask = index_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t entry = index_[slot];
+    if (entry == 0) return slot;
+    const TMacro& macro = macros_[entry - 1];
+    if (macro.Hash == hash && macro.Name == name) return slot;
+  }
+}
+
+const TMacroTable::TMacro* TMacroTable::Find(std::string_view name) const noexcept {
+  if (defined_ == 0) return nullptr;
+  const uint32_t entry = index_[Slot(name, NameHash(name))];
+  return entry != 0 && macros_[entry - 1].Defined ? &macros_[entry - 1] : nullptr;
+}
+
+void TMacroTable::Grow() {
+  // At most half full, so that probes stay short.
+  std::vector<uint32_t> index(std::max<size_t>(64, index_.size() * 2), 0);
+  const size_t mask = index.size() - 1;
+  for (size_t i = 0; i < macros_.size(); ++i) {
+    size_t slot = macros_[i].Hash & mask;
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = static_cast<uint32_t>(i + 1);
+  }
+  index_ = std::move(index);
+}
+
+void TMacroTable::Define(std::string_view name, bool functionLike, const std::vector<std::string_view>& parameters,
+                         const TToken* body, size_t bodySize) {
+  if (2 * (macros_.size() + 1) > index_.size()) Grow();
+  const uint32_t hash = NameHash(name);
+  const size_t slot = Slot(name, hash);
+  if (index_[slot] == 0) {
+    macros_.push_back({name, hash});
+    index_[slot] = static_cast<uint32_t>(macros_.size());
+  }
+  TMacro& macro = macros_[index_[slot] - 1];
+  if (!macro.Defined) ++defined_;
+  macro.Defined = true;
+  macro.FunctionLike = functionLike;
+  macro.BodyStart = static_cast<uint32_t>(bodies_.size());
+  macro.BodySize = static_cast<uint32_t>(bodySize);
+  bodies_.insert(bodies_.end(), body, body + bodySize);
+  macro.ParameterStart = static_cast<uint32_t>(parameters_.size());
+  macro.ParameterCount = static_cast<uint32_t>(parameters.size());
+  parameters_.insert(parameters_.end(), parameters.begin(), parameters.end());
+}
+
+void TMacroTable::Undefine(std::string_view name) noexcept {
+  if (defined_ == 0) return;
+  const uint32_t entry = index_[Slot(name, NameHash(name))];
+  if (entry == 0 || !macros_[entry - 1].Defined) return;
+  macros_[entry - 1].Defined = false;
+  --defined_;
+}
+
+void TMacroTable::Clear() noexcept { *this = TMacroTable(); }
+
 // --- preprocessor ---
 
 TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule& owner)
@@ -292,7 +359,7 @@ TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule
     TToken token;
     token.Kind = TTokenKind::Integer;
     token.Text = value;
-    macros_[name].Body.push_back(token);
+    macros_.Define(name, false, {}, &token, 1);
     Defined(name);
   }
 }
@@ -306,11 +373,11 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string_
     return;
   }
   const uint16_t index = static_cast<uint16_t>(files_.size());
-  files_.push_back({path, std::move(spelled)});
+  files_.push_back({path, std::move(spelled), {}});
   sink_.FileNames.push_back(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
   sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size(),
-                      import ? std::make_shared<TStringMap<TMacro>>(macros_) : nullptr});
+                      import ? std::make_shared<TMacroTable>(macros_) : nullptr});
   // Roughly linear: macros may produce some tokens per byte read, no more.
   expansionBudget_ += 64 * 1024 + 16 * text.size();
 }
@@ -388,7 +455,7 @@ void TPreprocessor::Next(TToken& t) {
     }
     if (t.Kind == TTokenKind::End) return;
     if (!Active()) continue;
-    if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.empty()) {
+    if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.Empty()) {
       const TToken name = t;
       if (Expand(name)) continue;
     }
@@ -404,15 +471,25 @@ bool TPreprocessor::Expanding(std::string_view name) const {
 
 // Replaces a macro's name (and arguments) by its body; false when it is no macro to expand here.
 bool TPreprocessor::Expand(const TToken& name) {
-  const auto found = macros_.find(name.Text);
-  if (found == macros_.end() || Expanding(name.Text)) return false;
+  const TMacroTable::TMacro* found = macros_.Find(name.Text);
+  if (!found || Expanding(name.Text)) return false;
   if (expansions_.size() >= kMaxExpansionDepth) {
     sink_.Error(name, "macro expansion nested too deeply at \"" + std::string(name.Text) + "\"");
     return false;
   }
-  const TMacro& macro = found->second;
+  const bool functionLike = found->FunctionLike;
+  std::span<const TToken> body = macros_.Body(*found);
+  std::span<const std::string_view> parameters = macros_.Parameters(*found);
+  // Reading the arguments may end an imported file, which puts the
+  // importer's table back: keep the macro's own copy first.
+  std::vector<TToken> bodyCopy;
+  std::vector<std::string_view> parametersCopy;
   std::vector<std::vector<TToken>> arguments;
-  if (macro.FunctionLike) {
+  if (functionLike) {
+    bodyCopy.assign(body.begin(), body.end());
+    parametersCopy.assign(parameters.begin(), parameters.end());
+    body = bodyCopy;
+    parameters = parametersCopy;
     TToken open = Raw();
     if (!open.Is("(")) {
       lookahead_.push_back(open);  // a function-like macro's name alone stays a name
@@ -438,11 +515,11 @@ bool TPreprocessor::Expand(const TToken& name) {
   }
   TExpansion expansion;
   expansion.Name = std::string(name.Text);
-  for (const TToken& b : macro.Body) {
+  for (const TToken& b : body) {
     const std::vector<TToken>* replaced = nullptr;
     if (b.Kind == TTokenKind::Identifier)
-      for (size_t p = 0; p < macro.Parameters.size(); ++p)
-        if (macro.Parameters[p] == b.Text) replaced = p < arguments.size() ? &arguments[p] : nullptr;
+      for (size_t p = 0; p < parameters.size(); ++p)
+        if (parameters[p] == b.Text) replaced = p < arguments.size() ? &arguments[p] : nullptr;
     auto add = [&](TToken t) {
       // Expanded tokens stand where the macro's name stood.
       t.File = name.File;
@@ -453,15 +530,15 @@ bool TPreprocessor::Expand(const TToken& name) {
     };
     if (replaced)
       for (const TToken& a : *replaced) add(a);
-    else if (!(b.Kind == TTokenKind::Identifier && std::find(macro.Parameters.begin(), macro.Parameters.end(),
-                                                             b.Text) != macro.Parameters.end()))
+    else if (!(b.Kind == TTokenKind::Identifier &&
+               std::find(parameters.begin(), parameters.end(), b.Text) != parameters.end()))
       add(b);
   }
-  if (macro.FunctionLike) expansion.Tokens = Paste(std::move(expansion.Tokens), name);
+  if (functionLike) expansion.Tokens = Paste(std::move(expansion.Tokens), name);
   if (!expansion.Tokens.empty()) expansion.Tokens.front().SpaceBefore = name.SpaceBefore;
   if (expansion.Tokens.size() > expansionBudget_) {
     sink_.Error(name, "macro expansions too large; \"" + std::string(name.Text) + "\" not expanded");
-    macros_.clear();  // no further expansion can run away
+    macros_.Clear();  // no further expansion can run away
     return true;
   }
   expansionBudget_ -= expansion.Tokens.size();
@@ -511,20 +588,20 @@ void TPreprocessor::Define(const std::vector<TToken>& words, const TToken& at) {
     sink_.Warn(at, "#define without a macro name ignored");
     return;
   }
-  TMacro macro;
+  bool functionLike = false;
+  std::vector<std::string_view>& parameters = defineParameters_;
+  parameters.clear();
   size_t i = 2;
   // "NAME(" with no blank before "(" makes a function-like macro
   if (i < words.size() && words[i].Is("(") && !words[i].SpaceBefore) {
-    macro.FunctionLike = true;
+    functionLike = true;
     for (++i; i < words.size() && !words[i].Is(")"); ++i)
-      if (words[i].Kind == TTokenKind::Identifier || words[i].Is("...")) macro.Parameters.push_back(words[i].Text);
+      if (words[i].Kind == TTokenKind::Identifier || words[i].Is("...")) parameters.push_back(words[i].Text);
     ++i;
   }
-  for (; i < words.size(); ++i) {
-    macro.Body.push_back(words[i]);
-  }
+  i = std::min(i, words.size());
   Defined(words[1].Text);
-  macros_[std::string(words[1].Text)] = std::move(macro);
+  macros_.Define(words[1].Text, functionLike, parameters, words.data() + i, words.size() - i);
 }
 
 bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& at) {
@@ -537,7 +614,7 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
       if (paren) ++j;
       TToken value = words[i];
       value.Kind = TTokenKind::Integer;
-      value.Text = j < words.size() && macros_.count(std::string(words[j].Text)) ? "1" : "0";
+      value.Text = j < words.size() && macros_.Find(words[j].Text) ? "1" : "0";
       tokens.push_back(value);
       i = j + (paren ? 1 : 0);
       continue;
@@ -551,13 +628,13 @@ bool TPreprocessor::EvaluateCondition(std::vector<TToken> words, const TToken& a
     bool changed = false;
     std::vector<TToken> next;
     for (const TToken& t : tokens) {
-      const auto found = t.Kind == TTokenKind::Identifier ? macros_.find(std::string(t.Text)) : macros_.end();
-      if (found != macros_.end() && !found->second.FunctionLike) {
-        if (next.size() + found->second.Body.size() > kMaxConditionTokens) {
+      const TMacroTable::TMacro* found = t.Kind == TTokenKind::Identifier ? macros_.Find(t.Text) : nullptr;
+      if (found && !found->FunctionLike) {
+        if (next.size() + found->BodySize > kMaxConditionTokens) {
           sink_.Error(at, "macro expansions too large in the condition");
           return false;
         }
-        for (TToken b : found->second.Body) {
+        for (TToken b : macros_.Body(*found)) {
           b.File = t.File;
           b.Line = t.Line;
           b.Column = t.Column;
@@ -620,7 +697,7 @@ void TPreprocessor::Directive(const TToken& directive) {
       if (name == "if")
         value = EvaluateCondition(words, at);
       else
-        value = words.size() > 1 && macros_.count(std::string(words[1].Text)) == (name == "ifdef" ? 1u : 0u);
+        value = words.size() > 1 && (macros_.Find(words[1].Text) != nullptr) == (name == "ifdef");
     }
     conditions_.push_back({parent, parent && value, parent && value, false});
     return;
@@ -650,7 +727,7 @@ void TPreprocessor::Directive(const TToken& directive) {
   if (name == "define") {
     Define(words, at);
   } else if (name == "undef") {
-    if (words.size() > 1) macros_.erase(std::string(words[1].Text));
+    if (words.size() > 1) macros_.Undefine(words[1].Text);
   } else if (name == "include") {
     std::string spelled;
     if (words.size() > 1 && words[1].Kind == TTokenKind::String) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +117,50 @@ struct TIncludeSetup {
   std::vector<std::string> IncludeDirs;  // searched after the including file's folder
 };
 
+// The preprocessor's #define table, flat: names hashed into one open-addressed
+// index, every body and parameter list in two shared arrays. Defining a macro
+// allocates nothing of its own, so a file of many thousand #defines stays
+// compact and linear to read, and an import's copy is three array copies.
+// Names and token texts point into bytes the module keeps.
+class TMacroTable {
+ public:
+  struct TMacro {
+    std::string_view Name;
+    uint32_t Hash = 0;
+    uint32_t BodyStart = 0, BodySize = 0;
+    uint32_t ParameterStart = 0, ParameterCount = 0;
+    bool FunctionLike = false;
+    bool Defined = false;  // false after #undef: the entry stays for a later #define
+  };
+
+  // The macro of that name, or null.
+  const TMacro* Find(std::string_view name) const noexcept;
+  // Defines or redefines name. The old body stays in the shared array unused:
+  // bounded by the directives read.
+  void Define(std::string_view name, bool functionLike, const std::vector<std::string_view>& parameters,
+              const TToken* body, size_t bodySize);
+  void Undefine(std::string_view name) noexcept;
+  void Clear() noexcept;
+  bool Empty() const noexcept { return defined_ == 0; }
+
+  std::span<const TToken> Body(const TMacro& macro) const noexcept {
+    return {bodies_.data() + macro.BodyStart, macro.BodySize};
+  }
+  std::span<const std::string_view> Parameters(const TMacro& macro) const noexcept {
+    return {parameters_.data() + macro.ParameterStart, macro.ParameterCount};
+  }
+
+ private:
+  size_t Slot(std::string_view name, uint32_t hash) const noexcept;  // its slot or the empty one to use
+  void Grow();
+
+  std::vector<TMacro> macros_;
+  std::vector<uint32_t> index_;  // macro number + 1 per slot, 0 when empty; a power of two
+  std::vector<TToken> bodies_;
+  std::vector<std::string_view> parameters_;
+  size_t defined_ = 0;
+};
+
 class TPreprocessor {
  public:
   TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule& owner);
@@ -144,11 +189,6 @@ class TPreprocessor {
   }
 
  private:
-  struct TMacro {
-    std::vector<TToken> Body;
-    std::vector<std::string_view> Parameters;
-    bool FunctionLike = false;
-  };
   struct TCondition {
     bool ParentActive;
     bool Active;
@@ -159,7 +199,7 @@ class TPreprocessor {
     TLexer Lexer;
     std::string Folder;
     size_t ConditionBase;  // conditions_ size when the file began
-    std::shared_ptr<TStringMap<TMacro>> SavedMacros;  // restored at its end (import)
+    std::shared_ptr<TMacroTable> SavedMacros;  // restored at its end (import)
   };
   struct TExpansion {
     std::vector<TToken> Tokens;
@@ -191,7 +231,7 @@ class TPreprocessor {
   std::vector<TSource> sources_;
   std::vector<TCondition> conditions_;
   std::vector<TExpansion> expansions_;
-  TStringMap<TMacro> macros_;
+  TMacroTable macros_;
   // A quick "no" for most identifiers before the macro table is searched:
   // the bit of every name ever defined is set (never cleared).
   std::bitset<1024> macroBits_;
@@ -205,6 +245,7 @@ class TPreprocessor {
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
   std::vector<TToken> directiveWords_;  // of the directive being run
+  std::vector<std::string_view> defineParameters_;  // of the #define being read
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first
   size_t expansionBudget_ = 0;     // tokens that macros may still produce
 };

@@ -8,10 +8,6 @@ namespace quorvan {
 
 void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
                    const TRunOptions& client, const TUnitSink& take) {
-  // Reading the pragma macro lines by position first closes the gaps that
-  // deletions left, a change made on the first such read: done here, before
-  // two runs read the module at once.
-  module.Macros.Count();
   // The future's destructor waits for the client run, also when the server
   // run or `take` throws, so nothing it uses goes away under it.
   std::future<std::string> clientText =

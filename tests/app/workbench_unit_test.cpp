@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <elf.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -312,10 +314,18 @@ std::string Note(const char* name, uint32_t nameSize, uint32_t type, uint32_t ms
 class VersionOfFile : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + "version_" + name;
+    // Per process: suites of other builds may run at the same time.
+    const std::string path = ::testing::TempDir() + "quorvan_version_" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << bytes;
+    written_.push_back(path);
     return path;
   }
+  ~VersionOfFile() override {
+    for (const std::string& path : written_) std::remove(path.c_str());
+  }
+
+ private:
+  std::vector<std::string> written_;
 };
 
 TEST_F(VersionOfFile, ReadsTheNoteOfAnExecutable) {

@@ -163,7 +163,7 @@ class TScannedMacroLines {
 TEST(MacroLines, IndexedListFollowsTheScanningRules) {
   // Names in several spellings of one folded name, names holding "=" (whose
   // lines are found under the part before it), deletions in the middle and
-  // reads by position between the changes.
+  // reads by position between the changes, with gaps left open or closed.
   const std::vector<std::string> names = {"A", "a", "B", "\xC4", "\xE4", "A=1", "a=2", "B=", "Long", "LONG", "x"};
   const std::vector<std::string> values = {"", "", "1", "v=w", "2", ""};
   for (uint32_t seed = 1; seed <= 200; ++seed) {
@@ -177,6 +177,7 @@ TEST(MacroLines, IndexedListFollowsTheScanningRules) {
       macros.SetValue(name, value);
       scanned.SetValue(name, value);
       for (const std::string& probe : names) ASSERT_EQ(macros.Value(probe), scanned.Value(probe)) << probe;
+      if (random() % 8 == 0) macros.CloseGaps();  // as a reader does when it finishes
       if (random() % 4 == 0) {
         ASSERT_EQ(macros.Count(), static_cast<int>(scanned.lines.size()));
         for (int i = 0; i < macros.Count(); ++i) ASSERT_EQ(macros.Line(i), scanned.lines[i]);

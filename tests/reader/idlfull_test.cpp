@@ -190,6 +190,12 @@ const std::vector<TCase> kCases = {
      "    2 set_Name : HRESULT\n      4 v : BSTR : in\n    3 Name : BSTR get get_Name set set_Name\n"
      "  5 Foo : coclass :  ['{bbbbbbbb-0000-0000-0000-000000000002}']\n    6 IFoo : interface\n",
      ""},
+    {"preprocessor: redefined, undefined and function-like macros",
+     "#define T short\n#define T long\n#define GONE 1\n#undef GONE\n#undef NEVER\n#define CAT(a, b) a ## b\n"
+     "#define TWICE(x) (x + x)\nmodule M {\n#ifdef GONE\n  const long Bad = 1;\n#endif\n"
+     "  const T CAT(Go, od) = TWICE(2); const long TWICE = 1;\n};\n",
+     // a function-like macro's name without "(" stays a name
+     "0 M\n  7 Good : long : (2 +2)\n  7 TWICE : long : 1\n", ""},
     {"no module: named after the file",
      "interface IFree { void f(); };", "0 input\n  1 IFree : IUnknown ['{}']\n    2 f : void\n", ""},
     {"preprocessor: defines, conditions, cpp_quote, pragmas",
@@ -270,6 +276,19 @@ TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
   EXPECT_EQ(read.Module->Files[1].ModuleName, "local");
   EXPECT_EQ(read.Module->Files[2].ModuleName, "Base");
   EXPECT_EQ(read.FilesRead.size(), 3u);
+}
+
+// The macro table is put back when an imported file ends, even while a
+// macro call's arguments run on past that end into the importing file.
+TEST(FullReader, MacroArgumentsMayRunPastAnImportedFile) {
+  TTempFile half("#define ONLY_HERE 1\nmodule M { const long X = TWICE(\n", "half.idl");
+  const std::string idl = "#define TWICE(x) (x + x)\nimport \"half.idl\";\n3); const long Y = TWICE(4); };\n"
+                          "#ifdef ONLY_HERE\n#error the macro of the import leaked\n#endif\n";
+  const TReadResult read = ReadIdlText(idl, (fs::path(half.Dir()) / "main.idl").string(), TReadOptions{});
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(DiagnosticsOf(read), "");
+  // X is the imported file's, so it stays out; TWICE works on after it
+  EXPECT_EQ(TreeOf(*read.Module), "0 main\n  7 Y : long : (4 +4)\n");
 }
 
 // tests/data/reader/forward: a forward declaration of an interface that an
