@@ -250,4 +250,10 @@ std::string_view TModule::Adopt(std::string&& text) {
   return *texts_.back();
 }
 
+std::string_view TModule::Adopt(std::unique_ptr<char[]> bytes, size_t size) {
+  // Among the blocks of kept copies; the block being filled stays open.
+  blocks_.push_back(std::move(bytes));
+  return {blocks_.back().get(), size};
+}
+
 }  // namespace quorvan

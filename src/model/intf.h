@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/compactlist.h"
 #include "model/shorttext.h"
 #include "model/text.h"
 
@@ -65,7 +66,9 @@ class TNameIndex {
   template <class Items, class NameOf>
   void Insert(const Items& items, uint32_t position, NameOf nameOf);
 
-  static constexpr size_t kScanLimit = 16;
+  // Up to this many items a scan is as quick as a table, which would cost
+  // 512 bytes per list (most interfaces have fewer methods).
+  static constexpr size_t kScanLimit = 32;
   std::vector<TSlot> slots_;  // size a power of two
 };
 
@@ -178,7 +181,7 @@ class TMethod {
   TSourcePos Pos;
 
  private:
-  std::vector<TParameter> parameters_;
+  TCompactList<TParameter> parameters_;
 };
 
 class TInterface {
@@ -341,6 +344,8 @@ class TModule {
   // Keep copies a text; Adopt takes a whole buffer (a file's bytes) as it is.
   std::string_view Keep(std::string_view text);
   std::string_view Adopt(std::string&& text);
+  // Takes a buffer of size bytes (a file read straight into it) as it is.
+  std::string_view Adopt(std::unique_ptr<char[]> bytes, size_t size);
 
   TMacroLines Macros;
   TText Name;

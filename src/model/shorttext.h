@@ -108,32 +108,42 @@ class TText {
 
 static_assert(sizeof(TText) == 8);
 
-// A list of texts: one pointer, null while the list is empty.
+// A list of texts: one pointer, null while the list is empty. The items live
+// in one heap block behind a small header (their count and room), so a list
+// costs one allocation, not the two of a vector behind a pointer.
 class TTextList {
  public:
   TTextList() noexcept = default;
   TTextList(std::initializer_list<std::string_view> items) {
     for (std::string_view item : items) push_back(item);
   }
-  TTextList(const TTextList& other) : items_(other.items_ ? std::make_unique<std::vector<TText>>(*other.items_) : nullptr) {}
-  TTextList(TTextList&&) noexcept = default;
+  TTextList(const TTextList& other) { CopyFrom(other); }
+  TTextList(TTextList&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   TTextList& operator=(const TTextList& other) {
-    if (this != &other) items_ = other.items_ ? std::make_unique<std::vector<TText>>(*other.items_) : nullptr;
+    if (this != &other) {
+      clear();
+      CopyFrom(other);
+    }
     return *this;
   }
-  TTextList& operator=(TTextList&&) noexcept = default;
-
-  size_t size() const noexcept { return items_ ? items_->size() : 0; }
-  bool empty() const noexcept { return size() == 0; }
-  const TText* begin() const noexcept { return items_ ? items_->data() : nullptr; }
-  const TText* end() const noexcept { return begin() + size(); }
-  const TText& operator[](size_t i) const noexcept { return (*items_)[i]; }
-  const TText& front() const noexcept { return (*items_)[0]; }
-  void push_back(std::string_view item) {
-    if (!items_) items_ = std::make_unique<std::vector<TText>>();
-    items_->emplace_back(item);
+  TTextList& operator=(TTextList&& other) noexcept {
+    if (this != &other) {
+      clear();
+      block_ = other.block_;
+      other.block_ = nullptr;
+    }
+    return *this;
   }
-  void clear() noexcept { items_.reset(); }
+  ~TTextList() { clear(); }
+
+  size_t size() const noexcept { return block_ ? block_->Size : 0; }
+  bool empty() const noexcept { return size() == 0; }
+  const TText* begin() const noexcept { return block_ ? Items() : nullptr; }
+  const TText* end() const noexcept { return begin() + size(); }
+  const TText& operator[](size_t i) const noexcept { return Items()[i]; }
+  const TText& front() const noexcept { return Items()[0]; }
+  void push_back(std::string_view item);
+  void clear() noexcept;
 
   friend bool operator==(const TTextList& a, const TTextList& b) noexcept {
     if (a.size() != b.size()) return false;
@@ -143,7 +153,17 @@ class TTextList {
   }
 
  private:
-  std::unique_ptr<std::vector<TText>> items_;
+  struct TBlock {  // followed by Room items, the first Size of them made
+    uint32_t Size;
+    uint32_t Room;
+  };
+  static_assert(sizeof(TBlock) % alignof(TText) == 0);
+  TText* Items() const noexcept { return reinterpret_cast<TText*>(block_ + 1); }
+  // A block with room for room items, none made yet.
+  static TBlock* NewBlock(uint32_t room);
+  void CopyFrom(const TTextList& other);
+
+  TBlock* block_ = nullptr;
 };
 
 }  // namespace quorvan

@@ -11,6 +11,7 @@
 // directory".
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,17 @@ void SetInputSizeLimit(uint64_t bytes);
 // refused (reading one would block or never end), and so is a file above
 // InputSizeLimit().
 std::string ReadWholeFile(const std::string& fileName, std::string_view role);
+
+// A whole file's bytes in storage of their own, followed by a NUL as a
+// std::string's are. Read straight into (a std::string would be zero-filled
+// first): for readers that keep a large file's bytes as they are.
+struct TFileBytes {
+  std::unique_ptr<char[]> Data;  // Size bytes and a NUL
+  size_t Size = 0;
+};
+
+// As ReadWholeFile, refusing and failing alike.
+TFileBytes ReadWholeFileBytes(const std::string& fileName, std::string_view role);
 
 // Everything on standard input, up to InputSizeLimit() bytes.
 std::string ReadStandardInput(std::string_view role);

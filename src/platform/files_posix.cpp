@@ -32,6 +32,7 @@ class TFd {
   TFd(const TFd&) = delete;
   TFd& operator=(const TFd&) = delete;
   int Get() const { return fd_; }
+  void Release() { fd_ = -1; }
 
  private:
   int fd_;
@@ -94,9 +95,11 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
+namespace {
+
+// The open regular file, its size checked against the input size limit.
+int OpenToRead(const std::string& fileName, std::string_view role, struct stat& info) {
   // Checked before opening, since opening a FIFO waits for a writer.
-  struct stat info {};
   if (stat(fileName.c_str(), &info) != 0) Fail("read", role, fileName, Reason(errno));
   if (S_ISDIR(info.st_mode)) Fail("read", role, fileName, Reason(EISDIR));
   if (!S_ISREG(info.st_mode)) Fail("read", role, fileName, "not a regular file");
@@ -107,7 +110,29 @@ std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
   if (!S_ISREG(info.st_mode)) Fail("read", role, fileName, "not a regular file");
   const uint64_t limit = InputSizeLimit();
   if (static_cast<uint64_t>(info.st_size) > limit) detail::TooLarge(fileName, info.st_size, limit);
+  const int fd = file.Get();
+  file.Release();
+  return fd;
+}
 
+// Reads up to size bytes into data; the count read (less at the file's end).
+size_t ReadUpTo(int fd, char* data, size_t size, const std::string& fileName, std::string_view role) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(fd, data + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("read", role, fileName, Reason(errno));
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
+  struct stat info {};
+  TFd file(OpenToRead(fileName, role, info));
   // One read of the size the file reports, then whatever a growing file still yields.
   std::string bytes;
   try {
@@ -115,16 +140,32 @@ std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
   } catch (const std::bad_alloc&) {
     Fail("read", role, fileName, "not enough memory");
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = read(file.Get(), bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail("read", role, fileName, Reason(errno));
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  bytes.resize(done);
+  bytes.resize(ReadUpTo(file.Get(), bytes.data(), bytes.size(), fileName, role));
   ReadRest(file.Get(), bytes, fileName, role);
+  return bytes;
+}
+
+TFileBytes ReadWholeFileBytes(const std::string& fileName, std::string_view role) {
+  struct stat info {};
+  TFd file(OpenToRead(fileName, role, info));
+  TFileBytes bytes;
+  try {
+    bytes.Data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(info.st_size) + 1);
+  } catch (const std::bad_alloc&) {
+    Fail("read", role, fileName, "not enough memory");
+  }
+  bytes.Size = ReadUpTo(file.Get(), bytes.Data.get(), static_cast<size_t>(info.st_size), fileName, role);
+  // A file that grew since it was measured: the rest too, as ReadWholeFile takes it.
+  std::string rest;
+  ReadRest(file.Get(), rest, fileName, role);
+  if (!rest.empty()) {
+    std::string whole(bytes.Data.get(), bytes.Size);
+    detail::CheckedAppend(whole, rest.data(), rest.size(), fileName, role);
+    bytes.Data = std::make_unique_for_overwrite<char[]>(whole.size() + 1);
+    std::memcpy(bytes.Data.get(), whole.data(), whole.size());
+    bytes.Size = whole.size();
+  }
+  bytes.Data[bytes.Size] = '\0';
   return bytes;
 }
 

@@ -132,6 +132,15 @@ std::string ReadWholeFile(const std::string& fileName, std::string_view role) {
   }
 }
 
+TFileBytes ReadWholeFileBytes(const std::string& fileName, std::string_view role) {
+  const std::string whole = ReadWholeFile(fileName, role);
+  TFileBytes bytes;
+  bytes.Data = std::make_unique_for_overwrite<char[]>(whole.size() + 1);
+  std::memcpy(bytes.Data.get(), whole.data(), whole.size() + 1);
+  bytes.Size = whole.size();
+  return bytes;
+}
+
 std::string ReadStandardInput(std::string_view role) {
   std::string bytes;
   char block[64 * 1024];

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "model/text.h"
+#include "platform/files.h"
 #include "reader/idlexpr.h"
 #include "reader/idltokens.h"
 
@@ -140,6 +141,10 @@ class TFlatMap {
       return *found;
     }
     added = true;
+    return Insert(key, std::move(value));
+  }
+  // A new entry for a key that the caller found missing.
+  TEntry& Insert(std::string_view key, Value value) {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     entries_.emplace_back(key, std::move(value));
     Place(Code(key), static_cast<uint32_t>(entries_.size()));
@@ -291,11 +296,11 @@ class TFullParser : public idl::TTokenCursor {
   std::string_view TextOf(const std::vector<TToken>& tokens);
 
   // --- scopes and names ---
-  std::string FullName(std::string_view name) const {
-    return scope_.empty() ? std::string(name) : scope_ + "::" + std::string(name);
-  }
   std::string_view ModulePath() { return scope_.empty() ? std::string_view() : Intern(scope_); }
-  TSymbol& Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew);
+  // The symbol of name in the current scope, a new one when there is none;
+  // fullName (when asked) gets its scoped name as the symbol table keeps it.
+  TSymbol& Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew,
+                   std::string_view* fullName = nullptr);
   const TSymbol* Lookup(std::string_view written) const;
   const TSymbol* LookupIn(std::string_view scope, std::string_view written, int depth) const;
   std::string_view ResolveName(const std::string& written, const TToken& at, bool isParent);
@@ -373,6 +378,7 @@ class TFullParser : public idl::TTokenCursor {
   bool declared_ = false;
   std::string scratch_;
   std::vector<TParameter> parameters_;  // of the operation being read
+  std::vector<std::string> parentScopes_;  // of the interface being read: its parents as written
   std::string_view estimated_;  // the text that ReserveMethodsAhead last looked at
   // Recent answers of ResolveName by scope and written name: the same few
   // type names come back in every operation of an interface. An answer holds
@@ -448,17 +454,20 @@ bool TFullParser::Enter(const TToken& at) {
   return false;
 }
 
-TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew) {
+TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew,
+                              std::string_view* fullName) {
   ++declarations_;
   probe_.assign(scope_);
   if (!scope_.empty()) probe_.append("::");
   probe_.append(name);
   if (const auto found = symbols_.Find(probe_)) {
     isNew = false;
+    if (fullName) *fullName = found->first;
     return found->second;
   }
   isNew = true;
   const std::string_view full = arena_.Store(probe_);
+  if (fullName) *fullName = full;
   const std::string_view simple = full.substr(full.size() - name.size());
   if (symbols_.FindLike(full, [](std::string_view a, std::string_view b) { return SameName(a, b); }))
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
@@ -488,8 +497,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
       pendingParents_.erase(pending);
     }
   }
-  bool ignored = false;
-  return symbols_.TryEmplace(full, symbol, ignored).second;
+  return symbols_.Insert(full, symbol).second;  // found missing above
 }
 
 const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view written, int depth) const {
@@ -717,7 +725,8 @@ void TFullParser::Module() {
   Declare(name.Text, TSymbol::TKind::Module, name, isNew);
   const size_t saved = scope_.size();
   // The scope is in force before "{" is passed, for a #pragma right after it.
-  scope_ = FullName(name.Text);
+  if (!scope_.empty()) scope_ += "::";
+  scope_ += name.Text;
   if (!Expect("{")) {
     scope_.resize(saved);
     Leave();
@@ -757,7 +766,8 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   }
   Advance();
   bool isNew = false;
-  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew);
+  std::string_view full;  // kept by the symbol table
+  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew, &full);
   const std::string_view modelName = symbol.ModelName;
   // A forward declaration of an interface that an included file declares
   // already adds nothing: the interface is that file's, not an empty one of ours.
@@ -777,9 +787,9 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   }
   if (!attributes.Raw.empty()) intf.Attributes = attributes.Raw;
   if (!attributes.Uuid.empty()) intf.GUID = attributes.Uuid;
-  const std::string full = FullName(name.Text);
   if (Accept(":")) {
-    std::vector<std::string> parentScopes;
+    std::vector<std::string>& parentScopes = parentScopes_;
+    parentScopes.clear();
     do {
       std::string written;
       const TToken at = tok_;
@@ -823,9 +833,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       }
     }
     bool added = false;
-    // keyed by the symbol's own copy of the name (Declare made it above)
-    const auto* declared = symbols_.Find(full);
-    auto& entry = parents_.TryEmplace(declared ? declared->first.view() : arena_.Store(full), {}, added);
+    auto& entry = parents_.TryEmplace(full, {}, added);
     entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
     ++declarations_;  // names of the parents now resolve in this scope
   }
@@ -1419,7 +1427,10 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
   if (kind == "enum") {
     ok = EnumBody(typeDef);  // enumerators belong to the enclosing scope
   } else {
-    if (!tag.empty()) scope_ = FullName(tag);
+    if (!tag.empty()) {
+      if (!scope_.empty()) scope_ += "::";
+      scope_ += tag;
+    }
     ok = Members(typeDef, kind == "union");
     scope_.resize(saved);
   }
@@ -1692,13 +1703,16 @@ void TFullParser::Pragma(const TToken& pragma) {
 
 }  // namespace
 
-TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TReadOptions& options) {
+namespace {
+
+// Reads text, which the module keeps, into the module.
+TReadResult ReadInto(std::unique_ptr<TModule> module, std::string_view text, const std::string& fileName,
+                     const TReadOptions& options) {
   TReadResult result;
-  auto module = std::make_unique<TModule>("");
   idl::TDiagnosticSink sink;
   {
     idl::TPreprocessor pp({fileName, options.IncludeDirs, options.Defines}, sink, *module);
-    pp.Begin(std::move(bytes));
+    pp.Begin(text);
     TFullParser parser(pp, *module, sink);
     const std::string stem = std::filesystem::path(fileName).stem().string();
     const bool declared = parser.Run(stem);
@@ -1716,6 +1730,21 @@ TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TR
   }
   result.Diagnostics = sink.Take();
   return result;
+}
+
+}  // namespace
+
+TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TReadOptions& options) {
+  auto module = std::make_unique<TModule>("");
+  const std::string_view text = module->Adopt(std::move(bytes));
+  return ReadInto(std::move(module), text, fileName, options);
+}
+
+TReadResult ReadIdlFullFile(const std::string& fileName, const TReadOptions& options) {
+  platform::TFileBytes bytes = platform::ReadWholeFileBytes(fileName, "IDL file");
+  auto module = std::make_unique<TModule>("");
+  const std::string_view text = module->Adopt(std::move(bytes.Data), bytes.Size);
+  return ReadInto(std::move(module), text, fileName, options);
 }
 
 }  // namespace quorvan

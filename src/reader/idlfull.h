@@ -13,5 +13,7 @@
 namespace quorvan {
 
 TReadResult ReadIdlFull(std::string bytes, const std::string& fileName, const TReadOptions& options);
+// Reads the file itself (throws EInOutError when it cannot be read), then as above.
+TReadResult ReadIdlFullFile(const std::string& fileName, const TReadOptions& options);
 
 }  // namespace quorvan

@@ -378,14 +378,12 @@ TPreprocessor::TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule
 
 TPreprocessor::~TPreprocessor() = default;
 
-void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at,
+void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string_view text, const TToken* at,
                              bool import) {
   if (files_.size() >= 65535) {
     if (at) sink_.Error(*at, "too many files included");
     return;
   }
-  if (bytes.capacity() < 32) bytes.reserve(32);  // on the heap, so the kept text stays where tokens point
-  const std::string_view text = owner_.Adopt(std::move(bytes));
   const uint16_t index = static_cast<uint16_t>(files_.size());
   files_.push_back({path, std::move(spelled), {}});
   sink_.FileNames.push_back(path);
@@ -396,10 +394,10 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string 
   expansionBudget_ += 64 * 1024 + 16 * text.size();
 }
 
-void TPreprocessor::Begin(std::string bytes) {
+void TPreprocessor::Begin(std::string_view kept) {
   std::error_code ignored;
   filesSeen_.insert(std::filesystem::weakly_canonical(setup_.FileName, ignored).string());
-  OpenFile(setup_.FileName, "", std::move(bytes), nullptr, false);
+  OpenFile(setup_.FileName, "", kept, nullptr, false);
 }
 
 void TPreprocessor::Include(std::string_view spelled, const TToken& at, bool import) {
@@ -419,8 +417,9 @@ void TPreprocessor::Include(std::string_view spelled, const TToken& at, bool imp
     // Each file is read once: a second include adds nothing, and cycles end.
     if (!filesSeen_.insert(canonical).second) return;
     try {
-      OpenFile(candidate.string(), std::string(spelled), platform::ReadWholeFile(candidate.string(), "include file"),
-               &at, import);
+      platform::TFileBytes bytes = platform::ReadWholeFileBytes(candidate.string(), "include file");
+      const size_t size = bytes.Size;
+      OpenFile(candidate.string(), std::string(spelled), owner_.Adopt(std::move(bytes.Data), size), &at, import);
     } catch (const EInOutError& e) {
       sink_.Error(at, e.what());
     }

@@ -167,8 +167,8 @@ class TPreprocessor {
   TPreprocessor(TIncludeSetup setup, TDiagnosticSink& sink, TModule& owner);
   ~TPreprocessor();
 
-  // Starts on the first file's bytes.
-  void Begin(std::string bytes);
+  // Starts on the first file's bytes, which the owner module keeps.
+  void Begin(std::string_view kept);
   // The next token after directives and macro expansion; End at the end of
   // the first file.
   void Next(TToken& token);
@@ -222,7 +222,8 @@ class TPreprocessor {
   void DirectiveWords(const TToken& directive, std::vector<TToken>& words);
   bool PlainPragma(const TToken& directive, TToken& pragma) const;
   bool Expanding(std::string_view name) const;
-  void OpenFile(std::string path, std::string spelled, std::string bytes, const TToken* at, bool import);
+  // text: the file's bytes, kept by the owner module.
+  void OpenFile(std::string path, std::string spelled, std::string_view text, const TToken* at, bool import);
   std::vector<TToken> Paste(std::vector<TToken> tokens, const TToken& at);
 
   TIncludeSetup setup_;

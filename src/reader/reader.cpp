@@ -15,6 +15,7 @@ TReadResult ReadIdlText(std::string bytes, const std::string& fileName, const TR
 }
 
 TReadResult ReadIdlFile(const std::string& fileName, const TReadOptions& options) {
+  if (options.Reader == TReaderKind::Full) return ReadIdlFullFile(fileName, options);
   return ReadIdlText(platform::ReadWholeFile(fileName, "IDL file"), fileName, options);
 }
 

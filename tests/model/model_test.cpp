@@ -224,6 +224,44 @@ TEST(Method, ReservedParametersKeepOrder) {
   EXPECT_EQ(method.Parameter(2).Direction, "inout");
 }
 
+// Methods are copied and moved whole with their parameters (a copied
+// interface, a method list that grows); a copy shares nothing.
+TEST(Method, ParametersCopyAssignAndMoveWhole) {
+  TModule texts("M");  // keeps the names, which the model only refers to
+  TMethod method("f", "long");
+  for (int i = 0; i < 9; ++i) method.AddParameter(texts.Keep("p" + std::to_string(i)), "long", i % 2 ? "out" : "in");
+  auto names = [](const TMethod& m) {
+    std::vector<std::string> out;
+    for (int i = 0; i < m.ParameterCount(); ++i) out.emplace_back(m.Parameter(i).Name);
+    return out;
+  };
+  const std::vector<std::string> nine = names(method);
+  ASSERT_EQ(nine.size(), 9u);
+  EXPECT_EQ(nine.back(), "p8");
+  EXPECT_EQ(method.Parameter(7).Direction, "out");
+
+  TMethod copy = method;
+  copy.AddParameter("extra", "short", "in");
+  copy.Parameter(0).Details.Edit().Bounds = "[2]";
+  EXPECT_EQ(names(method), nine);
+  EXPECT_TRUE(method.Parameter(0).Details->Bounds.empty());
+
+  TMethod other("g", "void");
+  other.AddParameter("x", "long", "in");
+  other = method;  // assignment replaces the list
+  EXPECT_EQ(names(other), nine);
+  const TMethod& same = other;
+  other = same;
+  EXPECT_EQ(names(other), nine);
+
+  TMethod moved = std::move(copy);
+  EXPECT_EQ(moved.ParameterCount(), 10);
+  EXPECT_EQ(moved.Parameter(0).Details->Bounds, "[2]");
+  TMethod empty("h", "void");
+  moved = empty;
+  EXPECT_EQ(moved.ParameterCount(), 0);
+}
+
 TEST(Method, RedeclaredOperationsGrowTheirParametersGeometrically) {
   // The reader reserves the old count plus the new parameters on every
   // declaration of an operation; exact room each time would copy the whole

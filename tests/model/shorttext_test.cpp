@@ -78,6 +78,32 @@ TEST(ShortText, ListsCopyTheirItems) {
   std::vector<std::string> seen;
   for (const TText& item : list) seen.emplace_back(item);
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B::C", "D"}));
+
+  // Growing moves the items, a long text's own header included.
+  TModule texts("M");  // keeps the texts, which the list only refers to
+  std::vector<std::string> expected = seen;
+  for (int i = 0; i < 40; ++i) {
+    const std::string item = i % 10 == 0 ? std::string(70'000, 'x') : "T" + std::to_string(i);
+    list.push_back(texts.Keep(item));
+    expected.push_back(item);
+  }
+  seen.clear();
+  for (const TText& item : list) seen.emplace_back(item);
+  EXPECT_EQ(seen, expected);
+
+  // Assignment replaces, a move leaves the source empty.
+  copy = list;
+  EXPECT_EQ(copy, list);
+  const TTextList& same = copy;
+  copy = same;
+  EXPECT_EQ(copy, list);
+  TTextList moved = std::move(copy);
+  EXPECT_EQ(moved, list);
+  EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from list is empty
+  moved = TTextList({"Z"});
+  EXPECT_EQ(moved, TTextList({"Z"}));
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
 }
 
 // The module's kept copies stay where they are as more are kept, whatever

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -18,27 +20,47 @@ namespace fs = std::filesystem;
 
 using Files = TFilesTest;
 
+// The two ways of reading a whole file, which must agree on bytes and failures.
+using TReader = std::string (*)(const std::string&, std::string_view);
+const std::pair<const char*, TReader> kReaders[] = {
+    {"ReadWholeFile", &ReadWholeFile},
+    {"ReadWholeFileBytes",
+     [](const std::string& name, std::string_view role) {
+       const TFileBytes bytes = ReadWholeFileBytes(name, role);
+       // Like a std::string's, the bytes are followed by a NUL.
+       EXPECT_EQ(bytes.Data[bytes.Size], '\0');
+       return std::string(bytes.Data.get(), bytes.Size);
+     }},
+};
+
 TEST_F(Files, ReadsEveryByteAndNamesFileRoleAndReason) {
   const std::string bytes("a\0b\r\nc\x1a\xff", 8);
-  EXPECT_EQ(ReadWholeFile(Write("in.idl", bytes), "IDL file"), bytes);
-  EXPECT_EQ(ReadWholeFile(Write("empty.idl", ""), "IDL file"), "");
+  const std::string large(300'000, '\x7f');
+  for (const auto& [readerName, read] : kReaders) {
+    SCOPED_TRACE(readerName);
+    EXPECT_EQ(read(Write("in.idl", bytes), "IDL file"), bytes);
+    EXPECT_EQ(read(Write("empty.idl", ""), "IDL file"), "");
+    EXPECT_EQ(read(Write("large.idl", large), "IDL file"), large);
 
-  for (const std::string& name : {Path("missing.idl"), dir_.string()}) {
-    SCOPED_TRACE(name);
-    const std::string message = ErrorOf([&] { ReadWholeFile(name, "template"); });
-    const std::string prefix = "cannot read template " + name + ": ";
-    EXPECT_EQ(message.substr(0, prefix.size()), prefix);
-    EXPECT_GT(message.size(), prefix.size()) << "the system's reason";
+    for (const std::string& name : {Path("missing.idl"), dir_.string()}) {
+      SCOPED_TRACE(name);
+      const std::string message = ErrorOf([&] { read(name, "template"); });
+      const std::string prefix = "cannot read template " + name + ": ";
+      EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+      EXPECT_GT(message.size(), prefix.size()) << "the system's reason";
+    }
   }
 }
 
 TEST_F(Files, InputAboveTheSizeLimitIsRefusedBeforeItIsRead) {
   const std::string name = Write("big.idl", std::string(11, 'x'));
-  SetInputSizeLimit(11);
-  EXPECT_EQ(ReadWholeFile(name, "IDL file"), std::string(11, 'x'));
-  SetInputSizeLimit(10);
-  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(name, "IDL file"); }),
-            "File too large: " + name + " (11 bytes, limit 10)");
+  for (const auto& [readerName, read] : kReaders) {
+    SCOPED_TRACE(readerName);
+    SetInputSizeLimit(11);
+    EXPECT_EQ(read(name, "IDL file"), std::string(11, 'x'));
+    SetInputSizeLimit(10);
+    EXPECT_EQ(ErrorOf([&] { read(name, "IDL file"); }), "File too large: " + name + " (11 bytes, limit 10)");
+  }
   EXPECT_EQ(InputSizeLimit(), 10u);
   EXPECT_EQ(kDefaultInputSizeLimit, 256u * 1024 * 1024);
 }
