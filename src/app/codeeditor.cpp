@@ -220,15 +220,6 @@ void TCodeEditor::Fill(std::string_view bytes, std::string (*convert)(std::strin
               : 0;
   const std::size_t room = bytes.size() + added + tail.size() + kRoomToSpare;
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
-  if (owned) {
-    // The new room is cleared, so all of it is in memory at once, beside the
-    // whole text. Its pages go back (they read as the zeros they hold) and
-    // come again as the text fills them, while the text's own pages go back
-    // piece by piece. The document is empty: the room starts at its first
-    // byte, after the NUL that the character pointer puts there.
-    auto* start = const_cast<char*>(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)));
-    platform::ReleasePages(start + 1, room - 1);
-  }
   auto append = [this](std::string_view piece) {
     if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
   };
