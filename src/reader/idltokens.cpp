@@ -94,7 +94,8 @@ TDiagnostics TDiagnosticSink::Take() {
 
 TLexer::TLexer(std::string_view text, uint16_t file, uint32_t line, uint32_t column)
     : text_(text), line_(line), columnBase_(column), file_(file) {
-  if (const void* stop = std::memchr(text_.data(), 26, text_.size()))
+  // An empty view may hold no pointer at all (an empty -D value), which memchr must not see.
+  if (const void* stop = text_.empty() ? nullptr : std::memchr(text_.data(), 26, text_.size()))
     text_ = text_.substr(0, static_cast<size_t>(static_cast<const char*>(stop) - text_.data()));
 }
 
