@@ -13,8 +13,11 @@
 //   nesting depth, output size    TLevel, CheckSize
 //   the trace                     Record, RecordValue, FinishTrace
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -78,6 +81,27 @@ std::string ReplacePlaceholders(std::string_view body, const TArgTexts& args,
     if (segments) segments->swap(newSegments);
   }
   return text;
+}
+
+// Makes room for extra more bytes at the end of text. Below a few megabytes
+// std::string grows it; a larger text grows here, by doubling, into a buffer
+// that asks the kernel for huge pages before the text is copied in: the
+// kernel maps fresh memory a 4 KB page at a time otherwise, and a fault per
+// page costs more than writing the bytes.
+void MakeRoom(std::string& text, size_t extra) {
+  constexpr size_t kLarge = size_t(1) << 20;
+  if (text.capacity() - text.size() >= extra || text.size() + extra < kLarge) return;
+  std::string grown;
+  grown.reserve(std::max(text.size() + extra, 2 * text.capacity()));
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  const uintptr_t data = reinterpret_cast<uintptr_t>(grown.data());
+  const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (data + grown.capacity()) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
+#endif
+  grown.append(text);
+  text.swap(grown);
 }
 
 // The ANSI upper case of every byte, as a table: the search below folds each
@@ -244,17 +268,24 @@ class TExpander {
   void RunBuiltin(const TPiece& call, std::string& out);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
+  // The room kept free at the end of a large text before a call appends
+  // to it: built-ins append short texts without making room themselves.
+  static constexpr size_t kCallRoom = size_t(64) << 10;
+
   void RunPlan(const TPlan& plan, std::string& out) {
     for (const TPiece& piece : plan.Pieces) {
+      MakeRoom(out, piece.Text.size() + kCallRoom);
       if (!piece.Text.empty()) {
         Record(out, piece.Text);
         out.append(piece.Text);
       }
       if (piece.IsCall) {
-        if (const std::string* value = KnownValue(piece, out))
+        if (const std::string* value = KnownValue(piece, out)) {
+          MakeRoom(out, value->size());
           out.append(*value);
-        else
+        } else {
           Call(piece, out);
+        }
       }
       CheckSize(out);
     }
