@@ -83,25 +83,27 @@ std::string ReplacePlaceholders(std::string_view body, const TArgTexts& args,
   return text;
 }
 
-// Makes room for extra more bytes at the end of text. Below a few megabytes
-// std::string grows it; a larger text grows here, by doubling, into a buffer
-// that asks the kernel for huge pages before the text is copied in: the
-// kernel maps fresh memory a 4 KB page at a time otherwise, and a fault per
-// page costs more than writing the bytes.
-void MakeRoom(std::string& text, size_t extra) {
+// Makes room for extra more elements at the end of a text or a vector of
+// trace entries. Below a megabyte the container grows itself; a larger one
+// grows here, by doubling, into a buffer that asks the kernel for huge pages
+// before the elements are copied in: the kernel maps fresh memory a 4 KB page
+// at a time otherwise, and a fault per page costs more than writing the bytes.
+template <class Buffer>
+void MakeRoom(Buffer& buffer, size_t extra) {
   constexpr size_t kLarge = size_t(1) << 20;
-  if (text.capacity() - text.size() >= extra || text.size() + extra < kLarge) return;
-  std::string grown;
-  grown.reserve(std::max(text.size() + extra, 2 * text.capacity()));
+  constexpr size_t kElement = sizeof(typename Buffer::value_type);
+  if (buffer.capacity() - buffer.size() >= extra || (buffer.size() + extra) * kElement < kLarge) return;
+  Buffer grown;
+  grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
 #ifdef MADV_HUGEPAGE
   constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
   const uintptr_t data = reinterpret_cast<uintptr_t>(grown.data());
   const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (data + grown.capacity()) & ~(kHugePage - 1);
+  const uintptr_t end = (data + grown.capacity() * kElement) & ~(kHugePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
 #endif
-  grown.append(text);
-  text.swap(grown);
+  grown.insert(grown.end(), buffer.begin(), buffer.end());
+  buffer.swap(grown);
 }
 
 // The ANSI upper case of every byte, as a table: the search below folds each
@@ -800,6 +802,7 @@ void TExpander::FindAndReplace(const TMacro& macro, size_t start, std::string& o
   if (std::vector<TTraceEntry>* entries = EntriesOf(out)) {
     // The bytes moved: the whole result is traced to the macro.
     while (!entries->empty() && entries->back().Begin >= start) entries->pop_back();
+    MakeRoom(*entries, 1);
     entries->push_back({start, 0, macro.Text.HeaderLine + 1, 1, FrameOf(call_)});
   }
 }
@@ -913,6 +916,7 @@ void TExpander::RecordEntry(const std::string& out, const char* source, size_t l
 void TExpander::AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
                          int frame) const {
   if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
+  MakeRoom(entries, 1);
   TTraceEntry& entry = entries.emplace_back(TTraceEntry{begin, 0, 0, 0, frame});
   if (source) std::tie(entry.Line, entry.Column) = set_.Locate(source);
 }
@@ -925,6 +929,7 @@ void TExpander::RecordValue(std::vector<TTraceEntry>& entries, const std::string
   if (known.Entries.empty()) return;
   if (entries.back().Begin == base + known.Entries.front().Begin) entries.pop_back();
   const size_t first = entries.size();
+  MakeRoom(entries, known.Entries.size());
   entries.insert(entries.end(), known.Entries.begin(), known.Entries.end());
   for (size_t i = first; i < entries.size(); ++i) entries[i].Begin += base;
 

@@ -185,6 +185,49 @@ TEST(Trace, ATestedSectionPutOutKeepsItsOrigins) {
   ExpectEntriesPointAtTheirBytes(Lines(kSectionTemplate), out, trace);
 }
 
+// A section of megabytes, tested and then put out: the text and its entries
+// outgrow the sizes at which they are first made room for, and stay whole.
+TEST(Trace, SectionsOfMegabytesKeepTheirTextAndOrigins) {
+  const std::string templateText =
+      "$macro main_S\n"
+      "$nolf\n"
+      "{IIF|{Decls}|||type{Decls}}end.\n"
+      "$end\n"
+      "$macro Decls\n"
+      "$loop Interfaces\n"
+      "  {InterfaceName} = interface\n"
+      "{Meths}\n"
+      "$end\n"
+      "$macro Meths\n"
+      "$loop Methods\n"
+      "    procedure {MethodName}({Params});\n"
+      "$end\n"
+      "$macro Params\n"
+      "$loop Parameters\n"
+      "$nolf\n"
+      "{ParameterName}: {ParameterType}; \n"
+      "$end\n";
+  TModule module("Big");
+  for (int i = 0; i < 700; ++i) {
+    TInterface& intf = module.FindOrAddInterface(module.Keep("IBig" + std::to_string(i)));
+    for (int m = 0; m < 40; ++m) {
+      TMethod& method = intf.FindOrAddMethod(module.Keep("M" + std::to_string(m)), "void");
+      for (int p = 0; p < 10; ++p) method.AddParameter(module.Keep("P" + std::to_string(p)), "long", "in");
+    }
+  }
+  test::TScratchDir dir;
+  test::TTestEngine engine;  // compares each text with the walking expander's
+  test::LoadTemplateText(engine, dir, templateText);
+  TTrace trace;
+  TRunOptions options;
+  options.Trace = &trace;
+  const std::string out = engine.RunMacro(module, "main_S", options);
+  ASSERT_GT(out.size(), size_t(3) << 20);
+  EXPECT_EQ(out, engine.RunMacro(module, "main_S"));
+  EXPECT_EQ(Origin(out, trace, "  Big699 = interface"), "7:1 main_S > Decls[IBig699]");
+  ExpectEntriesPointAtTheirBytes(Lines(templateText), out, trace);
+}
+
 // The shipped template over the bank module, both units: every entry points
 // at the template bytes that made its output.
 TEST(Trace, ShippedTemplateEntriesPointAtTheirBytes) {
