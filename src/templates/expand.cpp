@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -324,9 +325,11 @@ class TExpander {
   };
 
   // --- What the trace records ---
-  // Entries are recorded as TTraceEntry with End left open (each ends where
-  // the next begins) and Frame an index into frames_, both set when the
-  // trace is finished.
+  // Entries are recorded as TTraceEntry with End holding the address of the
+  // template byte they came from (0: none, or Line and Column already set),
+  // and Frame an index into frames_. When the trace is finished, that byte
+  // is located in the file, End set to where the next entry begins, and the
+  // frame written out: many entries are dropped or replaced before then.
   struct TRawFrame {
     std::string_view Name;
     std::string_view Item;
@@ -882,8 +885,7 @@ void TExpander::RecordEntry(const std::string& out, const char* source, size_t l
 void TExpander::AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
                          int frame) const {
   if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
-  TTraceEntry& entry = entries.emplace_back(TTraceEntry{begin, 0, 0, 0, frame});
-  if (source) std::tie(entry.Line, entry.Column) = set_.Locate(source);
+  entries.push_back({begin, reinterpret_cast<uintptr_t>(source), 0, 0, frame});
 }
 
 void TExpander::RecordValue(std::vector<TTraceEntry>& entries, const std::string& out,
@@ -973,12 +975,27 @@ void TExpander::FinishTrace(const std::string& out) {
     }
     return written[static_cast<size_t>(frame)];
   };
+  // The entries of an output come from a few thousand template bytes, each
+  // many times over: each is located once, in a table by address.
+  struct TPlace {
+    uintptr_t Source = 0;
+    std::pair<int, int> LineColumn;
+  };
+  std::vector<TPlace> places(4096);
+  auto locate = [&](uintptr_t source) {
+    TPlace& place = places[(source ^ (source >> 12)) & (places.size() - 1)];
+    if (place.Source != source)
+      place = {source, set_.Locate(reinterpret_cast<const char*>(source))};
+    return place.LineColumn;
+  };
   // Each entry ends where the next begins; those left empty go.
   size_t kept = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     TTraceEntry entry = entries_[i];
+    const uintptr_t source = entry.End;
     entry.End = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
     if (entry.End <= entry.Begin) continue;
+    if (source) std::tie(entry.Line, entry.Column) = locate(source);
     entry.Frame = writeFrame(entry.Frame);
     entries_[kept++] = entry;
   }
