@@ -13,6 +13,8 @@
 //   nesting depth, output size    TLevel, CheckSize
 //   the trace                     Record, RecordValue, FinishTrace
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -79,6 +81,34 @@ std::string ReplacePlaceholders(std::string_view body, const TArgTexts& args,
     if (segments) segments->swap(newSegments);
   }
   return text;
+}
+
+// Makes room for extra more elements at the end of a text or a vector of
+// trace entries. Below a megabyte the container grows itself; a larger one
+// grows here, by doubling, into a buffer that asks the kernel for huge pages
+// before the elements are copied in: the kernel maps fresh memory a 4 KB page
+// at a time otherwise, and a fault per page costs more than writing the bytes.
+template <class Buffer>
+[[gnu::noinline]] void Grow(Buffer& buffer, size_t extra) {
+  constexpr size_t kElement = sizeof(typename Buffer::value_type);
+  Buffer grown;
+  grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  const uintptr_t data = reinterpret_cast<uintptr_t>(grown.data());
+  const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (data + grown.capacity() * kElement) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
+#endif
+  grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
+  buffer.swap(grown);
+}
+template <class Buffer>
+void MakeRoom(Buffer& buffer, size_t extra) {
+  constexpr size_t kLarge = size_t(1) << 20;
+  if (buffer.capacity() - buffer.size() < extra &&
+      (buffer.size() + extra) * sizeof(typename Buffer::value_type) >= kLarge)
+    Grow(buffer, extra);
 }
 
 // The ANSI upper case of every byte, as a table: the search below folds each
@@ -245,17 +275,24 @@ class TExpander {
   void RunBuiltin(const TPiece& call, std::string& out);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
+  // The room kept free at the end of a large text before a call appends
+  // to it: built-ins append short texts without making room themselves.
+  static constexpr size_t kCallRoom = size_t(64) << 10;
+
   void RunPlan(const TPlan& plan, std::string& out) {
     for (const TPiece& piece : plan.Pieces) {
+      MakeRoom(out, piece.Text.size() + kCallRoom);
       if (!piece.Text.empty()) {
         Record(out, piece.Text);
         out.append(piece.Text);
       }
       if (piece.IsCall) {
-        if (const std::string* value = KnownValue(piece, out))
+        if (const std::string* value = KnownValue(piece, out)) {
+          MakeRoom(out, value->size());
           out.append(*value);
-        else
+        } else {
           Call(piece, out);
+        }
       }
       CheckSize(out);
     }
@@ -772,6 +809,7 @@ void TExpander::FindAndReplace(const TMacro& macro, size_t start, std::string& o
   if (std::vector<TTraceEntry>* entries = EntriesOf(out)) {
     // The bytes moved: the whole result is traced to the macro.
     while (!entries->empty() && entries->back().Begin >= start) entries->pop_back();
+    MakeRoom(*entries, 1);
     entries->push_back({start, 0, macro.Text.HeaderLine + 1, 1, FrameOf(call_)});
   }
 }
@@ -885,6 +923,7 @@ void TExpander::RecordEntry(const std::string& out, const char* source, size_t l
 void TExpander::AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
                          int frame) const {
   if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
+  MakeRoom(entries, 1);
   entries.push_back({begin, reinterpret_cast<uintptr_t>(source), 0, 0, frame});
 }
 
@@ -896,6 +935,7 @@ void TExpander::RecordValue(std::vector<TTraceEntry>& entries, const std::string
   if (known.Entries.empty()) return;
   if (entries.back().Begin == base + known.Entries.front().Begin) entries.pop_back();
   const size_t first = entries.size();
+  MakeRoom(entries, known.Entries.size());
   entries.insert(entries.end(), known.Entries.begin(), known.Entries.end());
   for (size_t i = first; i < entries.size(); ++i) entries[i].Begin += base;
 
@@ -970,6 +1010,7 @@ void TExpander::FinishTrace(const std::string& out) {
     for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
       const TRawFrame& raw = frames_[static_cast<size_t>(*f)];
       written[static_cast<size_t>(*f)] = static_cast<int>(trace.Frames.size());
+      MakeRoom(trace.Frames, 1);
       trace.Frames.push_back({std::string(raw.Name), std::string(raw.Item),
                               raw.Parent < 0 ? -1 : written[static_cast<size_t>(raw.Parent)]});
     }
