@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 
 #include "model/errors.h"
@@ -100,7 +101,12 @@ template <class Buffer>
   const uintptr_t end = (data + grown.capacity() * kElement) & ~(kHugePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
 #endif
-  grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
+  // Bytes and entries are copied in one block; trace frames, holding
+  // strings, are moved.
+  if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>)
+    grown.insert(grown.end(), buffer.begin(), buffer.end());
+  else
+    grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
   buffer.swap(grown);
 }
 template <class Buffer>
