@@ -12,6 +12,7 @@
 #include "model/text.h"
 #include "templates/builtins.h"
 #include "templates/pascal.h"
+#include "templates/room.h"
 
 namespace quorvan {
 
@@ -646,7 +647,9 @@ void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   // In this order, so that the start position's error comes first.
   const int start = StrToInt(args[1]);
   const int length = StrToInt(args[2]);
-  out.append(SubString(value, start, length));
+  const std::string_view part = SubString(value, start, length);
+  MakeRoom(out, part.size());  // a whole section, cut by a character
+  out.append(part);
 }
 
 void RunPascalType(TBuiltinHost& host, std::string& out) {

@@ -13,21 +13,19 @@
 //   nesting depth, output size    TLevel, CheckSize
 //   the trace                     Record, RecordValue, FinishTrace
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <type_traits>
 #include <unordered_map>
 
 #include "model/errors.h"
 #include "model/text.h"
 #include "templates/engine.h"
 #include "templates/plan.h"
+#include "templates/room.h"
 
 namespace quorvan {
 
@@ -82,39 +80,6 @@ std::string ReplacePlaceholders(std::string_view body, const TArgTexts& args,
     if (segments) segments->swap(newSegments);
   }
   return text;
-}
-
-// Makes room for extra more elements at the end of a text or a vector of
-// trace entries. Below a megabyte the container grows itself; a larger one
-// grows here, by doubling, into a buffer that asks the kernel for huge pages
-// before the elements are copied in: the kernel maps fresh memory a 4 KB page
-// at a time otherwise, and a fault per page costs more than writing the bytes.
-template <class Buffer>
-[[gnu::noinline]] void Grow(Buffer& buffer, size_t extra) {
-  constexpr size_t kElement = sizeof(typename Buffer::value_type);
-  Buffer grown;
-  grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-  const uintptr_t data = reinterpret_cast<uintptr_t>(grown.data());
-  const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (data + grown.capacity() * kElement) & ~(kHugePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
-#endif
-  // Bytes and entries are copied in one block; trace frames, holding
-  // strings, are moved.
-  if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>)
-    grown.insert(grown.end(), buffer.begin(), buffer.end());
-  else
-    grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
-  buffer.swap(grown);
-}
-template <class Buffer>
-void MakeRoom(Buffer& buffer, size_t extra) {
-  constexpr size_t kLarge = size_t(1) << 20;
-  if (buffer.capacity() - buffer.size() < extra &&
-      (buffer.size() + extra) * sizeof(typename Buffer::value_type) >= kLarge)
-    Grow(buffer, extra);
 }
 
 // The ANSI upper case of every byte, as a table: the search below folds each
@@ -677,7 +642,10 @@ class TArgumentHost final : public TBuiltinHost {
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
     if (out.empty() && !x_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
-      if (const std::string* kept = x_.RememberedValue(arg, out)) out = *kept;
+      if (const std::string* kept = x_.RememberedValue(arg, out)) {
+        MakeRoom(out, kept->size());
+        out = *kept;
+      }
     } else {
       x_.Call(arg, out);
     }

@@ -1,0 +1,50 @@
+#pragma once
+
+// Room at the end of large texts and vectors. Internal to the engine.
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <type_traits>
+
+namespace quorvan {
+
+// The growing step of MakeRoom, out of line.
+template <class Buffer>
+[[gnu::noinline]] inline void Grow(Buffer& buffer, size_t extra) {
+  constexpr size_t kElement = sizeof(typename Buffer::value_type);
+  Buffer grown;
+  grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  const uintptr_t data = reinterpret_cast<uintptr_t>(grown.data());
+  const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (data + grown.capacity() * kElement) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
+#endif
+  // Bytes and entries are copied in one block; trace frames, holding
+  // strings, are moved.
+  if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>)
+    grown.insert(grown.end(), buffer.begin(), buffer.end());
+  else
+    grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
+  buffer.swap(grown);
+}
+
+// Makes room for extra more elements at the end of a text or a vector of
+// trace entries. Below a megabyte the container grows itself; a larger one
+// grows here, by doubling, into a buffer that asks the kernel for huge pages
+// before the elements are copied in: the kernel maps fresh memory a 4 KB page
+// at a time otherwise, and a fault per page costs more than writing the bytes.
+template <class Buffer>
+inline void MakeRoom(Buffer& buffer, size_t extra) {
+  constexpr size_t kLarge = size_t(1) << 20;
+  if (buffer.capacity() - buffer.size() < extra &&
+      (buffer.size() + extra) * sizeof(typename Buffer::value_type) >= kLarge)
+    Grow(buffer, extra);
+}
+
+}  // namespace quorvan
