@@ -16,4 +16,10 @@ void ReleasePages(void* begin, std::size_t size);
 // Gives the free memory that the allocator keeps back to the system.
 void ReturnFreeMemory();
 
+// Asks the system to map the 2 MB-aligned parts of [begin, begin + size),
+// not yet touched, with huge pages: filling a large fresh buffer then takes
+// a page fault per 2 MB instead of per 4 KB. Advice only; nothing where the
+// system offers no such call.
+void AskForHugePages(void* begin, std::size_t size);
+
 }  // namespace quorvan::platform

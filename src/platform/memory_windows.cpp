@@ -7,4 +7,7 @@ void ReleasePages(void*, std::size_t) {}
 
 void ReturnFreeMemory() {}
 
+// Large pages need a privilege that programs seldom hold.
+void AskForHugePages(void*, std::size_t) {}
+
 }  // namespace quorvan::platform

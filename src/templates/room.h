@@ -2,13 +2,12 @@
 
 // Room at the end of large texts and vectors. Internal to the engine.
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
 #include <type_traits>
+
+#include "platform/memory.h"
 
 namespace quorvan {
 
@@ -18,13 +17,7 @@ template <class Buffer>
   constexpr size_t kElement = sizeof(typename Buffer::value_type);
   Buffer grown;
   grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-  const uintptr_t data = reinterpret_cast<uintptr_t>(grown.data());
-  const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (data + grown.capacity() * kElement) & ~(kHugePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
-#endif
+  platform::AskForHugePages(grown.data(), grown.capacity() * kElement);
   // Bytes and entries are copied in one block; trace frames, holding
   // strings, are moved.
   if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>)
