@@ -1273,20 +1273,16 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
     });
     return found;
   }
-  if (membersFor_ != intf || !membersOf_) {
-    auto [at, added] = members_.try_emplace(intf);
-    if (added) {
-      TNameSet& names = at->second;
-      ForEachAncestor(module, intf, [&names](const TInterface& i) {
-        for (int m = 0; m < i.MethodCount(); ++m) names.insert(i.Method(m).Name);
-        for (int p = 0; p < i.PropertyCount(); ++p) names.insert(i.Property(p).Name);
-        return false;
-      });
-    }
+  if (membersFor_ != intf) {
+    members_.clear();
+    ForEachAncestor(module, intf, [this](const TInterface& i) {
+      for (int m = 0; m < i.MethodCount(); ++m) members_.insert(i.Method(m).Name);
+      for (int p = 0; p < i.PropertyCount(); ++p) members_.insert(i.Property(p).Name);
+      return false;
+    });
     membersFor_ = intf;
-    membersOf_ = &at->second;
   }
-  return membersOf_->count(name) != 0;
+  return members_.count(name) != 0;
 }
 
 bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {

@@ -152,13 +152,8 @@ class TModuleIndex {
   bool indexed_;
   const TInterface* gettersFor_ = nullptr;
   std::unordered_map<std::string_view, const TMethod*> getters_;
-  // The member names of each interface asked about and of its ancestors:
-  // made once per interface, as the sections of a unit loop over the
-  // interfaces several times.
-  using TNameSet = std::unordered_set<std::string_view, TNameHash, TNameEqual>;
-  std::unordered_map<const TInterface*, TNameSet> members_;
   const TInterface* membersFor_ = nullptr;
-  const TNameSet* membersOf_ = nullptr;  // members_ of membersFor_
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> members_;
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
   const TModule* constantsFor_ = nullptr;
