@@ -122,16 +122,21 @@ class TFlatMap {
     return nullptr;
   }
   const TEntry* Find(std::string_view key) const { return const_cast<TFlatMap*>(this)->Find(key); }
-  // The first entry whose key has key's hash and passes same (a looser
-  // equality that the hash respects).
+  // The entry of key, or null; then like tells whether an entry's key passes
+  // same (a looser equality that the hash respects). One walk of the probe
+  // chain answers both.
   template <class Same>
-  const TEntry* FindLike(std::string_view key, Same same) const {
+  TEntry* FindOrLike(std::string_view key, Same same, bool& like) {
+    like = false;
     if (slots_.empty()) return nullptr;
     const uint32_t hash = Code(key);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
-      if (slots_[i].Code == hash && same(entries_[slots_[i].Position - 1].first, key))
-        return &entries_[slots_[i].Position - 1];
+    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask) {
+      if (slots_[i].Code != hash) continue;
+      TEntry& entry = entries_[slots_[i].Position - 1];
+      if (Equal()(entry.first, key)) return &entry;
+      like = like || same(entry.first, key);
+    }
     return nullptr;
   }
   // The entry of key; a new one holding value when there was none (then added is true).
@@ -380,16 +385,33 @@ class TFullParser : public idl::TTokenCursor {
   std::vector<TParameter> parameters_;  // of the operation being read
   std::vector<std::string> parentScopes_;  // of the interface being read: its parents as written
   std::string_view estimated_;  // the text that ReserveMethodsAhead last looked at
-  // Recent answers of ResolveName by scope and written name: the same few
-  // type names come back in every operation of an interface. An answer holds
-  // while no name is declared (declarations_ counts them).
+  // Recent answers of ResolveName by written name and scope: the same few
+  // type names come back in every operation. An answer depends only on the
+  // declarations of its last name component, so it holds while no name of
+  // that component's bucket is declared (declaredIn_ counts them per bucket).
+  // A name that no declaration has holds in every scope: builtin and
+  // undeclared names are answered once, not once per interface.
+  // What the last interface declaration gave: a "#pragma ID" right after it
+  // names it, and finds it here without a look-up.
+  struct TJustDeclared {
+    std::string_view Full;  // its scoped name, as the symbol table keeps it
+    const TSymbol* Symbol = nullptr;
+    TInterface* Intf = nullptr;
+    bool Ours = false;
+  } justDeclared_;
+  TInterface* JustDeclared(std::string_view written, const TToken& at) const;
+  static constexpr uint64_t kNoAnswer = UINT64_MAX;
   struct TResolved {
     std::string Scope, Written;
     std::string_view Name;
-    uint64_t Declarations = 0;
+    uint64_t Declared = kNoAnswer;  // declaredIn_ of the bucket when answered
+    bool AnyScope = false;
   };
+  static size_t Bucket(std::string_view simpleName) { return TFoldedHash()(simpleName) & 255; }
+  void Declared(std::string_view simpleName) { ++declaredIn_[Bucket(simpleName)]; }
+  void ForgetResolvedIn(std::string_view scope);
   std::array<TResolved, 64> resolved_;
-  uint64_t declarations_ = 1;
+  std::array<uint64_t, 256> declaredIn_{};
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
@@ -456,11 +478,14 @@ bool TFullParser::Enter(const TToken& at) {
 
 TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew,
                               std::string_view* fullName) {
-  ++declarations_;
+  Declared(name);
   probe_.assign(scope_);
   if (!scope_.empty()) probe_.append("::");
   probe_.append(name);
-  if (const auto found = symbols_.Find(probe_)) {
+  bool differsInCase = false;
+  if (const auto found =
+          symbols_.FindOrLike(probe_, [](std::string_view a, std::string_view b) { return SameName(a, b); },
+                              differsInCase)) {
     isNew = false;
     if (fullName) *fullName = found->first;
     return found->second;
@@ -469,7 +494,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   const std::string_view full = arena_.Store(probe_);
   if (fullName) *fullName = full;
   const std::string_view simple = full.substr(full.size() - name.size());
-  if (symbols_.FindLike(full, [](std::string_view a, std::string_view b) { return SameName(a, b); }))
+  if (differsInCase)
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, -1, name};
   bool added = false;
@@ -536,16 +561,29 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
 
 std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
   if (isParent) return ResolveUncached(written, at, isParent);  // reports a parent declared later
-  TResolved& slot = resolved_[TViewHash()(written) % resolved_.size()];
-  if (slot.Declarations == declarations_ && slot.Written == written && slot.Scope == scope_) {
+  const std::string_view last = LastComponent(written);
+  const size_t hash = TFoldedHash()(last);
+  const uint64_t declared = declaredIn_[hash & 255];
+  TResolved& slot = resolved_[(hash ^ (written.size() * 0x9e3779b9u)) % resolved_.size()];
+  if (slot.Declared == declared && slot.Written == written && (slot.AnyScope || slot.Scope == scope_))
     return slot.Name;
-  }
   const std::string_view name = ResolveUncached(written, at, isParent);
+  // Without a declaration of its name and without qualifiers the answer cannot depend on the scope.
+  slot.AnyScope = last.size() == written.size() && !byName_.Find(last);
   slot.Scope = scope_;
   slot.Written = written;
   slot.Name = name;
-  slot.Declarations = declarations_;
+  slot.Declared = declared;
   return name;
+}
+
+// Drops the answers given in scope or in the scopes inside it.
+void TFullParser::ForgetResolvedIn(std::string_view scope) {
+  for (TResolved& slot : resolved_) {
+    const std::string_view in = slot.Scope;
+    if (slot.AnyScope || in.substr(0, scope.size()) != scope) continue;
+    if (in.size() == scope.size() || in.substr(scope.size(), 2) == "::") slot.Declared = kNoAnswer;
+  }
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
@@ -575,6 +613,20 @@ std::string_view TFullParser::ResolveUncached(const std::string& written, const 
   }
   if (LastComponent(written) == text && text == at.Text) return at.Text;
   return Intern(text);
+}
+
+// The interface of the last interface declaration when written names it as
+// Lookup's first probe would (the current scope, or the root for "::"), in
+// the module that a declaration at `at` goes to; else null.
+TInterface* TFullParser::JustDeclared(std::string_view written, const TToken& at) const {
+  const TJustDeclared& last = justDeclared_;
+  if (!last.Intf || last.Symbol->Kind != TSymbol::TKind::Interface || Ours(at) != last.Ours) return nullptr;
+  const std::string_view full = last.Full;
+  if (written.substr(0, 2) == "::") return written.substr(2) == full ? last.Intf : nullptr;
+  if (scope_.empty()) return written == full ? last.Intf : nullptr;
+  const bool named = full.size() == scope_.size() + 2 + written.size() && full.starts_with(scope_) &&
+                     full.substr(scope_.size(), 2) == "::" && full.ends_with(written);
+  return named ? last.Intf : nullptr;
 }
 
 TValue TFullParser::ConstValue(std::string_view name, const TToken&) {
@@ -776,6 +828,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     return;
   }
   TInterface& intf = Target(name).FindOrAddInterface(modelName);
+  justDeclared_ = {full, &symbol, &intf, Ours(name)};
   declared_ = true;
   if (intf.Pos.Line == 0) {
     intf.Pos = PosOf(name);
@@ -835,7 +888,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     bool added = false;
     auto& entry = parents_.TryEmplace(full, {}, added);
     entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
-    ++declarations_;  // names of the parents now resolve in this scope
+    ForgetResolvedIn(full);  // names of the parents now resolve in this scope
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {
@@ -1673,8 +1726,10 @@ void TFullParser::Pragma(const TToken& pragma) {
       return;
     }
     const std::string written(words[1]);
-    TInterface* intf = nullptr;
-    if (const TSymbol* s = Lookup(written)) {
+    TInterface* intf = JustDeclared(written, pragma);
+    if (intf) {
+      // found as Lookup would find it
+    } else if (const TSymbol* s = Lookup(written)) {
       if (s->Kind == TSymbol::TKind::Interface) intf = &Target(pragma).FindOrAddInterface(s->ModelName);
     } else {
       // named before its declaration: the interface comes into being here

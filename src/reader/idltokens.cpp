@@ -446,21 +446,37 @@ void TPreprocessor::Raw(TToken& t) {
   }
   while (!sources_.empty()) {
     sources_.back().Lexer.Next(sink_, t);
-    if (t.Kind != TTokenKind::End) return;
-    if (conditions_.size() > sources_.back().ConditionBase) {
-      sink_.Error(t, "#if without #endif at the end of the file");
-      conditions_.resize(sources_.back().ConditionBase);
-    }
-    if (sources_.size() == 1) return;
-    if (sources_.back().SavedMacros) macros_ = std::move(*sources_.back().SavedMacros);
-    sources_.pop_back();
+    if (t.Kind != TTokenKind::End || !FileEnded(t)) return;
   }
   t = TToken{};
 }
 
+// At the End token t of the innermost file: closes that file. True when the
+// file that included it reads on; false at the end of the first file.
+bool TPreprocessor::FileEnded(const TToken& t) {
+  if (conditions_.size() > sources_.back().ConditionBase) {
+    sink_.Error(t, "#if without #endif at the end of the file");
+    conditions_.resize(sources_.back().ConditionBase);
+  }
+  if (sources_.size() == 1) return false;
+  if (sources_.back().SavedMacros) macros_ = std::move(*sources_.back().SavedMacros);
+  sources_.pop_back();
+  return true;
+}
+
 void TPreprocessor::Next(TToken& t) {
   for (;;) {
-    Raw(t);
+    // Most tokens come straight from the file being read: Raw's queues are
+    // empty then, and its call is saved.
+    if (lookahead_.empty() && expansions_.empty() && !sources_.empty()) {
+      sources_.back().Lexer.Next(sink_, t);
+      if (t.Kind == TTokenKind::End) {
+        if (FileEnded(t)) continue;
+        return;
+      }
+    } else {
+      Raw(t);
+    }
     if (t.Kind == TTokenKind::Directive) {
       const TToken directive = t;
       Directive(directive);
