@@ -204,7 +204,13 @@ std::string_view TLexer::DirectiveLine() {
 void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
   bool sawLineEnd = false;
   const size_t before = pos_;
-  SkipBlanks(sink, sawLineEnd);
+  // Most tokens follow one blank or none: those need no call of SkipBlanks.
+  if (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  if (pos_ < text_.size()) {
+    const char next = text_[pos_];
+    if ((kTable[static_cast<unsigned char>(next)] & (kBlank | kLineEnd)) || next == '/' || next == '\\')
+      SkipBlanks(sink, sawLineEnd);
+  }
   token.Kind = TTokenKind::End;
   token.Text = {};
   token.File = file_;
