@@ -65,6 +65,14 @@ const TWordSet kBaseWords = {
     "unsigned", "signed", "short", "long", "int", "char", "double", "float", "small", "hyper",
     "__int8", "__int16", "__int32", "__int64", "__int3264"};
 
+// Every word that Definition looks for: any other word in an interface
+// starts an operation, which is most of what the parser reads there.
+const TWordSet kDefinitionWords = {
+    "module", "namespace", "library", "interface", "local", "abstract", "dispinterface", "coclass", "typedef",
+    "struct", "union", "enum", "exception", "const", "import", "cpp_quote", "importlib", "midl_pragma", "native",
+    "readonly", "attribute", "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix",
+    "porttype", "connector", "runtimeclass", "delegate", "apicontract", "declare"};
+
 // CORBA 3 constructs read only far enough to skip them.
 const TWordSet kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
@@ -325,7 +333,13 @@ class TFullParser : public idl::TTokenCursor {
   void Operation(TInterface& intf, const TAttributes& attributes);
   void Attribute(TInterface& intf, bool readOnly, const TAttributes& attributes);
   void AddProperty(TInterface& intf, std::string_view name, std::string_view type, bool readOnly, const TToken& at);
-  bool Parameters(std::vector<TParameter>& parameters, bool com);
+  // A parameter as read, before it goes into its method: plain views, which
+  // cost nothing to keep and drop.
+  struct TReadParameter {
+    std::string_view Name, Type, Direction, Attributes, Bounds;
+    TSourcePos Pos;
+  };
+  bool Parameters(std::vector<TReadParameter>& parameters, bool com);
   void NameList(std::vector<std::string_view>& names, bool strings);
   void TypeDef(const TAttributes& attributes);
   enum class TConstructedUse { Standalone, Typedef, Inline };
@@ -382,7 +396,7 @@ class TFullParser : public idl::TTokenCursor {
   std::vector<std::string_view> fileModules_;  // by file index
   bool declared_ = false;
   std::string scratch_;
-  std::vector<TParameter> parameters_;  // of the operation being read
+  std::vector<TReadParameter> parameters_;  // of the operation being read
   std::vector<std::string> parentScopes_;  // of the interface being read: its parents as written
   std::string_view estimated_;  // the text that ReserveMethodsAhead last looked at
   // Recent answers of ResolveName by written name and scope: the same few
@@ -688,6 +702,7 @@ void TFullParser::Definition(TInterface* intf) {
     return;
   }
   const std::string_view word = at.Text;
+  if (intf && !kDefinitionWords.Has(word)) return Operation(*intf, attributes);
   if (word == "module" || word == "namespace") return Module();
   if (word == "library") return Library(attributes);
   if (word == "interface" || ((word == "local" || word == "abstract") && Peek().Is("interface"))) {
@@ -1020,7 +1035,7 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     Fail("'('");
     return;
   }
-  std::vector<TParameter>& parameters = parameters_;  // reused: no allocation per operation
+  std::vector<TReadParameter>& parameters = parameters_;  // reused: no allocation per operation
   parameters.clear();
   if (!Parameters(parameters, !attributes.Raw.empty() || !intf.Attributes.empty() || intf.Kind != "interface"))
     return;
@@ -1036,7 +1051,7 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     methodName = Intern(scratch_);
     // The property's type: the retval (get) or the last parameter (put), one pointer less for out.
     if (!parameters.empty()) {
-      std::string_view t = parameters.back().ParamType;
+      std::string_view t = parameters.back().Type;
       if (attributes.PropGet && !t.empty() && t.back() == '*') t.remove_suffix(1);
       propertyType = t;
     }
@@ -1057,16 +1072,17 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     for (std::string_view text : context) details.Context.push_back(text);
   }
   method.ReserveParameters(method.ParameterCount() + static_cast<int>(parameters.size()));
-  for (TParameter& p : parameters) {
-    TParameter& added = method.AddParameter(p.Name, p.ParamType, p.Direction);
-    added.Details = std::move(p.Details);
+  for (const TReadParameter& p : parameters) {
+    TParameter& added = method.AddParameter(p.Name, p.Type, p.Direction);
+    if (!p.Attributes.empty()) added.Details.Edit().Attributes = p.Attributes;
+    if (!p.Bounds.empty()) added.Details.Edit().Bounds = p.Bounds;
     added.Pos = p.Pos;
   }
 }
 
 // parameters -> "(" [ "void" | parameter { "," parameter } ] ")"
 // parameter -> [attributes] ["in"|"out"|"inout"] type [declarator] | "..."
-bool TFullParser::Parameters(std::vector<TParameter>& parameters, bool com) {
+bool TFullParser::Parameters(std::vector<TReadParameter>& parameters, bool com) {
   Advance();  // "("
   if (Is("void") && Peek().Is(")")) Advance();
   while (!Is(")")) {
@@ -1086,21 +1102,19 @@ bool TFullParser::Parameters(std::vector<TParameter>& parameters, bool com) {
     const TToken at = tok_;
     std::string_view type = Type();
     if (type.empty()) return false;
-    TParameter parameter({}, type, direction);
-    if (!attributes.Raw.empty()) parameter.Details.Edit().Attributes = attributes.Raw;
-    parameter.Pos = PosOf(at);
+    TReadParameter parameter{{}, type, direction, attributes.Raw, {}, PosOf(at)};
     if (!Is(",") && !Is(")")) {
       TDeclarator d;
       if (!Declarator(d)) return false;
       parameter.Name = d.Name;
-      if (!d.Bounds.empty()) parameter.Details.Edit().Bounds = d.Bounds;
+      parameter.Bounds = d.Bounds;
       parameter.Pos = PosOf(d.At);
       if (d.Stars > 0) {
         scratch_.assign(type).append(static_cast<size_t>(d.Stars), '*');
-        parameter.ParamType = Intern(scratch_);
+        parameter.Type = Intern(scratch_);
       }
     }
-    parameters.push_back(std::move(parameter));
+    parameters.push_back(parameter);
     if (Is(")")) break;
     if (!Accept(",")) return Fail("',' or ')' in the parameter list");
   }
