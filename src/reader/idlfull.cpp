@@ -120,9 +120,13 @@ class TFlatMap {
  public:
   using TEntry = std::pair<TText, Value>;
 
-  TEntry* Find(std::string_view key) {
+  // The key's hash, for the calls below that take it: a caller that probes
+  // and then inserts hashes the key once.
+  static uint32_t Code(std::string_view key) { return static_cast<uint32_t>(HashOf()(key)); }
+
+  TEntry* Find(std::string_view key) { return Find(key, Code(key)); }
+  TEntry* Find(std::string_view key, uint32_t hash) {
     if (slots_.empty()) return nullptr;
-    const uint32_t hash = Code(key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
       if (slots_[i].Code == hash && Equal()(entries_[slots_[i].Position - 1].first, key))
@@ -134,10 +138,9 @@ class TFlatMap {
   // same (a looser equality that the hash respects). One walk of the probe
   // chain answers both.
   template <class Same>
-  TEntry* FindOrLike(std::string_view key, Same same, bool& like) {
+  TEntry* FindOrLike(std::string_view key, uint32_t hash, Same same, bool& like) {
     like = false;
     if (slots_.empty()) return nullptr;
-    const uint32_t hash = Code(key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask) {
       if (slots_[i].Code != hash) continue;
@@ -149,18 +152,20 @@ class TFlatMap {
   }
   // The entry of key; a new one holding value when there was none (then added is true).
   TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
-    if (TEntry* found = Find(key)) {
+    const uint32_t hash = Code(key);
+    if (TEntry* found = Find(key, hash)) {
       added = false;
       return *found;
     }
     added = true;
-    return Insert(key, std::move(value));
+    return Insert(key, std::move(value), hash);
   }
   // A new entry for a key that the caller found missing.
-  TEntry& Insert(std::string_view key, Value value) {
+  TEntry& Insert(std::string_view key, Value value) { return Insert(key, std::move(value), Code(key)); }
+  TEntry& Insert(std::string_view key, Value value, uint32_t hash) {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     entries_.emplace_back(key, std::move(value));
-    Place(Code(key), static_cast<uint32_t>(entries_.size()));
+    Place(hash, static_cast<uint32_t>(entries_.size()));
     return entries_.back();
   }
 
@@ -169,7 +174,6 @@ class TFlatMap {
     uint32_t Code = 0;  // the key's hash, cut to 32 bits
     uint32_t Position = 0;  // entry index + 1; 0 = empty
   };
-  static uint32_t Code(std::string_view key) { return static_cast<uint32_t>(HashOf()(key)); }
   void Place(uint32_t hash, uint32_t position) {
     const size_t mask = slots_.size() - 1;
     size_t i = hash & mask;
@@ -497,9 +501,9 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   if (!scope_.empty()) probe_.append("::");
   probe_.append(name);
   bool differsInCase = false;
-  if (const auto found =
-          symbols_.FindOrLike(probe_, [](std::string_view a, std::string_view b) { return SameName(a, b); },
-                              differsInCase)) {
+  const uint32_t hash = symbols_.Code(probe_);
+  if (const auto found = symbols_.FindOrLike(
+          probe_, hash, [](std::string_view a, std::string_view b) { return SameName(a, b); }, differsInCase)) {
     isNew = false;
     if (fullName) *fullName = found->first;
     return found->second;
@@ -536,7 +540,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
       pendingParents_.erase(pending);
     }
   }
-  return symbols_.Insert(full, symbol).second;  // found missing above
+  return symbols_.Insert(full, symbol, hash).second;  // found missing above
 }
 
 const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view written, int depth) const {
@@ -903,7 +907,9 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     bool added = false;
     auto& entry = parents_.TryEmplace(full, {}, added);
     entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
-    ForgetResolvedIn(full);  // names of the parents now resolve in this scope
+    // Names of the parents now resolve in this scope. A scope whose name is
+    // new has not been in force yet, so no answer was given in it.
+    if (!isNew) ForgetResolvedIn(full);
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {

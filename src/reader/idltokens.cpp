@@ -703,9 +703,10 @@ bool TPreprocessor::PlainPragma(const TToken& directive, TToken& pragma) const {
   while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
   constexpr std::string_view kWord = "pragma";
   const size_t after = blanks + kWord.size();
-  if (text.substr(blanks, kWord.size()) != kWord || (after < text.size() && IsIdent(text[after])) ||
-      text.find_first_of("\"'/\x1a", after) != std::string_view::npos)
-    return false;
+  if (text.substr(blanks, kWord.size()) != kWord || (after < text.size() && IsIdent(text[after]))) return false;
+  // By hand: find_first_of would search its set once per byte of the line.
+  for (size_t i = after; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\'' || text[i] == '/' || text[i] == '\x1a') return false;
   pragma = directive;
   pragma.Kind = TTokenKind::Pragma;
   pragma.SpaceBefore = blanks > 0;
