@@ -164,41 +164,48 @@ void TLexer::SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd) {
 }
 
 // The rest of a directive line, continued lines included; pos_ stops at its line end.
+// The position lives in a local while scanning, as in SkipBlanks.
 std::string_view TLexer::DirectiveLine() {
   const char* data = text_.data();
   const size_t size = text_.size();
   const size_t start = pos_;
-  while (pos_ < size) {
-    const char c = data[pos_];
+  size_t pos = pos_;
+  while (pos < size) {
+    const char c = data[pos];
+    if (c != '\n' && c != '\r' && c != '/') {
+      ++pos;
+      continue;
+    }
     if (c == '\n' || c == '\r') {
       // a "\" before the line end continues the directive
-      size_t back = pos_;
+      size_t back = pos;
       while (back > start && (data[back - 1] == ' ' || data[back - 1] == '\t')) --back;
       if (back > start && data[back - 1] == '\\') {
-        pos_ += (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+        pos += (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
         ++line_;
-        lineStart_ = pos_;
+        lineStart_ = pos;
         columnBase_ = 1;
         continue;
       }
       break;
     }
-    if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '*') {
+    if (pos + 1 < size && data[pos + 1] == '*') {
       // a block comment may run on past the line end; the directive ends after it
-      const size_t close = text_.find("*/", pos_ + 2);
+      const size_t close = text_.find("*/", pos + 2);
       const size_t end = close == std::string_view::npos ? size : close + 2;
-      for (size_t i = pos_; i < end; ++i)
+      for (size_t i = pos; i < end; ++i)
         if (data[i] == '\n' || (data[i] == '\r' && !(i + 1 < end && data[i + 1] == '\n'))) {
           ++line_;
           lineStart_ = i + 1;
           columnBase_ = 1;
         }
-      pos_ = end;
+      pos = end;
       continue;
     }
-    ++pos_;
+    ++pos;
   }
-  return text_.substr(start, pos_ - start);
+  pos_ = pos;
+  return text_.substr(start, pos - start);
 }
 
 void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
