@@ -5,7 +5,11 @@
 # interfaces of the header it writes) for the COM files of libwine-dev.
 # Run by hand, not in CI (downloads, minutes of work):
 #
-#   bash scripts/corpus.sh [WORKDIR]      # default build/corpus; quorvanc from build/bin
+#   bash scripts/corpus.sh [--only corba|com] [--pascal-only] [WORKDIR]
+#
+# WORKDIR defaults to build/corpus; quorvanc comes from build/bin (or $QUORVANC).
+# --only reads one of the two corpora; --pascal-only skips the method counts
+# (and the peers) and runs only the Pascal stage.
 #
 # Prints one line per file that is not complete (with its diagnostics in
 # WORKDIR/diagnostics/), then the figures. Then generates the Pascal units of
@@ -15,6 +19,17 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+only="" counts=yes
+while [ $# -gt 0 ]; do
+  case $1 in
+    --only) only=$2; shift 2 ;;
+    --pascal-only) counts=no; shift ;;
+    -*) echo "corpus: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+case $only in ""|corba|com) ;; *) echo "corpus: --only takes corba or com" >&2; exit 2 ;; esac
+wanted() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 work=$(realpath -m "${1:-$root/build/corpus}")  # the peers run in another folder
 quorvanc=${QUORVANC:-$root/build/bin/quorvanc}
 [ -x "$quorvanc" ] || { echo "corpus: build quorvanc first ($quorvanc)" >&2; exit 1; }
@@ -56,10 +71,12 @@ def run(tree, args):
     tree.accept(Counter())
 EOF
 
-: > "$work/results.txt"
 # Each corpus is read as its own compiler reads it: omniidl defines
 # __OMNIIDL__, which some CORBA files test to include the interface repository.
 defines() { [ "$1" = corba ] && echo -D __OMNIIDL__; true; }
+
+if [ $counts = yes ]; then
+: > "$work/results.txt"
 check() {  # kind file peer-counts-file: the dump, its status and the peer's counts side by side
   local kind=$1 file=$2 peer=$3 name rc=0
   name=$(basename "$file" .idl)
@@ -68,7 +85,7 @@ check() {  # kind file peer-counts-file: the dump, its status and the peer's cou
   echo "$kind FILE $file $rc $work/dumps/$kind-$name.json $peer $work/diagnostics/$kind-$name.txt" >> "$work/results.txt"
 }
 
-for file in $(find "$corba" -name '*.idl' | sort); do
+wanted corba && for file in $(find "$corba" -name '*.idl' | sort); do
   peer="$work/peers/$(basename "$file" .idl).corba"
   if ! (cd "$work/peers" && omniidl -p "$work/peers" -b qvcount -I"$corba" -I"$corba/COS" "$file" > "$peer" 2>/dev/null); then
     check corba "$file" -  # no count to compare; its declarations still count for files that include it
@@ -77,7 +94,7 @@ for file in $(find "$corba" -name '*.idl' | sort); do
   check corba "$file" "$peer"
 done
 
-for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do
+wanted com && for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do
   name=$(basename "$file" .idl)
   header="$work/peers/$name.h"
   if ! "$widl" -h -o "$header" -I "$com" -I "$(dirname "$file")" "$file" 2>/dev/null; then
@@ -151,6 +168,7 @@ for kind, f in figures.items():
     print(f"{kind}: {f['files']} files, {f['complete']}/{read} complete ({share:.1f} %), "
           f"{f['crash']} crashes or hangs, {f['peer']} the peer could not read")
 EOF
+fi
 
 # Pascal: both generated units of each file compile with fpc -Mdelphi; the
 # units of the files it includes are generated beside them.
@@ -176,8 +194,8 @@ pascal_check() {  # kind file
   echo "$kind $status $file" >> "$work/pascal.txt"
   [ "$status" = OK ] || echo "$kind PASCAL $status $file; see $dir"
 }
-for file in $(find "$corba" -name '*.idl' | sort); do pascal_check corba "$file"; done
-for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do pascal_check com "$file"; done
+if wanted corba; then for file in $(find "$corba" -name '*.idl' | sort); do pascal_check corba "$file"; done; fi
+if wanted com; then for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do pascal_check com "$file"; done; fi
 awk '{ n[$1]++; if ($2 == "OK") ok[$1]++ }
      END { for (k in n) printf "%s Pascal: %d/%d files compile with fpc -Mdelphi (%.1f %%)\n", k, ok[k], n[k], 100 * ok[k] / n[k] }' \
   "$work/pascal.txt"
