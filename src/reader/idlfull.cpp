@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,25 +28,33 @@ using idl::TValue;
 
 constexpr int kMaxDepth = 200;
 
-// A fixed set of words, searched by length and end letters before any
-// comparison: the parser asks it of most declarations.
+// A fixed set of words in one flat table, probed from a slot picked by
+// length and end letters: the parser asks it of most declarations.
 class TWordSet {
  public:
   TWordSet(std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words) buckets_[Slot(w)].push_back(w);
+    if (words.size() > kSlots / 2) throw std::logic_error("word set too large");  // probes stay short
+    for (std::string_view w : words) {
+      size_t i = Slot(w);
+      while (!slots_[i].empty()) i = (i + 1) & (kSlots - 1);
+      slots_[i] = w;
+    }
   }
   bool Has(std::string_view word) const noexcept {
     if (word.empty()) return false;
-    for (std::string_view w : buckets_[Slot(word)])
-      if (w == word) return true;
+    for (size_t i = Slot(word); !slots_[i].empty(); i = (i + 1) & (kSlots - 1))
+      if (slots_[i].size() == word.size() && std::memcmp(slots_[i].data(), word.data(), word.size()) == 0)
+        return true;
     return false;
   }
 
  private:
+  static constexpr size_t kSlots = 256;
   static size_t Slot(std::string_view w) noexcept {
-    return (w.size() * 7 + static_cast<unsigned char>(w.front()) + static_cast<unsigned char>(w.back()) * 3) & 63;
+    return (w.size() * 7 + static_cast<unsigned char>(w.front()) + static_cast<unsigned char>(w.back()) * 3) &
+           (kSlots - 1);
   }
-  std::array<std::vector<std::string_view>, 64> buckets_;
+  std::array<std::string_view, kSlots> slots_{};
 };
 
 // Names that are types of the language or of the COM base headers: never
@@ -320,8 +329,8 @@ class TFullParser : public idl::TTokenCursor {
                    std::string_view* fullName = nullptr);
   const TSymbol* Lookup(std::string_view written) const;
   const TSymbol* LookupIn(std::string_view scope, std::string_view written, int depth) const;
-  std::string_view ResolveName(const std::string& written, const TToken& at, bool isParent);
-  std::string_view ResolveUncached(const std::string& written, const TToken& at, bool isParent);
+  std::string_view ResolveName(std::string_view written, const TToken& at, bool isParent);
+  std::string_view ResolveUncached(std::string_view written, const TToken& at, bool isParent);
   TValue ConstValue(std::string_view name, const TToken& at);
   bool Enter(const TToken& at);
   void Leave() { --depth_; }
@@ -577,7 +586,7 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   return symbol && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
-std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
+std::string_view TFullParser::ResolveName(std::string_view written, const TToken& at, bool isParent) {
   if (isParent) return ResolveUncached(written, at, isParent);  // reports a parent declared later
   const std::string_view last = LastComponent(written);
   const size_t hash = TFoldedHash()(last);
@@ -606,7 +615,7 @@ void TFullParser::ForgetResolvedIn(std::string_view scope) {
 
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
-std::string_view TFullParser::ResolveUncached(const std::string& written, const TToken& at, bool isParent) {
+std::string_view TFullParser::ResolveUncached(std::string_view written, const TToken& at, bool isParent) {
   // a name declared nowhere needs no search through the scopes
   if (byName_.Find(LastComponent(written)))
     if (const TSymbol* s = Lookup(written)) return s->ModelName;
@@ -625,8 +634,8 @@ std::string_view TFullParser::ResolveUncached(const std::string& written, const 
     if (!enclosing) break;
     text.remove_prefix(colons + 2);
   }
-  if (reported_.find(std::string_view(written)) == reported_.end() && reported_.insert(written).second) {
-    sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + written + "'");
+  if (reported_.find(written) == reported_.end() && reported_.insert(std::string(written)).second) {
+    sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + std::string(written) + "'");
     if (isParent) pendingParents_.try_emplace(std::string(LastComponent(written)), "at " + std::to_string(at.Line));
   }
   if (LastComponent(written) == text && text == at.Text) return at.Text;
@@ -1304,17 +1313,24 @@ std::string_view TFullParser::Type() {
       return {};
     }
   } else if (at.Kind == TTokenKind::Identifier || Is("::")) {
-    std::string written;
-    if (Is("::")) written = "::", Advance();
+    // A plain name (most are) stays a view of its token; a scoped one is put together.
+    std::string scoped;
+    std::string_view written;
+    if (Is("::")) scoped = "::", Advance();
     TToken last = tok_;
     while (tok_.Kind == TTokenKind::Identifier) {
-      written += tok_.Text;
       last = tok_;
       Advance();
+      if (scoped.empty() && !Is("::")) {
+        written = last.Text;
+        break;
+      }
+      scoped += last.Text;
       if (!Is("::")) break;
-      written += "::";
+      scoped += "::";
       Advance();
     }
+    if (written.empty()) written = scoped;
     if (written.empty() || written.back() == ':') {
       Fail("a type name");
       return {};
