@@ -352,6 +352,11 @@ class TModule {
   // The full reader's addition: Files[0] is the file read, the others the
   // files it included, whose declarations are known but not in the lists.
   std::vector<TSourceFile> Files;
+  // The interfaces of the included files, named with their scope
+  // ("CosEventComm::PushConsumer", parents likewise), for templates that
+  // must repeat an included parent's operations. Never generated; null
+  // from the classic reader. Its names may refer to this module's texts.
+  std::unique_ptr<TModule> Included;
 
  private:
   std::vector<std::unique_ptr<TInterface>> interfaces_;

@@ -35,6 +35,8 @@ enum class TBuiltin {
   // The update template's IDL forms.
   TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
   FieldCases, MethodRaises, MethodOneway,
+  // Whether Pascal can name what the model names.
+  PropertyWritable, ParentDeclared,
 };
 
 // The names of the built-ins in lookup order.
