@@ -335,6 +335,7 @@ class TFullParser : public idl::TTokenCursor {
   void CoClass(const TAttributes& attributes);
   void Import();
   void Skip(std::string_view what);
+  void ValueType(std::string_view word);
   void Pragma(const TToken& pragma);
   TAttributes Attributes();
   TAttributes AttributeList();
@@ -677,6 +678,9 @@ void TFullParser::Definition(TInterface* intf) {
     SkipStatement();
     return;
   }
+  if (word == "valuetype" || word == "eventtype" ||
+      ((word == "abstract" || word == "custom") && (Peek().Is("valuetype") || Peek().Is("eventtype"))))
+    return ValueType(word);
   if (kSkipped.Has(word)) return Skip(word);
   if (intf) {
     if (word == "readonly" || word == "attribute") {
@@ -691,6 +695,32 @@ void TFullParser::Definition(TInterface* intf) {
   }
   sink_.Warn(at, "'" + std::string(word) + "' does not start a declaration here; skipped to the next ';'");
   SkipStatement();
+}
+
+// A value type is not read, but operations and members name it as a type:
+// its name stays, as an alias of ValueBase (the base of every value type).
+void TFullParser::ValueType(std::string_view word) {
+  const TToken start = tok_;
+  std::string what(word);
+  if (word == "abstract" || word == "custom") Advance(), what.append(" ").append(tok_.Text);
+  Advance();  // "valuetype" or "eventtype"
+  std::string kept;
+  if (tok_.Kind == TTokenKind::Identifier) {
+    const TToken name = tok_;
+    bool isNew = false;
+    TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Type, name, isNew);
+    if (isNew) {  // a forward declaration and the declaration give one alias
+      TTypeDef& alias = NewTypeDef(name, "ValueBase", {});
+      alias.Name = symbol.ModelName;
+      alias.Type = "ValueBase";
+    }
+    symbol.Defined = true;
+    kept = "; '" + std::string(name.Text) + "' stands for ValueBase";
+  }
+  sink_.Warn(start, what + " declarations are not read" + (kept.empty() ? "; skipped" : kept));
+  while (!AtEnd() && !Is(";") && !Is("{") && !Is("}")) Advance();
+  if (Is("{")) SkipBalanced();
+  Accept(";");
 }
 
 void TFullParser::Skip(std::string_view what) {
