@@ -78,7 +78,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // COM attributes, scoped names of an included module, CORBA's own types,
   // imported C headers, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
-  // files, and a parent of the same name from an included module).
+  // files, a parent of the same name from an included module, parents from
+  // an included module, and names no file declares beside value types).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -102,7 +103,10 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "objects.idl",
                                            "package_included.idl",
                                            "package_imported.idl",
-                                           "package_unknown.idl"};
+                                           "package_unknown.idl",
+                                           "included_parents_base.idl",
+                                           "included_parents.idl",
+                                           "undeclared_names.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -164,9 +168,13 @@ const std::vector<TCase> kCases = {
      "0 M\n  1 I : IUnknown ['{}']\n    2 f : void\n  5 E : enum : E ['{}']\n    7 a :  : 0\n    7 b :  : 1\n"
      "  5 Failed : exception : Failed ['{}']\n    6 why : string\n  5 U : union : U ['{}']\n    6 s : string\n    6 x : long\n",
      ""},
-    {"valuetypes are skipped with a diagnostic",
-     "module M { valuetype V { public long x; }; interface I {}; };",
-     "0 M\n  1 I : IUnknown ['{}']\n", "input.idl:1:12: warning: valuetype declarations are not read; skipped\n"},
+    {"valuetypes are skipped with a diagnostic, their names kept as aliases of ValueBase",
+     "module M { valuetype V { public long x; }; interface I { V f(in W w); }; abstract valuetype W; };",
+     "0 M\n  1 I : IUnknown ['{}']\n    2 f : V\n      4 w : W : in\n  5 V : ValueBase :  ['{}']\n"
+     "  5 W : ValueBase :  ['{}']\n",
+     "input.idl:1:12: warning: valuetype declarations are not read; 'V' stands for ValueBase\n"
+     "input.idl:1:65: warning: undeclared type 'W'\n"
+     "input.idl:1:74: warning: abstract valuetype declarations are not read; 'W' stands for ValueBase\n"},
     {"undeclared names, duplicates, case, parent after child",
      "module M { interface C : P {}; interface P {}; typedef T X; typedef long X; typedef long x; };",
      "0 M\n  1 C : P ['{}']\n  1 P : IUnknown ['{}']\n  5 X : long :  ['{}']\n  5 x : long :  ['{}']\n  5 X : T :  ['{}']\n",

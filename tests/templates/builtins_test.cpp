@@ -146,6 +146,8 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"FieldCases", "", "{FieldCases Error, Field=nil}"},
       {"MethodRaises", "", "{MethodRaises Error, Method=nil}"},
       {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
+      {"PropertyWritable", "N", "{PropertyWritable Error, Property=nil}"},
+      {"ParentDeclared", "Y", "{ParentDeclared Error, Interface=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
