@@ -307,6 +307,34 @@ TEST(FullReader, MacroArgumentsMayRunPastAnImportedFile) {
 // tests/data/reader/forward: a forward declaration of an interface that an
 // included or imported file declares leaves it to that file (the model keeps
 // no empty copy of it); one of an interface declared nowhere stays.
+// The included files' interfaces stay out of the lists but are kept apart,
+// by scoped name with their operations and scoped parents, for templates
+// that repeat an included parent's operations.
+TEST(FullReader, KeepsIncludedInterfacesByScopedName) {
+  const fs::path file = fs::path(QUORVAN_TEST_DATA_DIR) / "pascal" / "included_parents.idl";
+  const TReadResult read = ReadIdlFile(file.string(), TReadOptions{});
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(read.Module->InterfaceCount(), 4);
+  ASSERT_NE(read.Module->Included, nullptr);
+  const TModule& included = *read.Module->Included;
+  EXPECT_EQ(included.FindInterface("PushConsumer"), nullptr);  // only by its scoped name
+  const TInterface* typed = included.FindInterface("Events::Typed");
+  ASSERT_NE(typed, nullptr);
+  ASSERT_EQ(typed->Parents.size(), 1u);
+  EXPECT_EQ(std::string_view(typed->Parents[0]), "Events::PushConsumer");
+  EXPECT_EQ(typed->Pos.File, 1);
+  const TInterface* consumer = included.FindInterface("Events::PushConsumer");
+  ASSERT_NE(consumer, nullptr);
+  ASSERT_EQ(consumer->MethodCount(), 2);
+  EXPECT_EQ(std::string_view(consumer->Method(0).Name), "push");
+  // the file's own PushConsumer names the included one as its second parent
+  const TInterface* own = read.Module->FindInterface("PushConsumer");
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->Parents.size(), 2u);
+  EXPECT_EQ(std::string_view(own->Parents[1]), "Events::PushConsumer");
+  EXPECT_EQ(DiagnosticsOf(read), "");
+}
+
 TEST(FullReader, ForwardDeclarationsOfIncludedInterfacesStayOut) {
   const fs::path dir = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "forward";
   const struct {
