@@ -148,6 +148,9 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
       {"PropertyWritable", "N", "{PropertyWritable Error, Property=nil}"},
       {"ParentDeclared", "Y", "{ParentDeclared Error, Interface=nil}"},
+      // a model without comments (the classic reader's) gives none, and no marker
+      {"LeadingComments|Method|  ", "", ""},
+      {"TrailingComments|Method", "", ""},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
