@@ -515,10 +515,11 @@ std::string BasePascalType(const TModule* module, TModuleIndex* index, std::stri
   for (int depth = 0; module && depth < 16; ++depth) {
     const size_t colon = followed.rfind(':');
     const std::string name = colon == std::string::npos ? followed : followed.substr(colon + 1);
+    // the module's own typedefs are looked for only when its index knows the name
+    const TModule* owner = index && index->NamesTypeDef(*module, name) ? module : module->Included.get();
     const TTypeDef* alias = nullptr;
-    for (const TModule* m : {module, static_cast<const TModule*>(module->Included.get())})
-      for (int i = 0; m && !alias && i < m->TypeDefCount(); ++i)
-        if (SameName(m->TypeDef(i).Name, name)) alias = &m->TypeDef(i);
+    for (int i = 0; owner && !alias && i < owner->TypeDefCount(); ++i)
+      if (SameName(owner->TypeDef(i).Name, name)) alias = &owner->TypeDef(i);
     if (!alias || alias->Kind == "struct" || alias->Kind == "union" || alias->Kind == "enum" ||
         alias->Kind == "exception" || !alias->Bounds.empty())
       break;
