@@ -494,13 +494,14 @@ const TInterface* FindParent(const TModule& module, std::string_view name) {
 }
 
 // Whether the module or a file it includes declares the type. A constant of
-// a type that none declares (the reader warned) is written untyped, by its
-// value, rather than naming a Pascal type that does not exist. The classic
-// reader knows no included files: there every type counts as declared.
+// a scoped type that none declares (the reader warned) is written untyped,
+// by its value, rather than naming a Pascal type that does not exist. COM's
+// types (WCHAR *, DWORD) are never scoped; the classic reader knows no
+// included files: there every type counts as declared.
 bool DeclaresType(const TModule* module, TModuleIndex& index, std::string_view type) {
-  if (!module || !module->Included) return true;
   const size_t colons = type.rfind("::");
-  const std::string_view name = colons == std::string_view::npos ? type : type.substr(colons + 2);
+  if (!module || !module->Included || colons == std::string_view::npos) return true;
+  const std::string_view name = type.substr(colons + 2);
   if (index.NamesTypeDef(*module, name)) return true;
   const TModule& included = *module->Included;
   for (int i = 0; i < included.TypeDefCount(); ++i)
