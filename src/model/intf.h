@@ -362,6 +362,11 @@ class TModule {
   // The full reader's addition: Files[0] is the file read, the others the
   // files it included, whose declarations are known but not in the lists.
   std::vector<TSourceFile> Files;
+  // The interfaces of the included files, named with their scope
+  // ("CosEventComm::PushConsumer", parents likewise), for templates that
+  // must repeat an included parent's operations. Never generated; null
+  // from the classic reader. Its names may refer to this module's texts.
+  std::unique_ptr<TModule> Included;
   // The full reader's comments of the file read, in order, and where the
   // module that names the model opens (its keyword) and closes (its "}").
   std::vector<TComment> Comments;

@@ -267,6 +267,7 @@ class TFullParser : public idl::TTokenCursor {
   // The first top-level module or library of each file read, by file index
   // (empty where none).
   const std::vector<std::string_view>& FileModules() const { return fileModules_; }
+  std::unique_ptr<TModule> TakeIncluded() { return std::move(external_); }
 
   const TToken& Token() const override { return tok_; }
   const TToken& PeekNext() override { return Peek(); }
@@ -317,7 +318,7 @@ class TFullParser : public idl::TTokenCursor {
     if (fileModules_.size() <= name.File) fileModules_.resize(name.File + 1u);
     if (fileModules_[name.File].empty()) fileModules_[name.File] = name.Text;
   }
-  TModule& Target(const TToken& at) { return Ours(at) ? module_ : external_; }
+  TModule& Target(const TToken& at) { return Ours(at) ? module_ : *external_; }
   std::string_view Intern(std::string_view text);
   std::string_view TextOf(const std::vector<TToken>& tokens);
 
@@ -366,6 +367,7 @@ class TFullParser : public idl::TTokenCursor {
   void CoClass(const TAttributes& attributes);
   void Import();
   void Skip(std::string_view what);
+  void ValueType(std::string_view word);
   void Pragma(const TToken& pragma);
   TAttributes Attributes();
   TAttributes AttributeList();
@@ -376,7 +378,9 @@ class TFullParser : public idl::TTokenCursor {
 
   idl::TPreprocessor& pp_;
   TModule& module_;
-  TModule external_{""};  // declarations of included files, known but not generated
+  // declarations of included files, known but not generated; its
+  // interfaces go by their scoped names, handed to the model in the end
+  std::unique_ptr<TModule> external_ = std::make_unique<TModule>("");
   idl::TDiagnosticSink& sink_;
   idl::TNameLookup lookup_;
   TToken tok_;
@@ -754,6 +758,9 @@ void TFullParser::Definition(TInterface* intf) {
     SkipStatement();
     return;
   }
+  if (word == "valuetype" || word == "eventtype" ||
+      ((word == "abstract" || word == "custom") && (Peek().Is("valuetype") || Peek().Is("eventtype"))))
+    return ValueType(word);
   if (kSkipped.Has(word)) return Skip(word);
   if (intf) {
     if (word == "readonly" || word == "attribute") {
@@ -768,6 +775,32 @@ void TFullParser::Definition(TInterface* intf) {
   }
   sink_.Warn(at, "'" + std::string(word) + "' does not start a declaration here; skipped to the next ';'");
   SkipStatement();
+}
+
+// A value type is not read, but operations and members name it as a type:
+// its name stays, as an alias of ValueBase (the base of every value type).
+void TFullParser::ValueType(std::string_view word) {
+  const TToken start = tok_;
+  std::string what(word);
+  if (word == "abstract" || word == "custom") Advance(), what.append(" ").append(tok_.Text);
+  Advance();  // "valuetype" or "eventtype"
+  std::string kept;
+  if (tok_.Kind == TTokenKind::Identifier) {
+    const TToken name = tok_;
+    bool isNew = false;
+    TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Type, name, isNew);
+    if (isNew) {  // a forward declaration and the declaration give one alias
+      TTypeDef& alias = NewTypeDef(name, "ValueBase", {});
+      alias.Name = symbol.ModelName;
+      alias.Type = "ValueBase";
+    }
+    symbol.Defined = true;
+    kept = "; '" + std::string(name.Text) + "' stands for ValueBase";
+  }
+  sink_.Warn(start, what + " declarations are not read" + (kept.empty() ? "; skipped" : kept));
+  while (!AtEnd() && !Is(";") && !Is("{") && !Is("}")) Advance();
+  if (Is("{")) SkipBalanced();
+  Accept(";");
 }
 
 void TFullParser::Skip(std::string_view what) {
@@ -863,11 +896,13 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   const std::string_view modelName = symbol.ModelName;
   // A forward declaration of an interface that an included file declares
   // already adds nothing: the interface is that file's, not an empty one of ours.
-  if (!isNew && Ours(name) && Is(";") && !module_.FindInterface(modelName) && external_.FindInterface(modelName)) {
+  if (!isNew && Ours(name) && Is(";") && !module_.FindInterface(modelName) && external_->FindInterface(full)) {
     Advance();
     return;
   }
-  TInterface& intf = Target(name).FindOrAddInterface(modelName);
+  // An included file's interface goes by its scoped name: several modules
+  // may declare the same simple name.
+  TInterface& intf = Ours(name) ? module_.FindOrAddInterface(modelName) : external_->FindOrAddInterface(Intern(full));
   justDeclared_ = {full, &symbol, &intf, Ours(name)};
   declared_ = true;
   if (intf.Pos.Line == 0) {
@@ -904,8 +939,10 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       // simple name would name the child.
       if (SameName(parent, name.Text) && written.find("::") != std::string::npos)
         parent = Intern(std::string_view(written).substr(written.substr(0, 2) == "::" ? 2 : 0));
-      intf.Parents.push_back(parent);
-      if (intf.Parents.size() == 1) intf.Parent = parent;
+      if (Ours(name)) {
+        intf.Parents.push_back(parent);
+        if (intf.Parents.size() == 1) intf.Parent = parent;
+      }
       parentScopes.push_back(written.substr(0, 2) == "::" ? written.substr(2) : written);
     } while (Accept(","));
     // Names inherited from parents resolve in the child: record where to look.
@@ -924,6 +961,10 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
         const size_t colons = scope.rfind("::");
         scope = scope.substr(0, colons == std::string_view::npos ? 0 : colons);
       }
+    }
+    if (!Ours(name)) {  // an included interface's parents by their scoped names too
+      for (size_t i = first; i < parentNames_.size(); ++i) intf.Parents.push_back(Intern(parentNames_[i]));
+      if (!intf.Parents.empty()) intf.Parent = intf.Parents.front();
     }
     bool added = false;
     auto& entry = parents_.TryEmplace(full, {}, added);
@@ -1778,13 +1819,14 @@ void TFullParser::Pragma(const TToken& pragma) {
     if (intf) {
       // found as Lookup would find it
     } else if (const TSymbol* s = Lookup(written)) {
-      if (s->Kind == TSymbol::TKind::Interface) intf = &Target(pragma).FindOrAddInterface(s->ModelName);
+      if (s->Kind == TSymbol::TKind::Interface && Ours(pragma)) intf = &module_.FindOrAddInterface(s->ModelName);
     } else {
       // named before its declaration: the interface comes into being here
       bool isNew = false;
       const std::string_view last = LastComponent(words[1]);
       TSymbol& symbol = Declare(last, TSymbol::TKind::Interface, pragma, isNew);
-      intf = &Target(pragma).FindOrAddInterface(symbol.ModelName);
+      if (!Ours(pragma)) return;  // an included file's identifiers are not generated
+      intf = &module_.FindOrAddInterface(symbol.ModelName);
       if (intf->Pos.Line == 0) intf->Pos = PosOf(pragma), intf->ModulePath = ModulePath();
       declared_ = true;
     }
@@ -1821,6 +1863,7 @@ TReadResult ReadInto(std::unique_ptr<TModule> module, std::string_view text, con
     const bool declared = parser.Run(stem);
     module->Macros.CloseGaps();
     module->Files = pp.Files();
+    module->Included = parser.TakeIncluded();
     for (size_t i = 0; i < module->Files.size(); ++i) {
       TSourceFile& file = module->Files[i];
       file.ModuleName = i == 0 ? std::string(module->Name)

@@ -89,6 +89,8 @@ constexpr TBuiltinName kBuiltins[] = {
     {"MethodOneway", TBuiltin::MethodOneway},
     {"LeadingComments", TBuiltin::LeadingComments},
     {"TrailingComments", TBuiltin::TrailingComments},
+    {"PropertyWritable", TBuiltin::PropertyWritable},
+    {"ParentDeclared", TBuiltin::ParentDeclared},
 };
 
 struct TTypeName {
@@ -467,7 +469,103 @@ std::vector<std::string_view> ParentNames(const TInterface& intf) {
   return {intf.Parent};
 }
 
-// Adds the interface and its ancestors that the module declares, each once.
+// The interface a parent name stands for: the module's own, else an
+// included file's, by its scoped name or else by its simple name. Of several
+// with that simple name, the one of the file met last, whose unit comes last
+// in the uses clause: the one Pascal would see.
+const TInterface* FindParent(const TModule& module, std::string_view name) {
+  if (const TInterface* own = module.FindInterface(name)) return own;
+  const size_t scope = name.rfind("::");
+  for (int i = 0; scope != std::string_view::npos && i < module.InterfaceCount(); ++i) {
+    const TInterface& own = module.Interface(i);  // another module of the file itself
+    if (SameName(own.Name, name.substr(scope + 2)) && SameName(own.ModulePath, name.substr(0, scope))) return &own;
+  }
+  if (!module.Included) return nullptr;
+  if (const TInterface* scoped = module.Included->FindInterface(name)) return scoped;
+  const TInterface* found = nullptr;
+  for (int i = 0; i < module.Included->InterfaceCount(); ++i) {
+    const TInterface& intf = module.Included->Interface(i);
+    const std::string_view full = intf.Name;
+    const size_t colons = full.rfind("::");
+    if (colons != std::string_view::npos && SameName(full.substr(colons + 2), name) &&
+        (!found || intf.Pos.File >= found->Pos.File))
+      found = &intf;
+  }
+  return found;
+}
+
+// Whether the module or a file it includes declares the type. A constant of
+// a scoped type that none declares (the reader warned) is written untyped,
+// by its value, rather than naming a Pascal type that does not exist. COM's
+// types (WCHAR *, DWORD) are never scoped; the classic reader knows no
+// included files: there every type counts as declared.
+bool DeclaresType(const TModule* module, TModuleIndex& index, std::string_view type) {
+  const size_t colons = type.rfind("::");
+  if (!module || !module->Included || colons == std::string_view::npos) return true;
+  const std::string_view name = type.substr(colons + 2);
+  if (index.NamesTypeDef(*module, name)) return true;
+  const TModule& included = *module->Included;
+  for (int i = 0; i < included.TypeDefCount(); ++i)
+    if (SameName(included.TypeDef(i).Name, name)) return true;
+  return false;
+}
+
+// The Pascal type an IDL type comes to once its aliases are followed
+// (typedef long Amount gives Integer): Pascal's aliases are the same type.
+std::string BasePascalType(const TModule* module, TModuleIndex* index, std::string_view type) {
+  std::string followed(Trim(type));
+  for (int depth = 0; module && depth < 16; ++depth) {
+    const size_t colon = followed.rfind(':');
+    const std::string name = colon == std::string::npos ? followed : followed.substr(colon + 1);
+    // the module's own typedefs are looked for only when its index knows the name
+    const TModule* owner = index && index->NamesTypeDef(*module, name) ? module : module->Included.get();
+    const TTypeDef* alias = nullptr;
+    for (int i = 0; owner && !alias && i < owner->TypeDefCount(); ++i)
+      if (SameName(owner->TypeDef(i).Name, name)) alias = &owner->TypeDef(i);
+    if (!alias || alias->Kind == "struct" || alias->Kind == "union" || alias->Kind == "enum" ||
+        alias->Kind == "exception" || !alias->Bounds.empty())
+      break;
+    std::string aliased = AliasedType(*alias);
+    if (SameName(aliased, followed)) break;
+    followed = std::move(aliased);
+  }
+  return PascalTypeIn(module, index, followed);
+}
+
+// Whether Pascal can write the property through its setter: a procedure
+// whose parameters are the index (the getter's parameters) and then one
+// value of the property's type. An IDL operation that only looks like a
+// setter (boolean set_to_first_element(), set_to_nth(in unsigned long n) of
+// a boolean property) stays an operation.
+bool SetterWrites(const TGenerationContext& ctx, TModuleIndex& index, const TProperty& property) {
+  const TInterface* intf = ctx.CurrentInterface;
+  const TMethod* setter = intf && !property.Setter.empty() ? intf->FindMethod(property.Setter) : nullptr;
+  if (!setter) return false;
+  const TMethod* getter = property.Getter.empty() ? nullptr : intf->FindMethod(property.Getter);
+  const int count = PascalParameterCount(intf, *setter);
+  const int indexes = getter ? PascalParameterCount(intf, *getter) : count - 1;
+  if (count < 1 || count != indexes + 1 ||
+      !ResultPascalType(ctx.CurrentModule, &index, intf, *setter).empty())
+    return false;
+  const TParameter& value = setter->Parameter(count - 1);
+  std::string_view valueType = Trim(value.ParamType);
+  if ((value.Direction == "out" || value.Direction == "inout") && !valueType.empty() && valueType.back() == '*')
+    valueType.remove_suffix(1);
+  return BasePascalType(ctx.CurrentModule, &index, valueType) ==
+         BasePascalType(ctx.CurrentModule, &index, property.PropType);
+}
+
+// Whether the parent is a scoped name that neither the module nor an
+// included file declares (the reader warned): Pascal cannot name it, and
+// the interface is written without it. COM's parents (IUnknown, IDispatch)
+// are never scoped; the classic reader knows no included files.
+bool UndeclaredParent(const TModule* module, std::string_view parent) {
+  return module && module->Included && parent.find("::") != std::string_view::npos &&
+         !FindParent(*module, parent);
+}
+
+// Adds the interface and its ancestors (the module's and the included
+// files'), each once.
 void AddLineage(const TModule& module, const TInterface* intf, std::vector<const TInterface*>& into,
                 std::unordered_set<const TInterface*>& seen) {
   std::vector<const TInterface*> pending{intf};
@@ -478,7 +576,7 @@ void AddLineage(const TModule& module, const TInterface* intf, std::vector<const
     into.push_back(next);
     const std::vector<std::string_view> parents = ParentNames(*next);
     for (auto it = parents.rbegin(); it != parents.rend(); ++it)
-      pending.push_back(module.FindInterface(*it));
+      pending.push_back(FindParent(module, *it));
   }
 }
 
@@ -527,9 +625,9 @@ std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterfac
   std::vector<const TInterface*> inherited, repeated;
   std::unordered_set<const TInterface*> seen{&intf};
   inherited.push_back(&intf);
-  AddLineage(*module, module->FindInterface(parents[0]), inherited, seen);
+  AddLineage(*module, FindParent(*module, parents[0]), inherited, seen);
   for (size_t i = 1; i < parents.size(); ++i)
-    AddLineage(*module, module->FindInterface(parents[i]), repeated, seen);
+    AddLineage(*module, FindParent(*module, parents[i]), repeated, seen);
   std::unordered_set<std::string> names;  // NameKey
   for (const TInterface* source : repeated) {
     for (int m = 0; m < source->MethodCount(); ++m) {
@@ -914,7 +1012,8 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       const std::string pascalParent = pascal::Identifier(parentName);
       if (parent && parent != ctx.CurrentInterface) {
         out.append(ClassNameOf(module, host.Index, *parent));
-      } else if (!parent && module.Files.size() > 1 && pascalParent != "IInterface" &&
+      } else if (!parent && module.Files.size() > 1 && !UndeclaredParent(&module, parentName) &&
+                 pascalParent != "IInterface" &&
                  !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
         // Declared in an included file: the implementation class of its
         // server unit, named by the default rule.
@@ -942,7 +1041,8 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       if (!ctx.CurrentConst) {
         out.append("{ConstType Error, Constant=nil}");
       } else if (!ctx.CurrentConst->DataType.empty() && !pascal::IsBasicType(ctx.CurrentConst->DataType) &&
-                 pascal::SequenceElement(ctx.CurrentConst->DataType).empty()) {
+                 pascal::SequenceElement(ctx.CurrentConst->DataType).empty() &&
+                 DeclaresType(ctx.CurrentModule, host.Index, ctx.CurrentConst->DataType)) {
         out.append(pascal::TypeName(ctx.CurrentConst->DataType));
       }
       break;
@@ -977,9 +1077,41 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       if (!ctx.CurrentInterface) {
         out.append("{PascalOtherParents Error, Interface=nil}");
       } else {
+        // One of an included file is named with that file's client unit:
+        // the simple name may be the class's own interface, or another
+        // module's.
+        // Left out: a parent that no file declares (the reader warned), and
+        // one named like the interface itself, as Free Pascal cannot give
+        // one class two interfaces of the same name (its wrappers' labels
+        // clash); the interface type repeats that parent's operations anyway.
         const std::vector<std::string_view> parents = ParentNames(*ctx.CurrentInterface);
-        for (size_t i = 1; i < parents.size(); ++i)
-          out.append(i > 1 ? ", " : "").append(pascal::Identifier(parents[i]));
+        bool first = true;
+        for (size_t i = 1; i < parents.size(); ++i) {
+          const std::string name = pascal::Identifier(parents[i]);
+          if (UndeclaredParent(ctx.CurrentModule, parents[i]) ||
+              SameName(name, pascal::Identifier(ctx.CurrentInterface->Name)))
+            continue;
+          out.append(first ? "" : ", ");
+          first = false;
+          const TInterface* parent = ctx.CurrentModule ? FindParent(*ctx.CurrentModule, parents[i]) : nullptr;
+          if (parent && parent != ctx.CurrentModule->FindInterface(parents[i]))
+            out.append(FileUnitName(*ctx.CurrentModule, parent->Pos.File)).append("Client.");
+          out.append(name);
+        }
+      }
+      break;
+    case TBuiltin::PropertyWritable:
+      if (!ctx.CurrentProperty) {
+        out.append("{PropertyWritable Error, Property=nil}");
+      } else {
+        out.append(SetterWrites(ctx, host.Index, *ctx.CurrentProperty) ? "Y" : "N");
+      }
+      break;
+    case TBuiltin::ParentDeclared:
+      if (!ctx.CurrentInterface) {
+        out.append("{ParentDeclared Error, Interface=nil}");
+      } else {
+        out.append(UndeclaredParent(ctx.CurrentModule, ctx.CurrentInterface->Parent) ? "N" : "Y");
       }
       break;
     case TBuiltin::IncludedModules:

@@ -37,6 +37,8 @@ enum class TBuiltin {
   // The update template's IDL forms.
   TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
   FieldCases, MethodRaises, MethodOneway, LeadingComments, TrailingComments,
+  // Whether Pascal can name what the model names.
+  PropertyWritable, ParentDeclared,
 };
 
 // The names of the built-ins in lookup order.

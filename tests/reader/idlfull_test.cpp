@@ -79,7 +79,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // imported C headers, comments where the classic reader takes them as
   // words, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
-  // files, and a parent of the same name from an included module).
+  // files, a parent of the same name from an included module, parents from
+  // an included module, and names no file declares beside value types).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -104,7 +105,10 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "objects.idl",
                                            "package_included.idl",
                                            "package_imported.idl",
-                                           "package_unknown.idl"};
+                                           "package_unknown.idl",
+                                           "included_parents_base.idl",
+                                           "included_parents.idl",
+                                           "undeclared_names.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -166,9 +170,13 @@ const std::vector<TCase> kCases = {
      "0 M\n  1 I : IUnknown ['{}']\n    2 f : void\n  5 E : enum : E ['{}']\n    7 a :  : 0\n    7 b :  : 1\n"
      "  5 Failed : exception : Failed ['{}']\n    6 why : string\n  5 U : union : U ['{}']\n    6 s : string\n    6 x : long\n",
      ""},
-    {"valuetypes are skipped with a diagnostic",
-     "module M { valuetype V { public long x; }; interface I {}; };",
-     "0 M\n  1 I : IUnknown ['{}']\n", "input.idl:1:12: warning: valuetype declarations are not read; skipped\n"},
+    {"valuetypes are skipped with a diagnostic, their names kept as aliases of ValueBase",
+     "module M { valuetype V { public long x; }; interface I { V f(in W w); }; abstract valuetype W; };",
+     "0 M\n  1 I : IUnknown ['{}']\n    2 f : V\n      4 w : W : in\n  5 V : ValueBase :  ['{}']\n"
+     "  5 W : ValueBase :  ['{}']\n",
+     "input.idl:1:12: warning: valuetype declarations are not read; 'V' stands for ValueBase\n"
+     "input.idl:1:65: warning: undeclared type 'W'\n"
+     "input.idl:1:74: warning: abstract valuetype declarations are not read; 'W' stands for ValueBase\n"},
     {"undeclared names, duplicates, case, parent after child",
      "module M { interface C : P {}; interface P {}; typedef T X; typedef long X; typedef long x; };",
      "0 M\n  1 C : P ['{}']\n  1 P : IUnknown ['{}']\n  5 X : long :  ['{}']\n  5 x : long :  ['{}']\n  5 X : T :  ['{}']\n",
@@ -321,6 +329,34 @@ TEST(FullReader, MacroArgumentsMayRunPastAnImportedFile) {
 // tests/data/reader/forward: a forward declaration of an interface that an
 // included or imported file declares leaves it to that file (the model keeps
 // no empty copy of it); one of an interface declared nowhere stays.
+// The included files' interfaces stay out of the lists but are kept apart,
+// by scoped name with their operations and scoped parents, for templates
+// that repeat an included parent's operations.
+TEST(FullReader, KeepsIncludedInterfacesByScopedName) {
+  const fs::path file = fs::path(QUORVAN_TEST_DATA_DIR) / "pascal" / "included_parents.idl";
+  const TReadResult read = ReadIdlFile(file.string(), TReadOptions{});
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(read.Module->InterfaceCount(), 4);
+  ASSERT_NE(read.Module->Included, nullptr);
+  const TModule& included = *read.Module->Included;
+  EXPECT_EQ(included.FindInterface("PushConsumer"), nullptr);  // only by its scoped name
+  const TInterface* typed = included.FindInterface("Events::Typed");
+  ASSERT_NE(typed, nullptr);
+  ASSERT_EQ(typed->Parents.size(), 1u);
+  EXPECT_EQ(std::string_view(typed->Parents[0]), "Events::PushConsumer");
+  EXPECT_EQ(typed->Pos.File, 1);
+  const TInterface* consumer = included.FindInterface("Events::PushConsumer");
+  ASSERT_NE(consumer, nullptr);
+  ASSERT_EQ(consumer->MethodCount(), 2);
+  EXPECT_EQ(std::string_view(consumer->Method(0).Name), "push");
+  // the file's own PushConsumer names the included one as its second parent
+  const TInterface* own = read.Module->FindInterface("PushConsumer");
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(own->Parents.size(), 2u);
+  EXPECT_EQ(std::string_view(own->Parents[1]), "Events::PushConsumer");
+  EXPECT_EQ(DiagnosticsOf(read), "");
+}
+
 TEST(FullReader, ForwardDeclarationsOfIncludedInterfacesStayOut) {
   const fs::path dir = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "forward";
   const struct {

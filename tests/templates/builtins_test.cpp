@@ -146,6 +146,8 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"FieldCases", "", "{FieldCases Error, Field=nil}"},
       {"MethodRaises", "", "{MethodRaises Error, Method=nil}"},
       {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
+      {"PropertyWritable", "N", "{PropertyWritable Error, Property=nil}"},
+      {"ParentDeclared", "Y", "{ParentDeclared Error, Interface=nil}"},
       // a model without comments (the classic reader's) gives none, and no marker
       {"LeadingComments|Method|  ", "", ""},
       {"TrailingComments|Method", "", ""},
