@@ -222,6 +222,10 @@ TTypeDef& TModule::AddTypeDef(std::string_view kind, std::string_view tag) {
   return *typeDefs_.back();
 }
 
+void TModule::MoveTypeDefToEnd(int i) {
+  std::rotate(typeDefs_.begin() + i, typeDefs_.begin() + i + 1, typeDefs_.end());
+}
+
 TConst& TModule::AddConst() { return consts_.emplace_back(); }
 
 std::string_view TModule::Keep(std::string_view text) {

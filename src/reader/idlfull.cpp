@@ -70,6 +70,14 @@ const TWordSet kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
     "abstract", "runtimeclass", "delegate", "apicontract", "declare"};
 
+// A C header (.h), which COM IDL imports for its types and macros.
+bool IsCHeaderPath(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view extension = path.substr(dot + 1);
+  return SameName(extension, "h") || SameName(extension, "hpp") || SameName(extension, "hxx");
+}
+
 std::string_view LastComponent(std::string_view scoped) {
   const size_t colons = scoped.rfind("::");
   return colons == std::string_view::npos ? scoped : scoped.substr(colons + 2);
@@ -285,7 +293,14 @@ class TFullParser : public idl::TTokenCursor {
   bool Expect(std::string_view text) { return Accept(text) || Fail("'" + std::string(text) + "'"); }
   void SkipStatement();
   void SkipBalanced();  // from "{" to its "}" (when at one)
-  bool Ours(const TToken& at) const { return at.File == 0; }
+  // The file's own declarations, and those of the C headers it imports
+  // itself (COM's guiddef.h): a C header gives no unit of its own, so the
+  // units of the file that imports it declare its types.
+  bool Ours(const TToken& at) const {
+    if (at.File == 0) return true;
+    if (pp_.IncludedFrom(at.File) != 0 || at.File >= pp_.Files().size()) return false;
+    return IsCHeaderPath(pp_.Files()[at.File].Path);
+  }
   // Notes the first top-level module or library of the token's file.
   void NoteFileModule(const TToken& name) {
     if (fileModules_.size() <= name.File) fileModules_.resize(name.File + 1u);
@@ -327,6 +342,7 @@ class TFullParser : public idl::TTokenCursor {
   void Constructed(const TAttributes& attributes, std::string_view* typeText, TConstructedUse use);
   void AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes);
   bool Members(TTypeDef& typeDef, bool unionBody);
+  void NameInnerTypes(TTypeDef& outer);
   bool EnumBody(TTypeDef& typeDef);
   void Const(TInterface* intf, const TAttributes& attributes);
   void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
@@ -372,6 +388,11 @@ class TFullParser : public idl::TTokenCursor {
   std::unordered_set<std::string, TViewHash, std::equal_to<>> reported_;
   std::unordered_map<std::string, std::string, TFoldedHash, TFoldedEqual> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
+  // A struct or union declared without a name inside another one, by the
+  // field of the outer type it is declared for: it gets a name (outer, "_",
+  // field) once the outer type has one.
+  std::unordered_map<const TTypeDef*, std::vector<std::pair<TTypeDef*, int>>> unnamedInner_;
+  TTypeDef* lastUnnamed_ = nullptr;  // the last inline struct or union without a name
   TViewMap<bool> interned_;
   std::string_view firstModule_, library_;
   std::vector<std::string_view> fileModules_;  // by file index
@@ -1411,6 +1432,8 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     SkipBalanced();
     return;
   }
+  TModule& target = Target(kindToken);
+  const int index = target.TypeDefCount();
   TTypeDef& typeDef = NewTypeDef(tag.empty() ? kindToken : tagToken, kind, tag);
   typeDef.Attributes = attributes.Raw;
   typeDef.Type = discriminator;
@@ -1435,13 +1458,20 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     scope_.resize(saved);
   }
   Leave();
+  // Types declared inside the body come first: the outer one uses them.
+  if (target.TypeDefCount() > index + 1) target.MoveTypeDefToEnd(index);
   if (!ok || !Expect("}")) return;
   if (use == TConstructedUse::Inline) {
     *typeText = typeDef.Name.empty() ? kind : typeDef.Name.view();
+    if (typeDef.Name.empty()) lastUnnamed_ = &typeDef;
+    NameInnerTypes(typeDef);
     return;
   }
   *typeText = {};
-  if (Accept(";")) return;
+  if (Accept(";")) {
+    NameInnerTypes(typeDef);
+    return;
+  }
   do {
     TDeclarator d;
     if (!Declarator(d)) return;
@@ -1456,7 +1486,22 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     }
     AddAlias(d, typeDef.Name.empty() ? kind : typeDef.Name.view(), attributes);
   } while (Accept(","));
+  NameInnerTypes(typeDef);
   Expect(";");
+}
+
+void TFullParser::NameInnerTypes(TTypeDef& outer) {
+  if (outer.Name.empty()) return;  // named when the outer type gets its name
+  const auto found = unnamedInner_.find(&outer);
+  if (found == unnamedInner_.end()) return;
+  for (const auto& [inner, field] : found->second) {
+    TField& member = outer.Field(field);
+    if (inner->Name.empty())
+      inner->Name = Intern(std::string(outer.Name.view()) + "_" + std::string(member.Name.view()));
+    member.FieldType = inner->Name;
+    NameInnerTypes(*inner);
+  }
+  unnamedInner_.erase(found);
 }
 
 // members -> { [attributes] ["case" n ":" | "default" ":"] type declarator { "," declarator } ";" }
@@ -1480,7 +1525,9 @@ bool TFullParser::Members(TTypeDef& typeDef, bool unionBody) {
     }
     if (Accept(";")) continue;  // an empty union arm
     const TToken at = tok_;
+    lastUnnamed_ = nullptr;
     std::string_view type = Type();
+    TTypeDef* unnamed = lastUnnamed_;
     if (type.empty()) {
       if (consumed_ == before) Advance();
       continue;
@@ -1499,6 +1546,8 @@ bool TFullParser::Members(TTypeDef& typeDef, bool unionBody) {
       field.Attributes = attributes.Raw;
       field.Labels = labels.empty() ? std::string_view() : Intern(labels);
       field.Pos = PosOf(d.At);
+      if (unnamed && d.Stars == 0 && d.Bounds.empty())
+        unnamedInner_[&typeDef].emplace_back(unnamed, typeDef.FieldCount() - 1);
     } while (Accept(","));
     Expect(";");
     (void)at;

@@ -86,6 +86,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"FieldCases", TBuiltin::FieldCases},
     {"MethodRaises", TBuiltin::MethodRaises},
     {"MethodOneway", TBuiltin::MethodOneway},
+    {"PascalPropertyType", TBuiltin::PascalPropertyType},
 };
 
 struct TTypeName {
@@ -162,9 +163,24 @@ void ForEachAncestor(const TModule* module, const TInterface* intf, Visit visit)
   }
 }
 
+std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter);
+
+// Whether a parameter of the current method, or its result, has the Pascal
+// type of that name (a-z folded): Pascal would read the type's name as the
+// parameter (COM's [out] LPCLSID lpClsid).
+bool NamesParameterType(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
+  if (!ctx.CurrentMethod) return false;
+  const TMethod& method = *ctx.CurrentMethod;
+  if (SameName(pascal::TypeName(method.ReturnType), name)) return true;
+  for (int i = 0; i < method.ParameterCount(); ++i)
+    if (SameName(ParameterPascalType(ctx.CurrentModule, &index, method.Parameter(i)), name)) return true;
+  return false;
+}
+
 std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
-                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
+                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name) ||
+                                NamesParameterType(ctx, index, name));
 }
 
 // The Pascal type of an IDL type text in the module: a pointer to an
@@ -222,12 +238,19 @@ int PascalParameterCount(const TInterface* intf, const TMethod& method) {
 
 // The Pascal type of a parameter: COM passes out and in-out values through
 // a pointer (long* count), which Pascal's out and var parameters are already.
+// An out buffer of no type (void* pv) is an untyped out parameter: empty.
 std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
   std::string_view type = Trim(parameter.ParamType);
   if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty() &&
       type.back() == '*')
     type.remove_suffix(1);
   return PascalTypeIn(module, index, type);
+}
+
+// The declared type after a parameter's name: ": T", nothing for an untyped one.
+std::string ParameterTail(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
+  std::string type = ParameterPascalType(module, index, parameter);
+  return type.empty() ? type : ": " + type;
 }
 
 // The Pascal result type of an operation; empty for a procedure.
@@ -254,7 +277,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ": " + ParameterPascalType(ctx.CurrentModule, &index, p);
+    std::string tail = ParameterTail(ctx.CurrentModule, &index, p);
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -352,7 +375,7 @@ void AppendIncludedUnits(std::string& out, const TModule& module, std::string_vi
 }
 
 constexpr std::string_view kRuntimeNames[] = {
-    "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "ESecurityError", "TSecurityCheck",
+    "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "TDispatchObject", "ESecurityError", "TSecurityCheck",
     "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity", "TypeCode",
     "Principal", "ValueBase"};
 
@@ -432,6 +455,12 @@ bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 
   if (const size_t bracket = type.find('['); bracket != std::string_view::npos)
     type = Trim(type.substr(0, bracket));  // a fixed array is managed as its element is
   if (type.empty()) return true;
+  if (type.back() == '*') {  // a pointer to an interface is the interface type
+    const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
+    const std::string pascalPointee = pascal::TypeName(pointee);
+    if (module.FindInterface(pointee) || pascalPointee == "IInterface" || pascalPointee == "IDispatch")
+      return true;
+  }
   if (pascal::IsBasicType(type) || type.back() == '*') {
     const std::string pascalType = pascal::TypeName(type);
     for (std::string_view managed : {"AnsiString", "WideString", "OleVariant", "IInterface", "IDispatch"})
@@ -622,6 +651,8 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::ParentUnit:
     case TBuiltin::PascalType:
     case TBuiltin::SequenceDecls:
+    case TBuiltin::FieldLabels:
+    case TBuiltin::PascalPropertyType:
       return 1;
     default:
       return 0;
@@ -889,6 +920,30 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       if (count > 0) out.append("[").append(PascalParameterList(ctx, host.Index, *source, count)).append("]");
       break;
     }
+    case TBuiltin::PascalPropertyType: {
+      // "get": the Pascal result of the getter; "set": the type of the
+      // setter's value (its last parameter); nothing else: the getter's,
+      // else the setter's. Empty where that method is missing.
+      if (!ctx.CurrentProperty) {
+        out.append("{PascalPropertyType Error, Property=nil}");
+        break;
+      }
+      const TProperty& property = *ctx.CurrentProperty;
+      const TMethod* getter = ctx.CurrentInterface && !property.Getter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Getter)
+                                  : nullptr;
+      const TMethod* setter = ctx.CurrentInterface && !property.Setter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Setter)
+                                  : nullptr;
+      const bool wantSetter = SameName(args[0], "set") || (!SameName(args[0], "get") && !getter);
+      if (!wantSetter && getter) {
+        out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *getter));
+      } else if (wantSetter && setter && setter->ParameterCount() > 0) {
+        out.append(ParameterPascalType(ctx.CurrentModule, &host.Index,
+                                       setter->Parameter(setter->ParameterCount() - 1)));
+      }
+      break;
+    }
     case TBuiltin::PascalClass:
       if (!ctx.CurrentInterface || !ctx.CurrentModule) {
         out.append("{PascalClass Error, Interface=nil}");
@@ -905,7 +960,12 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       const std::string_view parentName = ctx.CurrentInterface->Parent;
       const TInterface* parent = module.FindInterface(parentName);
       const std::string pascalParent = pascal::Identifier(parentName);
-      if (parent && parent != ctx.CurrentInterface) {
+      if (SameName(pascalParent, "IDispatch")) {
+        // COM's IDispatch is System's, wherever the IDL declares it.
+        out.append("QuorvanRuntime.TDispatchObject");
+      } else if (SameName(pascalParent, "IUnknown")) {
+        out.append("QuorvanRuntime.TCorbaDispatch");
+      } else if (parent && parent != ctx.CurrentInterface) {
         out.append(ClassNameOf(module, host.Index, *parent));
       } else if (!parent && module.Files.size() > 1 && pascalParent != "IInterface" &&
                  !SameName(pascalParent, "IUnknown") && !SameName(pascalParent, "IDispatch")) {
@@ -928,7 +988,10 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         const TConst& c = *ctx.CurrentConst;
         const bool text = (SameName(c.DataType, "string") || SameName(c.DataType, "wstring")) &&
                           !(ctx.CurrentModule && host.Index.NamesConstant(*ctx.CurrentModule, Trim(c.Value)));
-        out.append(pascal::Literal(c.Value, text));
+        // An enum member (no type of its own) is its value: Pascal refuses
+        // a member of another enum (SF_I4 = VT_I4) or an expression of them.
+        const bool member = c.DataType.empty() && !c.Evaluated.empty();
+        out.append(pascal::Literal(member ? c.Evaluated : c.Value, text));
       }
       break;
     case TBuiltin::ConstType:
@@ -947,6 +1010,8 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       // A union branch's case labels as Pascal constants ("1, 2", 'a', an
       // enum member's identifier); empty for a branch that must be a plain
       // field of the record: the default branch, and one of a managed type.
+      // With "ord", each label is Ord(label), for a variant part whose
+      // selector is an Integer (a union without a discriminator).
       if (!ctx.CurrentField || !ctx.CurrentModule) {
         out.append("{FieldLabels Error, Field=nil}");
       } else if (!IsManagedType(*ctx.CurrentModule, ctx.CurrentField->FieldType)) {
@@ -959,7 +1024,7 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
           rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
           isDefault |= label == "default";
           if (!first) labels.append(", ");
-          labels.append(pascal::Literal(label));
+          labels.append(SameName(args[0], "ord") ? pascal::OrdinalLiteral(label) : pascal::Literal(label));
         }
         if (!isDefault) out.append(labels);
       }

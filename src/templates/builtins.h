@@ -35,6 +35,8 @@ enum class TBuiltin {
   // The update template's IDL forms.
   TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
   FieldCases, MethodRaises, MethodOneway,
+  // Pascal again: a property's type as its getter or setter has it.
+  PascalPropertyType,
 };
 
 // The names of the built-ins in lookup order.

@@ -146,6 +146,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"FieldCases", "", "{FieldCases Error, Field=nil}"},
       {"MethodRaises", "", "{MethodRaises Error, Method=nil}"},
       {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
+      {"PascalPropertyType", "WideString", "{PascalPropertyType Error, Property=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
