@@ -435,12 +435,14 @@ std::vector<TToken> WithPascalCasts(const std::vector<TToken>& tokens) {
       out.push_back(tokens[i]);
       continue;
     }
+    // An operand in parentheses already has the ones the cast needs.
+    const bool grouped = IsOperator(next, "(");
     out.push_back({TTokenKind::Cast, pointer ? "Pointer" : TypeName(tokens[i + 1].Text), 0, {}});
-    out.push_back({TTokenKind::Operator, "(", 0, {}});
+    if (!grouped) out.push_back({TTokenKind::Operator, "(", 0, {}});
     std::vector<TToken> operand(tokens.begin() + static_cast<ptrdiff_t>(close + 1),
                                 tokens.begin() + static_cast<ptrdiff_t>(end));
     for (TToken& token : WithPascalCasts(operand)) out.push_back(std::move(token));
-    out.push_back({TTokenKind::Operator, ")", 0, {}});
+    if (!grouped) out.push_back({TTokenKind::Operator, ")", 0, {}});
     i = end - 1;
   }
   return out;
