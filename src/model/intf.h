@@ -342,6 +342,8 @@ class TModule {
   // Moves the typedef at i behind all others (a struct behind the types
   // declared inside it, which it uses).
   void MoveTypeDefToEnd(int i);
+  // Puts the typedefs in the order of their indexes in order (each once).
+  void ReorderTypeDefs(const std::vector<int>& order);
   TConst& AddConst();
 
   // Text storage that the module's views may refer to, kept for its lifetime.

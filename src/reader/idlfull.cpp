@@ -343,6 +343,7 @@ class TFullParser : public idl::TTokenCursor {
   void AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes);
   bool Members(TTypeDef& typeDef, bool unionBody);
   void NameInnerTypes(TTypeDef& outer);
+  void AliasesAfterTheirType();
   bool EnumBody(TTypeDef& typeDef);
   void Const(TInterface* intf, const TAttributes& attributes);
   void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
@@ -626,6 +627,7 @@ bool TFullParser::Run(std::string_view fileStem) {
     Advance();
     Definitions(nullptr);
   }
+  AliasesAfterTheirType();
   if (!firstModule_.empty())
     module_.Name = firstModule_;
   else if (!library_.empty())
@@ -1486,8 +1488,45 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     }
     AddAlias(d, typeDef.Name.empty() ? kind : typeDef.Name.view(), attributes);
   } while (Accept(","));
+  if (!tag.empty() && typeDef.Name != typeDef.Tag) {
+    // A later "enum tagX" or "struct tagX" names the type by the name the
+    // typedef gave it, which is the one the model keeps.
+    bool isNew = false;
+    Declare(tag, symbolKind, tagToken, isNew).ModelName = typeDef.Name;
+  }
   NameInnerTypes(typeDef);
   Expect(";");
+}
+
+// "typedef struct tagX X;" may come before "struct tagX { ... };" (COM's
+// oaidl.idl, propidl.idl): such an alias moves right behind the struct, so
+// that the model's order declares every type before a type that names it.
+void TFullParser::AliasesAfterTheirType() {
+  const int count = module_.TypeDefCount();
+  std::unordered_map<std::string_view, int> structs;  // struct or union name -> index
+  for (int i = 0; i < count; ++i) {
+    const TTypeDef& def = module_.TypeDef(i);
+    if ((def.Kind == "struct" || def.Kind == "union") && !def.Name.empty()) structs.emplace(def.Name.view(), i);
+  }
+  std::vector<std::vector<int>> behind(static_cast<size_t>(count));  // aliases to put after each index
+  std::vector<bool> moved(static_cast<size_t>(count), false);
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    const TTypeDef& def = module_.TypeDef(i);
+    if (def.Kind == "struct" || def.Kind == "union" || def.Type.empty() || !def.Bounds.empty()) continue;
+    const auto found = structs.find(def.Type.view());
+    if (found == structs.end() || found->second < i) continue;
+    behind[static_cast<size_t>(found->second)].push_back(i);
+    moved[static_cast<size_t>(i)] = any = true;
+  }
+  if (!any) return;
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (!moved[static_cast<size_t>(i)]) order.push_back(i);
+    for (int alias : behind[static_cast<size_t>(i)]) order.push_back(alias);
+  }
+  module_.ReorderTypeDefs(order);
 }
 
 void TFullParser::NameInnerTypes(TTypeDef& outer) {

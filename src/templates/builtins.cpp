@@ -87,6 +87,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"MethodRaises", TBuiltin::MethodRaises},
     {"MethodOneway", TBuiltin::MethodOneway},
     {"PascalPropertyType", TBuiltin::PascalPropertyType},
+    {"PascalOverload", TBuiltin::PascalOverload},
 };
 
 struct TTypeName {
@@ -221,6 +222,23 @@ bool HasAttribute(std::string_view attributes, std::string_view word) {
 bool IsSafecall(const TInterface* intf, const TMethod& method) {
   return intf && (!intf->Attributes.empty() || intf->Kind == "dispinterface") &&
          method.ReturnType == "HRESULT";
+}
+
+// Whether a method of a COM interface may share its name with a method of
+// an ancestor: COM redeclares them with other parameters (d2d1_1.idl's
+// CreateBitmap), and an ancestor from an included file cannot be looked at.
+// A Pascal interface type or class would hide the ancestor's method.
+bool MayShareNameWithAncestor(const TModule* module, const TInterface& intf, std::string_view name) {
+  if (intf.Attributes.empty() && intf.Kind != "dispinterface") return false;  // IDL proper forbids it
+  std::string_view parentName = intf.Parent;
+  for (int depth = 0; depth < 256; ++depth) {
+    if (parentName.empty() || SameName(parentName, "IUnknown") || SameName(parentName, "IDispatch")) return false;
+    const TInterface* parent = module ? module->FindInterface(parentName) : nullptr;
+    if (!parent || parent == &intf) return true;  // declared elsewhere: unknown
+    if (parent->FindMethod(name)) return true;
+    parentName = parent->Parent;
+  }
+  return false;
 }
 
 // The last parameter of a safecall operation when it is [retval]: it becomes
@@ -1084,6 +1102,13 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         out.append("{PascalDirective Error, Method=nil}");
       } else if (IsSafecall(ctx.CurrentInterface, *ctx.CurrentMethod)) {
         out.append("safecall");
+      }
+      break;
+    case TBuiltin::PascalOverload:
+      if (!ctx.CurrentMethod || !ctx.CurrentInterface) {
+        out.append("{PascalOverload Error, Method=nil}");
+      } else if (MayShareNameWithAncestor(ctx.CurrentModule, *ctx.CurrentInterface, ctx.CurrentMethod->Name)) {
+        out.append("overload");
       }
       break;
     case TBuiltin::PascalParamType:

@@ -36,7 +36,7 @@ enum class TBuiltin {
   TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
   FieldCases, MethodRaises, MethodOneway,
   // Pascal again: a property's type as its getter or setter has it.
-  PascalPropertyType,
+  PascalPropertyType, PascalOverload,
 };
 
 // The names of the built-ins in lookup order.

@@ -147,6 +147,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"MethodRaises", "", "{MethodRaises Error, Method=nil}"},
       {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
       {"PascalPropertyType", "WideString", "{PascalPropertyType Error, Property=nil}"},
+      {"PascalOverload", "", "{PascalOverload Error, Method=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
