@@ -32,12 +32,12 @@ type
 
   _VARIANT_BOOL = WordBool;
 
-  CY = Currency;
-
   tagCY = record
     int64: Int64;
     flag: _VARIANT_BOOL;
   end;
+
+  CY = Currency;
 
   MORE = (MORE_A = 1, MORE_AB = 3);
 
@@ -56,7 +56,7 @@ type
 
 const
   NO_INFO: Pointer = Pointer(-1);
-  SMALL: SHORT16 = SHORT16((not 0));
+  SMALL: SHORT16 = SHORT16(not 0);
 
 implementation
 
