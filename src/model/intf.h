@@ -34,6 +34,16 @@ struct TSourcePos {
   uint16_t File = 0;
 };
 
+// A comment of the file read, kept by the full reader so that a rewrite of
+// the file can keep it where it stands: its text with its delimiters, where
+// it starts, and whether it is the first thing on its line (else code stands
+// before it).
+struct TComment {
+  TText Text;
+  TSourcePos Pos;
+  bool OwnLine = false;
+};
+
 // A file that the full reader read for a module: the file itself first, then
 // each included or imported file once, in the order first met.
 struct TSourceFile {
@@ -358,6 +368,10 @@ class TModule {
   // The full reader's addition: Files[0] is the file read, the others the
   // files it included, whose declarations are known but not in the lists.
   std::vector<TSourceFile> Files;
+  // The full reader's comments of the file read, in order, and where the
+  // module that names the model opens (its keyword) and closes (its "}").
+  std::vector<TComment> Comments;
+  TSourcePos Pos, EndPos;
 
  private:
   std::vector<std::unique_ptr<TInterface>> interfaces_;

@@ -723,6 +723,7 @@ void TFullParser::Skip(std::string_view what) {
 // module -> ("module" | "namespace") name { "." name } "{" definitions "}" [";"]
 // (the dotted names are those of WinRT namespaces)
 void TFullParser::Module() {
+  const TToken keyword = tok_;
   Advance();
   TToken name = tok_;
   if (name.Kind != TTokenKind::Identifier) {
@@ -742,7 +743,11 @@ void TFullParser::Module() {
     SkipStatement();
     return;
   }
-  if (firstModule_.empty() && Ours(name) && scope_.empty()) firstModule_ = name.Text;
+  const bool namesModel = firstModule_.empty() && Ours(name) && scope_.empty();
+  if (namesModel) {
+    firstModule_ = name.Text;
+    module_.Pos = PosOf(keyword);
+  }
   if (scope_.empty()) NoteFileModule(name);
   bool isNew = false;
   Declare(name.Text, TSymbol::TKind::Module, name, isNew);
@@ -758,24 +763,31 @@ void TFullParser::Module() {
   Definitions(nullptr);
   scope_.resize(saved);
   Leave();
+  const TToken close = tok_;
   if (!Expect("}")) return;
+  if (namesModel) module_.EndPos = PosOf(close);
   Accept(";");
 }
 
 // library -> "library" name "{" definitions "}" [";"]
 void TFullParser::Library(const TAttributes&) {
+  const TToken keyword = tok_;
   Advance();
   const TToken name = tok_;
   if (name.Kind != TTokenKind::Identifier) {
     Fail("a library name");
     return;
   }
+  const bool namesModel = library_.empty() && firstModule_.empty() && Ours(name);
   if (library_.empty() && Ours(name)) library_ = name.Text;
+  if (namesModel) module_.Pos = PosOf(keyword);
   NoteFileModule(name);
   Advance();
   if (!Expect("{")) return;
   Definitions(nullptr);
+  const TToken close = tok_;
   if (!Expect("}")) return;
+  if (namesModel) module_.EndPos = PosOf(close);
   Accept(";");
 }
 

@@ -129,8 +129,12 @@ void TLexer::SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd) {
       lineStart_ = pos;
       columnBase_ = 1;
     } else if (c == '/' && pos + 1 < size && data[pos + 1] == '/') {
+      const size_t start = pos;
       while (pos < size && !(kTable[static_cast<unsigned char>(data[pos])] & kLineEnd)) ++pos;
+      if (comments_) KeepComment(start, pos, line_, static_cast<uint32_t>(start - lineStart_) + columnBase_, atLineStart_);
     } else if (c == '/' && pos + 1 < size && data[pos + 1] == '*') {
+      const size_t start = pos;
+      const bool ownLine = atLineStart_;
       const uint32_t startLine = line_;
       const uint32_t startColumn = static_cast<uint32_t>(pos - lineStart_) + columnBase_;
       pos += 2;
@@ -143,6 +147,7 @@ void TLexer::SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd) {
         const char d = data[pos];
         if (d == '*' && pos + 1 < size && data[pos + 1] == '/') {
           pos += 2;
+          if (comments_) KeepComment(start, pos, startLine, startColumn, ownLine);
           break;
         }
         if (d == '\n' || d == '\r') {
@@ -161,6 +166,11 @@ void TLexer::SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd) {
     }
   }
   pos_ = pos;
+}
+
+void TLexer::KeepComment(size_t start, size_t end, uint32_t line, uint32_t column, bool ownLine) {
+  comments_->push_back(
+      {text_.substr(start, end - start), {line, static_cast<uint16_t>(std::min<uint32_t>(column, 65535)), file_}, ownLine});
 }
 
 // The rest of a directive line, continued lines included; pos_ stops at its line end.
@@ -400,6 +410,8 @@ void TPreprocessor::Begin(std::string_view kept) {
   std::error_code ignored;
   filesSeen_.insert(std::filesystem::weakly_canonical(setup_.FileName, ignored).string());
   OpenFile(setup_.FileName, "", kept, nullptr, false);
+  // The file's own comments are kept for rewrites; included files' are not.
+  if (!sources_.empty()) sources_.back().Lexer.KeepComments(&owner_.Comments);
 }
 
 void TPreprocessor::Include(std::string_view spelled, const TToken& at, bool import) {
@@ -461,7 +473,10 @@ void TPreprocessor::Raw(TToken& t) {
 
 void TPreprocessor::Next(TToken& t) {
   for (;;) {
+    const size_t comments = owner_.Comments.size();
     Raw(t);
+    // comments met on the way belong to the region the token is in: one that #if leaves out drops them
+    if (!Active()) owner_.Comments.resize(comments);
     if (t.Kind == TTokenKind::Directive) {
       const TToken directive = t;
       Directive(directive);

@@ -96,9 +96,12 @@ class TLexer {
   }
   // The bytes not read yet.
   std::string_view Rest() const noexcept { return text_.substr(pos_); }
+  // Comments met from now on are added to into (null: none are kept).
+  void KeepComments(std::vector<TComment>* into) noexcept { comments_ = into; }
 
  private:
   void SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd);
+  void KeepComment(size_t start, size_t end, uint32_t line, uint32_t column, bool ownLine);
   void NewLine(size_t nextLineStart) noexcept;
   std::string_view DirectiveLine();
 
@@ -109,6 +112,7 @@ class TLexer {
   uint32_t columnBase_;  // column of text_[0] when it starts mid-line (a directive's tokens)
   uint16_t file_;
   bool atLineStart_ = true;
+  std::vector<TComment>* comments_ = nullptr;
 };
 
 // Where the preprocessor looks for files and what it has read.

@@ -86,6 +86,8 @@ constexpr TBuiltinName kBuiltins[] = {
     {"FieldCases", TBuiltin::FieldCases},
     {"MethodRaises", TBuiltin::MethodRaises},
     {"MethodOneway", TBuiltin::MethodOneway},
+    {"LeadingComments", TBuiltin::LeadingComments},
+    {"TrailingComments", TBuiltin::TrailingComments},
     {"PascalPropertyType", TBuiltin::PascalPropertyType},
     {"PascalOverload", TBuiltin::PascalOverload},
 };
@@ -662,7 +664,9 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::SubStr:
       return 3;
     case TBuiltin::PascalName:
+    case TBuiltin::LeadingComments:
       return 2;
+    case TBuiltin::TrailingComments:
     case TBuiltin::Macro:
     case TBuiltin::IncludedModules:
     case TBuiltin::UnitName:
@@ -1208,6 +1212,80 @@ void RunIdlForm(TBuiltin kind, const TGenerationContext& ctx, std::string& out) 
   }
 }
 
+// Appends text with each of its line ends as the engine writes one (CR);
+// each line after the first loses up to dedent leading blanks and gets indent.
+void AppendCommentLines(std::string& out, std::string_view text, size_t dedent, std::string_view indent) {
+  for (size_t start = 0;;) {
+    const size_t end = text.find_first_of("\r\n", start);
+    out.append(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    out += '\r';
+    out.append(indent);
+    for (size_t blanks = 0; blanks < dedent && start < text.size() && (text[start] == ' ' || text[start] == '\t');
+         ++blanks)
+      ++start;
+  }
+}
+
+// LeadingComments|Kind|Indent: the comments that stand before the item, each
+// on lines of its own starting with Indent. TrailingComments|Kind: those after
+// it on its line, each after a blank (at the module's end, one that stood on a
+// line of its own starts a new line). Kind names the item: Interface, Method,
+// TypeDef, Field, Constant (a constant or enum member); Module (the file's
+// head, or the module's line); End (before the module's closing brace, or
+// after it); PreviousMember and LastMember (trailing only: of the enum
+// member before the current one, of the typedef's last member), for
+// templates that write an enum's separator before each member.
+void RunComments(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  if (!ctx.CurrentModule || ctx.CurrentModule->Comments.empty()) return;
+  const TCommentPlacement& placement = host.Index.Comments(*ctx.CurrentModule);
+  const bool leading = kind == TBuiltin::LeadingComments;
+  const std::string_view which = args[0];
+  std::span<const TComment* const> comments;
+  auto of = [&](const void* item) {
+    if (item) comments = leading ? placement.Before(item) : placement.After(item);
+  };
+  if (SameName(which, "Interface")) {
+    of(ctx.CurrentInterface);
+  } else if (SameName(which, "Method")) {
+    of(ctx.CurrentMethod);
+  } else if (SameName(which, "TypeDef")) {
+    of(ctx.CurrentTypeDef);
+  } else if (SameName(which, "Field")) {
+    of(ctx.CurrentField);
+  } else if (SameName(which, "Constant")) {
+    of(ctx.CurrentConst);
+  } else if (SameName(which, "Module")) {
+    comments = leading ? placement.Head() : placement.ModuleLine();
+  } else if (SameName(which, "End")) {
+    comments = leading ? placement.Tail() : placement.End();
+  } else if (!leading && ctx.CurrentTypeDef && ctx.CurrentTypeDef->MemberCount() > 0 &&
+             (SameName(which, "PreviousMember") || SameName(which, "LastMember"))) {
+    const TTypeDef& typeDef = *ctx.CurrentTypeDef;
+    int i = typeDef.MemberCount() - 1;
+    if (SameName(which, "PreviousMember")) {
+      for (i = 0; i < typeDef.MemberCount() && &typeDef.Member(i) != ctx.CurrentConst; ++i) {
+      }
+      --i;
+    }
+    if (i >= 0 && i < typeDef.MemberCount()) of(&typeDef.Member(i));
+  }
+  const std::string_view indent = leading ? args[1] : std::string_view();
+  for (const TComment* comment : comments) {
+    const size_t dedent = comment->Pos.Column > 0 ? comment->Pos.Column - 1u : 0u;
+    if (leading) {
+      out.append(indent);
+      AppendCommentLines(out, comment->Text, dedent, indent);
+      out += '\r';
+    } else {
+      out += comment->OwnLine ? '\r' : ' ';
+      AppendCommentLines(out, comment->Text, 0, {});
+    }
+  }
+}
+
 }  // namespace
 
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
@@ -1234,9 +1312,20 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::MethodRaises:
     case TBuiltin::MethodOneway:
       return RunIdlForm(kind, host.Context, out);
+    case TBuiltin::LeadingComments:
+    case TBuiltin::TrailingComments:
+      return RunComments(kind, host, args, out);
     default:
       return RunReading(kind, host, args, out);
   }
+}
+
+const TCommentPlacement& TModuleIndex::Comments(const TModule& module) {
+  if (!comments_ || commentsFor_ != &module) {
+    comments_ = std::make_unique<TCommentPlacement>(module);
+    commentsFor_ = &module;
+  }
+  return *comments_;
 }
 
 // Long interfaces get an index of their getters.

@@ -8,12 +8,14 @@
 // RunBuiltin, one line in the tests.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "model/comments.h"
 #include "model/intf.h"
 #include "model/text.h"
 
@@ -34,7 +36,7 @@ enum class TBuiltin {
   PascalResult, PascalDirective, PascalParamType, IncludedModules, UnitName, ParentUnit,
   // The update template's IDL forms.
   TypeDefBase, TypeDefBounds, EnumSequential, InterfaceParents, FieldBounds, ModelReader,
-  FieldCases, MethodRaises, MethodOneway,
+  FieldCases, MethodRaises, MethodOneway, LeadingComments, TrailingComments,
   // Pascal again: a property's type as its getter or setter has it.
   PascalPropertyType, PascalOverload,
 };
@@ -145,6 +147,9 @@ class TModuleIndex {
   // Those of them whose innermost element is named so (a-z folded), in order.
   std::vector<const TSequence*> SequencesOf(const TModule& module, std::string_view element);
 
+  // Where the module's comments go in a rewrite, worked out on first use.
+  const TCommentPlacement& Comments(const TModule& module);
+
  private:
   bool indexed_;
   const TInterface* gettersFor_ = nullptr;
@@ -165,6 +170,8 @@ class TModuleIndex {
   const TModule* sequencesFor_ = nullptr;
   std::vector<TSequence> sequences_;
   std::unordered_map<std::string_view, std::vector<size_t>, TNameHash, TNameEqual> sequencesByElement_;
+  const TModule* commentsFor_ = nullptr;
+  std::unique_ptr<TCommentPlacement> comments_;
 };
 
 // What a built-in reads, and how it runs an argument as a call text.

@@ -76,7 +76,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
   // COM attributes, scoped names of an included module, CORBA's own types,
-  // imported C headers, COM's base names and unions, the update template's rewrites of such files,
+  // imported C headers, COM's base names and unions, comments where the classic reader takes them as
+  // words, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
   // files, and a parent of the same name from an included module).
   const std::vector<std::string> quirks = {"odd.idl",
@@ -99,6 +100,7 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "com_unions.idl",
                                            "idlforms.idl",
                                            "portable.idl",
+                                           "commented.idl",
                                            "update_full.idl",
                                            "streams.idl",
                                            "objects.idl",
@@ -333,6 +335,26 @@ TEST(FullReader, UnnamedInnerTypesAreNamedAfterTheirField) {
             "struct OUTER: kind=long value=OUTER_value other=OUTER_value\n"
             "struct Tagged_inner: x=long\n"
             "struct Tagged: inner=Tagged_inner\n");
+}
+
+// The file's own comments are kept, in order, with where they start and
+// whether code stands before them on their line; those of included files and
+// of parts that #if leaves out are not.
+TEST(FullReader, KeepsTheFilesComments) {
+  TTempFile base("// base\nmodule Base { typedef long TId; };\n", "base.idl");
+  const std::string idl =
+      "// head\r\n#include \"base.idl\"\nmodule M { /* a\n b */ const long X = 1; // x\n"
+      "#if 0\n// left out\n#else\n  /* kept */\n#endif\n}; // end";
+  const TReadResult read = ReadIdlText(idl, (fs::path(base.Dir()) / "main.idl").string(), TReadOptions{});
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  std::string comments;
+  for (const TComment& c : read.Module->Comments)
+    comments += std::to_string(c.Pos.Line) + ":" + std::to_string(c.Pos.Column) + (c.OwnLine ? " own " : " after ") +
+                std::string(c.Text) + "|";
+  EXPECT_EQ(comments, "1:1 own // head|3:12 after /* a\n b */|4:25 after // x|8:3 own /* kept */|10:4 after // end|");
+  EXPECT_EQ(read.Module->Pos.Line, 3u);
+  EXPECT_EQ(read.Module->EndPos.Line, 10u);
+  EXPECT_EQ(read.Module->EndPos.Column, 1u);
 }
 
 // The macro table is put back when an imported file ends, even while a

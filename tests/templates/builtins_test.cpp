@@ -146,6 +146,9 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"FieldCases", "", "{FieldCases Error, Field=nil}"},
       {"MethodRaises", "", "{MethodRaises Error, Method=nil}"},
       {"MethodOneway", "N", "{MethodOneway Error, Method=nil}"},
+      // a model without comments (the classic reader's) gives none, and no marker
+      {"LeadingComments|Method|  ", "", ""},
+      {"TrailingComments|Method", "", ""},
       {"PascalPropertyType", "WideString", "{PascalPropertyType Error, Property=nil}"},
       {"PascalOverload", "", "{PascalOverload Error, Method=nil}"},
   };

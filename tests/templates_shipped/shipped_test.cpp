@@ -456,8 +456,9 @@ std::unique_ptr<TModule> ReadFull(const fs::path& file) {
 }
 
 // Update over the full reader's model writes forms that other IDL compilers
-// read too (the update_omniidl tests run omniidl on them), and the rewrite
-// reads back to the same model, full reader's additions included.
+// read too (the update_omniidl tests run omniidl on them), keeps the file's
+// comments beside their declarations, and the rewrite reads back to the same
+// model, full reader's additions included.
 TEST(ShippedTemplates, UpdateOfFullModelsReadsBack) {
   struct Case {
     fs::path idl;
@@ -465,6 +466,7 @@ TEST(ShippedTemplates, UpdateOfFullModelsReadsBack) {
   } cases[] = {
       {fs::path(QUORVAN_TEST_DATA_DIR) / "shipped" / "idlforms.idl", "idlforms"},
       {fs::path(QUORVAN_TEST_DATA_DIR) / "shipped" / "portable.idl", "portable"},
+      {fs::path(QUORVAN_TEST_DATA_DIR) / "shipped" / "commented.idl", "commented"},
       {fs::path(QUORVAN_EXAMPLES_DIR) / "bank.idl", ""},
       {fs::path(QUORVAN_EXAMPLES_DIR) / "inventory.idl", ""},
       {fs::path(QUORVAN_EXAMPLES_DIR) / "showcase.idl", ""},
@@ -485,6 +487,8 @@ TEST(ShippedTemplates, UpdateOfFullModelsReadsBack) {
     std::unique_ptr<TModule> again = ReadFull(scratch);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(DescribeFull(*again), DescribeFull(*module));
+    // and the comments come back where they were: a second rewrite changes nothing
+    EXPECT_EQ(Expand(*again, "idl.ini", "main"), text);
   }
   fs::remove(scratch);
 }
