@@ -344,6 +344,7 @@ class TFullParser : public idl::TTokenCursor {
   bool Members(TTypeDef& typeDef, bool unionBody);
   void NameInnerTypes(TTypeDef& outer);
   void AliasesAfterTheirType();
+  void DeclareOpaqueStructs();
   bool EnumBody(TTypeDef& typeDef);
   void Const(TInterface* intf, const TAttributes& attributes);
   void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
@@ -394,6 +395,7 @@ class TFullParser : public idl::TTokenCursor {
   // field) once the outer type has one.
   std::unordered_map<const TTypeDef*, std::vector<std::pair<TTypeDef*, int>>> unnamedInner_;
   TTypeDef* lastUnnamed_ = nullptr;  // the last inline struct or union without a name
+  std::vector<std::pair<TToken, std::string_view>> tagReferences_;  // "struct tag" of the file, with its kind
   TViewMap<bool> interned_;
   std::string_view firstModule_, library_;
   std::vector<std::string_view> fileModules_;  // by file index
@@ -627,6 +629,7 @@ bool TFullParser::Run(std::string_view fileStem) {
     Advance();
     Definitions(nullptr);
   }
+  DeclareOpaqueStructs();
   AliasesAfterTheirType();
   if (!firstModule_.empty())
     module_.Name = firstModule_;
@@ -1435,6 +1438,7 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     }
     const TSymbol* s = Lookup(tag);
     *typeText = s ? s->ModelName.view() : tag;
+    if (!s && use != TConstructedUse::Standalone && Ours(tagToken)) tagReferences_.emplace_back(tagToken, kind);
     if (use == TConstructedUse::Standalone) {
       bool isNew = false;
       Declare(tag, symbolKind, tagToken, isNew);
@@ -1539,6 +1543,27 @@ void TFullParser::AliasesAfterTheirType() {
     for (int alias : behind[static_cast<size_t>(i)]) order.push_back(alias);
   }
   module_.ReorderTypeDefs(order);
+}
+
+// A struct that the file names by its tag but that no file defines
+// (propsys.idl's "typedef struct tagSERIALIZEDROPSTORAGE ...", a C type) is
+// opaque: the model gets it without fields, so that the aliases of it name
+// a declared type.
+void TFullParser::DeclareOpaqueStructs() {
+  for (const auto& [at, kind] : tagReferences_) {
+    if (kind != "struct" && kind != "union") continue;
+    const TSymbol* s = Lookup(at.Text);
+    if (s && s->Defined) continue;
+    bool known = false;  // defined after all, in a scope of its own
+    for (int i = 0; i < module_.TypeDefCount() && !known; ++i)
+      known = module_.TypeDef(i).Name == at.Text || module_.TypeDef(i).Tag == at.Text;
+    if (known) continue;
+    bool isNew = false;
+    TSymbol& symbol = Declare(at.Text, TSymbol::TKind::Type, at, isNew);
+    symbol.Defined = true;
+    TTypeDef& typeDef = NewTypeDef(at, kind, at.Text);
+    typeDef.Name = symbol.ModelName;
+  }
 }
 
 void TFullParser::NameInnerTypes(TTypeDef& outer) {

@@ -32,6 +32,8 @@ type
 
   _VARIANT_BOOL = WordBool;
 
+  POPAQUE_T = Pointer;
+
   tagCY = record
     int64: Int64;
     flag: _VARIANT_BOOL;
@@ -40,6 +42,11 @@ type
   CY = Currency;
 
   MORE = (MORE_A = 1, MORE_AB = 3);
+
+  tagOPAQUE = record
+  end;
+
+  OPAQUE_T = tagOPAQUE;
 
   IDocument = interface(IDispatch)
     ['{5E6B0F7A-2C1D-4F3E-9A8B-7C6D5E4F3A22}']
