@@ -28,13 +28,6 @@ constexpr auto kAnsiUpper = MakeAnsiUpperTable();
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-
 std::string NameKey(std::string_view name) {
   std::string key(name);
   for (char& c : key) c = AsciiUpper(c);

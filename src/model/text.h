@@ -9,8 +9,16 @@
 namespace quorvan {
 
 // Name comparison: folds the letters a-z onto A-Z and nothing else; texts of
-// different length are never equal.
-bool SameName(std::string_view a, std::string_view b) noexcept;
+// different length are never equal. Inline: name look-ups call it per probe.
+inline bool SameName(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i], y = b[i];
+    // bytes that differ are the same name only as the two cases of one letter
+    if (x != y && ((x | 0x20) != (y | 0x20) || static_cast<unsigned char>((x | 0x20) - 'a') > 25)) return false;
+  }
+  return true;
+}
 
 // The key under which a name is indexed: SameName(a, b) exactly when
 // NameKey(a) == NameKey(b).

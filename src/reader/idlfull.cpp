@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,25 +28,33 @@ using idl::TValue;
 
 constexpr int kMaxDepth = 200;
 
-// A fixed set of words, searched by length and end letters before any
-// comparison: the parser asks it of most declarations.
+// A fixed set of words in one flat table, probed from a slot picked by
+// length and end letters: the parser asks it of most declarations.
 class TWordSet {
  public:
   TWordSet(std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words) buckets_[Slot(w)].push_back(w);
+    if (words.size() > kSlots / 2) throw std::logic_error("word set too large");  // probes stay short
+    for (std::string_view w : words) {
+      size_t i = Slot(w);
+      while (!slots_[i].empty()) i = (i + 1) & (kSlots - 1);
+      slots_[i] = w;
+    }
   }
   bool Has(std::string_view word) const noexcept {
     if (word.empty()) return false;
-    for (std::string_view w : buckets_[Slot(word)])
-      if (w == word) return true;
+    for (size_t i = Slot(word); !slots_[i].empty(); i = (i + 1) & (kSlots - 1))
+      if (slots_[i].size() == word.size() && std::memcmp(slots_[i].data(), word.data(), word.size()) == 0)
+        return true;
     return false;
   }
 
  private:
+  static constexpr size_t kSlots = 256;
   static size_t Slot(std::string_view w) noexcept {
-    return (w.size() * 7 + static_cast<unsigned char>(w.front()) + static_cast<unsigned char>(w.back()) * 3) & 63;
+    return (w.size() * 7 + static_cast<unsigned char>(w.front()) + static_cast<unsigned char>(w.back()) * 3) &
+           (kSlots - 1);
   }
-  std::array<std::vector<std::string_view>, 64> buckets_;
+  std::array<std::string_view, kSlots> slots_{};
 };
 
 // Names that are types of the language or of the COM base headers: never
@@ -64,6 +73,14 @@ const TWordSet kBuiltinTypes = {
 const TWordSet kBaseWords = {
     "unsigned", "signed", "short", "long", "int", "char", "double", "float", "small", "hyper",
     "__int8", "__int16", "__int32", "__int64", "__int3264"};
+
+// Every word that Definition looks for: any other word in an interface
+// starts an operation, which is most of what the parser reads there.
+const TWordSet kDefinitionWords = {
+    "module", "namespace", "library", "interface", "local", "abstract", "dispinterface", "coclass", "typedef",
+    "struct", "union", "enum", "exception", "const", "import", "cpp_quote", "importlib", "midl_pragma", "native",
+    "readonly", "attribute", "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix",
+    "porttype", "connector", "runtimeclass", "delegate", "apicontract", "declare"};
 
 // CORBA 3 constructs read only far enough to skip them.
 const TWordSet kSkipped = {
@@ -120,9 +137,13 @@ class TFlatMap {
  public:
   using TEntry = std::pair<TText, Value>;
 
-  TEntry* Find(std::string_view key) {
+  // The key's hash, for the calls below that take it: a caller that probes
+  // and then inserts hashes the key once.
+  static uint32_t Code(std::string_view key) { return static_cast<uint32_t>(HashOf()(key)); }
+
+  TEntry* Find(std::string_view key) { return Find(key, Code(key)); }
+  TEntry* Find(std::string_view key, uint32_t hash) {
     if (slots_.empty()) return nullptr;
-    const uint32_t hash = Code(key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
       if (slots_[i].Code == hash && Equal()(entries_[slots_[i].Position - 1].first, key))
@@ -130,32 +151,38 @@ class TFlatMap {
     return nullptr;
   }
   const TEntry* Find(std::string_view key) const { return const_cast<TFlatMap*>(this)->Find(key); }
-  // The first entry whose key has key's hash and passes same (a looser
-  // equality that the hash respects).
+  // The entry of key, or null; then like tells whether an entry's key passes
+  // same (a looser equality that the hash respects). One walk of the probe
+  // chain answers both.
   template <class Same>
-  const TEntry* FindLike(std::string_view key, Same same) const {
+  TEntry* FindOrLike(std::string_view key, uint32_t hash, Same same, bool& like) {
+    like = false;
     if (slots_.empty()) return nullptr;
-    const uint32_t hash = Code(key);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask)
-      if (slots_[i].Code == hash && same(entries_[slots_[i].Position - 1].first, key))
-        return &entries_[slots_[i].Position - 1];
+    for (size_t i = hash & mask; slots_[i].Position != 0; i = (i + 1) & mask) {
+      if (slots_[i].Code != hash) continue;
+      TEntry& entry = entries_[slots_[i].Position - 1];
+      if (Equal()(entry.first, key)) return &entry;
+      like = like || same(entry.first, key);
+    }
     return nullptr;
   }
   // The entry of key; a new one holding value when there was none (then added is true).
   TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
-    if (TEntry* found = Find(key)) {
+    const uint32_t hash = Code(key);
+    if (TEntry* found = Find(key, hash)) {
       added = false;
       return *found;
     }
     added = true;
-    return Insert(key, std::move(value));
+    return Insert(key, std::move(value), hash);
   }
   // A new entry for a key that the caller found missing.
-  TEntry& Insert(std::string_view key, Value value) {
+  TEntry& Insert(std::string_view key, Value value) { return Insert(key, std::move(value), Code(key)); }
+  TEntry& Insert(std::string_view key, Value value, uint32_t hash) {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     entries_.emplace_back(key, std::move(value));
-    Place(Code(key), static_cast<uint32_t>(entries_.size()));
+    Place(hash, static_cast<uint32_t>(entries_.size()));
     return entries_.back();
   }
 
@@ -164,7 +191,6 @@ class TFlatMap {
     uint32_t Code = 0;  // the key's hash, cut to 32 bits
     uint32_t Position = 0;  // entry index + 1; 0 = empty
   };
-  static uint32_t Code(std::string_view key) { return static_cast<uint32_t>(HashOf()(key)); }
   void Place(uint32_t hash, uint32_t position) {
     const size_t mask = slots_.size() - 1;
     size_t i = hash & mask;
@@ -318,8 +344,8 @@ class TFullParser : public idl::TTokenCursor {
                    std::string_view* fullName = nullptr);
   const TSymbol* Lookup(std::string_view written) const;
   const TSymbol* LookupIn(std::string_view scope, std::string_view written, int depth) const;
-  std::string_view ResolveName(const std::string& written, const TToken& at, bool isParent);
-  std::string_view ResolveUncached(const std::string& written, const TToken& at, bool isParent);
+  std::string_view ResolveName(std::string_view written, const TToken& at, bool isParent);
+  std::string_view ResolveUncached(std::string_view written, const TToken& at, bool isParent);
   TValue ConstValue(std::string_view name, const TToken& at);
   bool Enter(const TToken& at);
   void Leave() { --depth_; }
@@ -335,7 +361,13 @@ class TFullParser : public idl::TTokenCursor {
   void Operation(TInterface& intf, const TAttributes& attributes);
   void Attribute(TInterface& intf, bool readOnly, const TAttributes& attributes);
   void AddProperty(TInterface& intf, std::string_view name, std::string_view type, bool readOnly, const TToken& at);
-  bool Parameters(std::vector<TParameter>& parameters, bool com);
+  // A parameter as read, before it goes into its method: plain views, which
+  // cost nothing to keep and drop.
+  struct TReadParameter {
+    std::string_view Name, Type, Direction, Attributes, Bounds;
+    TSourcePos Pos;
+  };
+  bool Parameters(std::vector<TReadParameter>& parameters, bool com);
   void NameList(std::vector<std::string_view>& names, bool strings);
   void TypeDef(const TAttributes& attributes);
   enum class TConstructedUse { Standalone, Typedef, Inline };
@@ -401,19 +433,36 @@ class TFullParser : public idl::TTokenCursor {
   std::vector<std::string_view> fileModules_;  // by file index
   bool declared_ = false;
   std::string scratch_;
-  std::vector<TParameter> parameters_;  // of the operation being read
+  std::vector<TReadParameter> parameters_;  // of the operation being read
   std::vector<std::string> parentScopes_;  // of the interface being read: its parents as written
   std::string_view estimated_;  // the text that ReserveMethodsAhead last looked at
-  // Recent answers of ResolveName by scope and written name: the same few
-  // type names come back in every operation of an interface. An answer holds
-  // while no name is declared (declarations_ counts them).
+  // Recent answers of ResolveName by written name and scope: the same few
+  // type names come back in every operation. An answer depends only on the
+  // declarations of its last name component, so it holds while no name of
+  // that component's bucket is declared (declaredIn_ counts them per bucket).
+  // A name that no declaration has holds in every scope: builtin and
+  // undeclared names are answered once, not once per interface.
+  // What the last interface declaration gave: a "#pragma ID" right after it
+  // names it, and finds it here without a look-up.
+  struct TJustDeclared {
+    std::string_view Full;  // its scoped name, as the symbol table keeps it
+    const TSymbol* Symbol = nullptr;
+    TInterface* Intf = nullptr;
+    bool Ours = false;
+  } justDeclared_;
+  TInterface* JustDeclared(std::string_view written, const TToken& at) const;
+  static constexpr uint64_t kNoAnswer = UINT64_MAX;
   struct TResolved {
     std::string Scope, Written;
     std::string_view Name;
-    uint64_t Declarations = 0;
+    uint64_t Declared = kNoAnswer;  // declaredIn_ of the bucket when answered
+    bool AnyScope = false;
   };
+  static size_t Bucket(std::string_view simpleName) { return TFoldedHash()(simpleName) & 255; }
+  void Declared(std::string_view simpleName) { ++declaredIn_[Bucket(simpleName)]; }
+  void ForgetResolvedIn(std::string_view scope);
   std::array<TResolved, 64> resolved_;
-  uint64_t declarations_ = 1;
+  std::array<uint64_t, 256> declaredIn_{};
 };
 
 std::string_view TFullParser::Intern(std::string_view text) {
@@ -480,11 +529,14 @@ bool TFullParser::Enter(const TToken& at) {
 
 TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const TToken& at, bool& isNew,
                               std::string_view* fullName) {
-  ++declarations_;
+  Declared(name);
   probe_.assign(scope_);
   if (!scope_.empty()) probe_.append("::");
   probe_.append(name);
-  if (const auto found = symbols_.Find(probe_)) {
+  bool differsInCase = false;
+  const uint32_t hash = symbols_.Code(probe_);
+  if (const auto found = symbols_.FindOrLike(
+          probe_, hash, [](std::string_view a, std::string_view b) { return SameName(a, b); }, differsInCase)) {
     isNew = false;
     if (fullName) *fullName = found->first;
     return found->second;
@@ -493,7 +545,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   const std::string_view full = arena_.Store(probe_);
   if (fullName) *fullName = full;
   const std::string_view simple = full.substr(full.size() - name.size());
-  if (symbols_.FindLike(full, [](std::string_view a, std::string_view b) { return SameName(a, b); }))
+  if (differsInCase)
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, -1, name};
   bool added = false;
@@ -521,7 +573,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
       pendingParents_.erase(pending);
     }
   }
-  return symbols_.Insert(full, symbol).second;  // found missing above
+  return symbols_.Insert(full, symbol, hash).second;  // found missing above
 }
 
 const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view written, int depth) const {
@@ -558,23 +610,36 @@ const TSymbol* TFullParser::Lookup(std::string_view written) const {
   return symbol && LastComponent(found->second.first) == written ? &symbol->second : nullptr;
 }
 
-std::string_view TFullParser::ResolveName(const std::string& written, const TToken& at, bool isParent) {
+std::string_view TFullParser::ResolveName(std::string_view written, const TToken& at, bool isParent) {
   if (isParent) return ResolveUncached(written, at, isParent);  // reports a parent declared later
-  TResolved& slot = resolved_[TViewHash()(written) % resolved_.size()];
-  if (slot.Declarations == declarations_ && slot.Written == written && slot.Scope == scope_) {
+  const std::string_view last = LastComponent(written);
+  const size_t hash = TFoldedHash()(last);
+  const uint64_t declared = declaredIn_[hash & 255];
+  TResolved& slot = resolved_[(hash ^ (written.size() * 0x9e3779b9u)) % resolved_.size()];
+  if (slot.Declared == declared && slot.Written == written && (slot.AnyScope || slot.Scope == scope_))
     return slot.Name;
-  }
   const std::string_view name = ResolveUncached(written, at, isParent);
+  // Without a declaration of its name and without qualifiers the answer cannot depend on the scope.
+  slot.AnyScope = last.size() == written.size() && !byName_.Find(last);
   slot.Scope = scope_;
   slot.Written = written;
   slot.Name = name;
-  slot.Declarations = declarations_;
+  slot.Declared = declared;
   return name;
+}
+
+// Drops the answers given in scope or in the scopes inside it.
+void TFullParser::ForgetResolvedIn(std::string_view scope) {
+  for (TResolved& slot : resolved_) {
+    const std::string_view in = slot.Scope;
+    if (slot.AnyScope || in.substr(0, scope.size()) != scope) continue;
+    if (in.size() == scope.size() || in.substr(scope.size(), 2) == "::") slot.Declared = kNoAnswer;
+  }
 }
 
 // The model's name for a written (scoped) type or interface name. An unknown
 // name is reported once and kept less the enclosing modules' qualifiers.
-std::string_view TFullParser::ResolveUncached(const std::string& written, const TToken& at, bool isParent) {
+std::string_view TFullParser::ResolveUncached(std::string_view written, const TToken& at, bool isParent) {
   // a name declared nowhere needs no search through the scopes
   if (byName_.Find(LastComponent(written)))
     if (const TSymbol* s = Lookup(written)) return s->ModelName;
@@ -593,12 +658,26 @@ std::string_view TFullParser::ResolveUncached(const std::string& written, const 
     if (!enclosing) break;
     text.remove_prefix(colons + 2);
   }
-  if (reported_.find(std::string_view(written)) == reported_.end() && reported_.insert(written).second) {
-    sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + written + "'");
+  if (reported_.find(written) == reported_.end() && reported_.insert(std::string(written)).second) {
+    sink_.Warn(at, std::string(isParent ? "undeclared interface '" : "undeclared type '") + std::string(written) + "'");
     if (isParent) pendingParents_.try_emplace(std::string(LastComponent(written)), "at " + std::to_string(at.Line));
   }
   if (LastComponent(written) == text && text == at.Text) return at.Text;
   return Intern(text);
+}
+
+// The interface of the last interface declaration when written names it as
+// Lookup's first probe would (the current scope, or the root for "::"), in
+// the module that a declaration at `at` goes to; else null.
+TInterface* TFullParser::JustDeclared(std::string_view written, const TToken& at) const {
+  const TJustDeclared& last = justDeclared_;
+  if (!last.Intf || last.Symbol->Kind != TSymbol::TKind::Interface || Ours(at) != last.Ours) return nullptr;
+  const std::string_view full = last.Full;
+  if (written.substr(0, 2) == "::") return written.substr(2) == full ? last.Intf : nullptr;
+  if (scope_.empty()) return written == full ? last.Intf : nullptr;
+  const bool named = full.size() == scope_.size() + 2 + written.size() && full.starts_with(scope_) &&
+                     full.substr(scope_.size(), 2) == "::" && full.ends_with(written);
+  return named ? last.Intf : nullptr;
 }
 
 TValue TFullParser::ConstValue(std::string_view name, const TToken&) {
@@ -662,6 +741,7 @@ void TFullParser::Definition(TInterface* intf) {
     return;
   }
   const std::string_view word = at.Text;
+  if (intf && !kDefinitionWords.Has(word)) return Operation(*intf, attributes);
   if (word == "module" || word == "namespace") return Module();
   if (word == "library") return Library(attributes);
   if (word == "interface" || ((word == "local" || word == "abstract") && Peek().Is("interface"))) {
@@ -814,6 +894,7 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     return;
   }
   TInterface& intf = Target(name).FindOrAddInterface(modelName);
+  justDeclared_ = {full, &symbol, &intf, Ours(name)};
   declared_ = true;
   if (intf.Pos.Line == 0) {
     intf.Pos = PosOf(name);
@@ -873,7 +954,9 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     bool added = false;
     auto& entry = parents_.TryEmplace(full, {}, added);
     entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
-    ++declarations_;  // names of the parents now resolve in this scope
+    // Names of the parents now resolve in this scope. A scope whose name is
+    // new has not been in force yet, so no answer was given in it.
+    if (!isNew) ForgetResolvedIn(full);
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {
@@ -1005,7 +1088,7 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     Fail("'('");
     return;
   }
-  std::vector<TParameter>& parameters = parameters_;  // reused: no allocation per operation
+  std::vector<TReadParameter>& parameters = parameters_;  // reused: no allocation per operation
   parameters.clear();
   if (!Parameters(parameters, !attributes.Raw.empty() || !intf.Attributes.empty() || intf.Kind != "interface"))
     return;
@@ -1021,7 +1104,7 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     methodName = Intern(scratch_);
     // The property's type: the retval (get) or the last parameter (put), one pointer less for out.
     if (!parameters.empty()) {
-      std::string_view t = parameters.back().ParamType;
+      std::string_view t = parameters.back().Type;
       if (attributes.PropGet && !t.empty() && t.back() == '*') t.remove_suffix(1);
       propertyType = t;
     }
@@ -1042,16 +1125,17 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
     for (std::string_view text : context) details.Context.push_back(text);
   }
   method.ReserveParameters(method.ParameterCount() + static_cast<int>(parameters.size()));
-  for (TParameter& p : parameters) {
-    TParameter& added = method.AddParameter(p.Name, p.ParamType, p.Direction);
-    added.Details = std::move(p.Details);
+  for (const TReadParameter& p : parameters) {
+    TParameter& added = method.AddParameter(p.Name, p.Type, p.Direction);
+    if (!p.Attributes.empty()) added.Details.Edit().Attributes = p.Attributes;
+    if (!p.Bounds.empty()) added.Details.Edit().Bounds = p.Bounds;
     added.Pos = p.Pos;
   }
 }
 
 // parameters -> "(" [ "void" | parameter { "," parameter } ] ")"
 // parameter -> [attributes] ["in"|"out"|"inout"] type [declarator] | "..."
-bool TFullParser::Parameters(std::vector<TParameter>& parameters, bool com) {
+bool TFullParser::Parameters(std::vector<TReadParameter>& parameters, bool com) {
   Advance();  // "("
   if (Is("void") && Peek().Is(")")) Advance();
   while (!Is(")")) {
@@ -1071,21 +1155,19 @@ bool TFullParser::Parameters(std::vector<TParameter>& parameters, bool com) {
     const TToken at = tok_;
     std::string_view type = Type();
     if (type.empty()) return false;
-    TParameter parameter({}, type, direction);
-    if (!attributes.Raw.empty()) parameter.Details.Edit().Attributes = attributes.Raw;
-    parameter.Pos = PosOf(at);
+    TReadParameter parameter{{}, type, direction, attributes.Raw, {}, PosOf(at)};
     if (!Is(",") && !Is(")")) {
       TDeclarator d;
       if (!Declarator(d)) return false;
       parameter.Name = d.Name;
-      if (!d.Bounds.empty()) parameter.Details.Edit().Bounds = d.Bounds;
+      parameter.Bounds = d.Bounds;
       parameter.Pos = PosOf(d.At);
       if (d.Stars > 0) {
         scratch_.assign(type).append(static_cast<size_t>(d.Stars), '*');
-        parameter.ParamType = Intern(scratch_);
+        parameter.Type = Intern(scratch_);
       }
     }
-    parameters.push_back(std::move(parameter));
+    parameters.push_back(parameter);
     if (Is(")")) break;
     if (!Accept(",")) return Fail("',' or ')' in the parameter list");
   }
@@ -1257,17 +1339,24 @@ std::string_view TFullParser::Type() {
       return {};
     }
   } else if (at.Kind == TTokenKind::Identifier || Is("::")) {
-    std::string written;
-    if (Is("::")) written = "::", Advance();
+    // A plain name (most are) stays a view of its token; a scoped one is put together.
+    std::string scoped;
+    std::string_view written;
+    if (Is("::")) scoped = "::", Advance();
     TToken last = tok_;
     while (tok_.Kind == TTokenKind::Identifier) {
-      written += tok_.Text;
       last = tok_;
       Advance();
+      if (scoped.empty() && !Is("::")) {
+        written = last.Text;
+        break;
+      }
+      scoped += last.Text;
       if (!Is("::")) break;
-      written += "::";
+      scoped += "::";
       Advance();
     }
+    if (written.empty()) written = scoped;
     if (written.empty() || written.back() == ':') {
       Fail("a type name");
       return {};
@@ -1798,8 +1887,10 @@ void TFullParser::Pragma(const TToken& pragma) {
       return;
     }
     const std::string written(words[1]);
-    TInterface* intf = nullptr;
-    if (const TSymbol* s = Lookup(written)) {
+    TInterface* intf = JustDeclared(written, pragma);
+    if (intf) {
+      // found as Lookup would find it
+    } else if (const TSymbol* s = Lookup(written)) {
       if (s->Kind == TSymbol::TKind::Interface) intf = &Target(pragma).FindOrAddInterface(s->ModelName);
     } else {
       // named before its declaration: the interface comes into being here

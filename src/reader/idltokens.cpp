@@ -174,47 +174,60 @@ void TLexer::KeepComment(size_t start, size_t end, uint32_t line, uint32_t colum
 }
 
 // The rest of a directive line, continued lines included; pos_ stops at its line end.
+// The position lives in a local while scanning, as in SkipBlanks.
 std::string_view TLexer::DirectiveLine() {
   const char* data = text_.data();
   const size_t size = text_.size();
   const size_t start = pos_;
-  while (pos_ < size) {
-    const char c = data[pos_];
+  size_t pos = pos_;
+  while (pos < size) {
+    const char c = data[pos];
+    if (c != '\n' && c != '\r' && c != '/') {
+      ++pos;
+      continue;
+    }
     if (c == '\n' || c == '\r') {
       // a "\" before the line end continues the directive
-      size_t back = pos_;
+      size_t back = pos;
       while (back > start && (data[back - 1] == ' ' || data[back - 1] == '\t')) --back;
       if (back > start && data[back - 1] == '\\') {
-        pos_ += (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+        pos += (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
         ++line_;
-        lineStart_ = pos_;
+        lineStart_ = pos;
         columnBase_ = 1;
         continue;
       }
       break;
     }
-    if (c == '/' && pos_ + 1 < size && data[pos_ + 1] == '*') {
+    if (pos + 1 < size && data[pos + 1] == '*') {
       // a block comment may run on past the line end; the directive ends after it
-      const size_t close = text_.find("*/", pos_ + 2);
+      const size_t close = text_.find("*/", pos + 2);
       const size_t end = close == std::string_view::npos ? size : close + 2;
-      for (size_t i = pos_; i < end; ++i)
+      for (size_t i = pos; i < end; ++i)
         if (data[i] == '\n' || (data[i] == '\r' && !(i + 1 < end && data[i + 1] == '\n'))) {
           ++line_;
           lineStart_ = i + 1;
           columnBase_ = 1;
         }
-      pos_ = end;
+      pos = end;
       continue;
     }
-    ++pos_;
+    ++pos;
   }
-  return text_.substr(start, pos_ - start);
+  pos_ = pos;
+  return text_.substr(start, pos - start);
 }
 
 void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
   bool sawLineEnd = false;
   const size_t before = pos_;
-  SkipBlanks(sink, sawLineEnd);
+  // Most tokens follow one blank or none: those need no call of SkipBlanks.
+  if (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  if (pos_ < text_.size()) {
+    const char next = text_[pos_];
+    if ((kTable[static_cast<unsigned char>(next)] & (kBlank | kLineEnd)) || next == '/' || next == '\\')
+      SkipBlanks(sink, sawLineEnd);
+  }
   token.Kind = TTokenKind::End;
   token.Text = {};
   token.File = file_;
@@ -459,22 +472,35 @@ void TPreprocessor::Raw(TToken& t) {
   }
   while (!sources_.empty()) {
     sources_.back().Lexer.Next(sink_, t);
-    if (t.Kind != TTokenKind::End) return;
-    if (conditions_.size() > sources_.back().ConditionBase) {
-      sink_.Error(t, "#if without #endif at the end of the file");
-      conditions_.resize(sources_.back().ConditionBase);
-    }
-    if (sources_.size() == 1) return;
-    if (sources_.back().SavedMacros) macros_ = std::move(*sources_.back().SavedMacros);
-    sources_.pop_back();
+    if (t.Kind != TTokenKind::End || !FileEnded(t)) return;
   }
   t = TToken{};
+}
+
+// At the End token t of the innermost file: closes that file. True when the
+// file that included it reads on; false at the end of the first file.
+bool TPreprocessor::FileEnded(const TToken& t) {
+  if (conditions_.size() > sources_.back().ConditionBase) {
+    sink_.Error(t, "#if without #endif at the end of the file");
+    conditions_.resize(sources_.back().ConditionBase);
+  }
+  if (sources_.size() == 1) return false;
+  if (sources_.back().SavedMacros) macros_ = std::move(*sources_.back().SavedMacros);
+  sources_.pop_back();
+  return true;
 }
 
 void TPreprocessor::Next(TToken& t) {
   for (;;) {
     const size_t comments = owner_.Comments.size();
-    Raw(t);
+    // Most tokens come straight from the file being read: Raw's queues are
+    // empty then, and its call is saved.
+    if (lookahead_.empty() && expansions_.empty() && !sources_.empty()) {
+      sources_.back().Lexer.Next(sink_, t);
+      if (t.Kind == TTokenKind::End && FileEnded(t)) continue;
+    } else {
+      Raw(t);
+    }
     // comments met on the way belong to the region the token is in: one that #if leaves out drops them
     if (!Active()) owner_.Comments.resize(comments);
     if (t.Kind == TTokenKind::Directive) {
@@ -697,9 +723,10 @@ bool TPreprocessor::PlainPragma(const TToken& directive, TToken& pragma) const {
   while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) ++blanks;
   constexpr std::string_view kWord = "pragma";
   const size_t after = blanks + kWord.size();
-  if (text.substr(blanks, kWord.size()) != kWord || (after < text.size() && IsIdent(text[after])) ||
-      text.find_first_of("\"'/\x1a", after) != std::string_view::npos)
-    return false;
+  if (text.substr(blanks, kWord.size()) != kWord || (after < text.size() && IsIdent(text[after]))) return false;
+  // By hand: find_first_of would search its set once per byte of the line.
+  for (size_t i = after; i < text.size(); ++i)
+    if (text[i] == '"' || text[i] == '\'' || text[i] == '/' || text[i] == '\x1a') return false;
   pragma = directive;
   pragma.Kind = TTokenKind::Pragma;
   pragma.SpaceBefore = blanks > 0;

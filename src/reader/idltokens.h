@@ -221,6 +221,7 @@ class TPreprocessor {
     Raw(token);
     return token;
   }
+  bool FileEnded(const TToken& t);
   bool Active() const noexcept { return conditions_.empty() || conditions_.back().Active; }
   void Directive(const TToken& directive);
   void Define(const std::vector<TToken>& words, const TToken& at);

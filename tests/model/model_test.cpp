@@ -15,6 +15,13 @@ TEST(Text, SameNameFoldsOnlyAsciiLetters) {
   EXPECT_FALSE(SameName("\xC4", "\xE4"));  // A/a umlaut differ here...
   EXPECT_TRUE(AnsiSameText("\xC4x", "\xE4X"));  // ...but not in the ANSI folding
   EXPECT_FALSE(AnsiSameText("\xD7", "\xF7"));  // multiplication vs division sign
+  // Bytes 32 apart that are no letters stay apart: @ `, [ {, ^ ~, _ DEL, 0 DLE.
+  for (const auto& [a, b] : {std::pair{"x@", "x`"}, {"x[", "x{"}, {"x^", "x~"}, {"x_", "x\x7F"}, {"x0", "x\x10"}}) {
+    SCOPED_TRACE(std::string(a) + " / " + b);
+    EXPECT_FALSE(SameName(a, b));
+    EXPECT_FALSE(SameName(b, a));
+  }
+  EXPECT_TRUE(SameName("az_AZ09", "AZ_az09"));
   EXPECT_EQ(Trim("\t\x01 a b \r\n"), "a b");
 }
 
