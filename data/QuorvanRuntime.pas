@@ -7,6 +7,9 @@ unit QuorvanRuntime;
 //   IUnknown (or none).
 // - TCorbaDispatch: the base of every generated skeleton class whose
 //   interface derives from CorbaDispatch.
+// - TDispatchObject: the base of the skeleton classes of COM interfaces
+//   derived from IDispatch; its IDispatch methods answer E_NOTIMPL (no type
+//   information, no late binding) until a subclass overrides them.
 // - TypeCode, Principal, ValueBase: CORBA's types that IDL names without
 //   declaring them; generated units refer to them as QuorvanRuntime.TypeCode.
 // - CheckSecurity: called first by every operation that security.txt marks
@@ -33,6 +36,16 @@ type
   end;
 
   TCorbaDispatch = class(TInterfacedObject, CorbaDispatch)
+  end;
+
+  TDispatchObject = class(TCorbaDispatch, IDispatch)
+  protected
+    function GetTypeInfoCount(out Count: Integer): HResult; virtual; stdcall;
+    function GetTypeInfo(Index, LocaleID: Integer; out TypeInfo): HResult; virtual; stdcall;
+    function GetIDsOfNames(const IID: TGUID; Names: Pointer; NameCount, LocaleID: Integer;
+      DispIDs: Pointer): HResult; virtual; stdcall;
+    function Invoke(DispID: Integer; const IID: TGUID; LocaleID: Integer; Flags: Word;
+      var Params; VarResult, ExcepInfo, ArgErr: Pointer): HResult; virtual; stdcall;
   end;
 
   TypeCode = interface(IInterface)
@@ -64,6 +77,33 @@ var
 procedure CheckSecurity(const InterfaceName, OperationName: string);
 
 implementation
+
+const
+  E_NOTIMPL = HResult($80004001);
+
+function TDispatchObject.GetTypeInfoCount(out Count: Integer): HResult;
+begin
+  Count := 0;
+  Result := E_NOTIMPL;
+end;
+
+function TDispatchObject.GetTypeInfo(Index, LocaleID: Integer; out TypeInfo): HResult;
+begin
+  Pointer(TypeInfo) := nil;
+  Result := E_NOTIMPL;
+end;
+
+function TDispatchObject.GetIDsOfNames(const IID: TGUID; Names: Pointer; NameCount, LocaleID: Integer;
+  DispIDs: Pointer): HResult;
+begin
+  Result := E_NOTIMPL;
+end;
+
+function TDispatchObject.Invoke(DispID: Integer; const IID: TGUID; LocaleID: Integer; Flags: Word;
+  var Params; VarResult, ExcepInfo, ArgErr: Pointer): HResult;
+begin
+  Result := E_NOTIMPL;
+end;
 
 procedure CheckSecurity(const InterfaceName, OperationName: string);
 var

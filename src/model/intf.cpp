@@ -222,6 +222,17 @@ TTypeDef& TModule::AddTypeDef(std::string_view kind, std::string_view tag) {
   return *typeDefs_.back();
 }
 
+void TModule::MoveTypeDefToEnd(int i) {
+  std::rotate(typeDefs_.begin() + i, typeDefs_.begin() + i + 1, typeDefs_.end());
+}
+
+void TModule::ReorderTypeDefs(const std::vector<int>& order) {
+  std::vector<std::unique_ptr<TTypeDef>> reordered;
+  reordered.reserve(typeDefs_.size());
+  for (int i : order) reordered.push_back(std::move(typeDefs_[static_cast<size_t>(i)]));
+  typeDefs_ = std::move(reordered);
+}
+
 TConst& TModule::AddConst() { return consts_.emplace_back(); }
 
 std::string_view TModule::Keep(std::string_view text) {

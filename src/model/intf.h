@@ -250,6 +250,7 @@ class TTypeDef {
   const TConst& Member(int i) const { return members_[i]; }
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   const TField& Field(int i) const { return fields_[i]; }
+  TField& Field(int i) { return fields_[i]; }
   void AddMember(std::string_view name, std::string_view value);
   void AddField(std::string_view name, std::string_view fieldType);
 
@@ -348,6 +349,11 @@ class TModule {
   // The interface of that name (a-z folded), null when none.
   const TInterface* FindInterface(std::string_view name) const;
   TTypeDef& AddTypeDef(std::string_view kind, std::string_view tag);
+  // Moves the typedef at i behind all others (a struct behind the types
+  // declared inside it, which it uses).
+  void MoveTypeDefToEnd(int i);
+  // Puts the typedefs in the order of their indexes in order (each once).
+  void ReorderTypeDefs(const std::vector<int>& order);
   TConst& AddConst();
 
   // Text storage that the module's views may refer to, kept for its lifetime.

@@ -87,6 +87,14 @@ const TWordSet kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
     "abstract", "runtimeclass", "delegate", "apicontract", "declare"};
 
+// A C header (.h), which COM IDL imports for its types and macros.
+bool IsCHeaderPath(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view extension = path.substr(dot + 1);
+  return SameName(extension, "h") || SameName(extension, "hpp") || SameName(extension, "hxx");
+}
+
 std::string_view LastComponent(std::string_view scoped) {
   const size_t colons = scoped.rfind("::");
   return colons == std::string_view::npos ? scoped : scoped.substr(colons + 2);
@@ -312,7 +320,14 @@ class TFullParser : public idl::TTokenCursor {
   bool Expect(std::string_view text) { return Accept(text) || Fail("'" + std::string(text) + "'"); }
   void SkipStatement();
   void SkipBalanced();  // from "{" to its "}" (when at one)
-  bool Ours(const TToken& at) const { return at.File == 0; }
+  // The file's own declarations, and those of the C headers it imports
+  // itself (COM's guiddef.h): a C header gives no unit of its own, so the
+  // units of the file that imports it declare its types.
+  bool Ours(const TToken& at) const {
+    if (at.File == 0) return true;
+    if (pp_.IncludedFrom(at.File) != 0 || at.File >= pp_.Files().size()) return false;
+    return IsCHeaderPath(pp_.Files()[at.File].Path);
+  }
   // Notes the first top-level module or library of the token's file.
   void NoteFileModule(const TToken& name) {
     if (fileModules_.size() <= name.File) fileModules_.resize(name.File + 1u);
@@ -360,6 +375,9 @@ class TFullParser : public idl::TTokenCursor {
   void Constructed(const TAttributes& attributes, std::string_view* typeText, TConstructedUse use);
   void AddAlias(const TDeclarator& d, std::string_view type, const TAttributes& attributes);
   bool Members(TTypeDef& typeDef, bool unionBody);
+  void NameInnerTypes(TTypeDef& outer);
+  void AliasesAfterTheirType();
+  void DeclareOpaqueStructs();
   bool EnumBody(TTypeDef& typeDef);
   void Const(TInterface* intf, const TAttributes& attributes);
   void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
@@ -408,6 +426,12 @@ class TFullParser : public idl::TTokenCursor {
   std::unordered_set<std::string, TViewHash, std::equal_to<>> reported_;
   std::unordered_map<std::string, std::string, TFoldedHash, TFoldedEqual> pendingParents_;  // undeclared parent -> its child
   std::vector<TValue> values_;
+  // A struct or union declared without a name inside another one, by the
+  // field of the outer type it is declared for: it gets a name (outer, "_",
+  // field) once the outer type has one.
+  std::unordered_map<const TTypeDef*, std::vector<std::pair<TTypeDef*, int>>> unnamedInner_;
+  TTypeDef* lastUnnamed_ = nullptr;  // the last inline struct or union without a name
+  std::vector<std::pair<TToken, std::string_view>> tagReferences_;  // "struct tag" of the file, with its kind
   TViewMap<bool> interned_;
   std::string_view firstModule_, library_;
   std::vector<std::string_view> fileModules_;  // by file index
@@ -688,6 +712,8 @@ bool TFullParser::Run(std::string_view fileStem) {
     Advance();
     Definitions(nullptr);
   }
+  DeclareOpaqueStructs();
+  AliasesAfterTheirType();
   if (!firstModule_.empty())
     module_.Name = firstModule_;
   else if (!library_.empty())
@@ -1542,6 +1568,7 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     }
     const TSymbol* s = Lookup(tag);
     *typeText = s ? s->ModelName.view() : tag;
+    if (!s && use != TConstructedUse::Standalone && Ours(tagToken)) tagReferences_.emplace_back(tagToken, kind);
     if (use == TConstructedUse::Standalone) {
       bool isNew = false;
       Declare(tag, symbolKind, tagToken, isNew);
@@ -1553,6 +1580,8 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     SkipBalanced();
     return;
   }
+  TModule& target = Target(kindToken);
+  const int index = target.TypeDefCount();
   TTypeDef& typeDef = NewTypeDef(tag.empty() ? kindToken : tagToken, kind, tag);
   typeDef.Attributes = attributes.Raw;
   typeDef.Type = discriminator;
@@ -1577,13 +1606,20 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     scope_.resize(saved);
   }
   Leave();
+  // Types declared inside the body come first: the outer one uses them.
+  if (target.TypeDefCount() > index + 1) target.MoveTypeDefToEnd(index);
   if (!ok || !Expect("}")) return;
   if (use == TConstructedUse::Inline) {
     *typeText = typeDef.Name.empty() ? kind : typeDef.Name.view();
+    if (typeDef.Name.empty()) lastUnnamed_ = &typeDef;
+    NameInnerTypes(typeDef);
     return;
   }
   *typeText = {};
-  if (Accept(";")) return;
+  if (Accept(";")) {
+    NameInnerTypes(typeDef);
+    return;
+  }
   do {
     TDeclarator d;
     if (!Declarator(d)) return;
@@ -1598,7 +1634,80 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
     }
     AddAlias(d, typeDef.Name.empty() ? kind : typeDef.Name.view(), attributes);
   } while (Accept(","));
+  if (!tag.empty() && typeDef.Name != typeDef.Tag) {
+    // A later "enum tagX" or "struct tagX" names the type by the name the
+    // typedef gave it, which is the one the model keeps.
+    bool isNew = false;
+    Declare(tag, symbolKind, tagToken, isNew).ModelName = typeDef.Name;
+  }
+  NameInnerTypes(typeDef);
   Expect(";");
+}
+
+// "typedef struct tagX X;" may come before "struct tagX { ... };" (COM's
+// oaidl.idl, propidl.idl): such an alias moves right behind the struct, so
+// that the model's order declares every type before a type that names it.
+void TFullParser::AliasesAfterTheirType() {
+  const int count = module_.TypeDefCount();
+  std::unordered_map<std::string_view, int> structs;  // struct or union name -> index
+  for (int i = 0; i < count; ++i) {
+    const TTypeDef& def = module_.TypeDef(i);
+    if ((def.Kind == "struct" || def.Kind == "union") && !def.Name.empty()) structs.emplace(def.Name.view(), i);
+  }
+  std::vector<std::vector<int>> behind(static_cast<size_t>(count));  // aliases to put after each index
+  std::vector<bool> moved(static_cast<size_t>(count), false);
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    const TTypeDef& def = module_.TypeDef(i);
+    if (def.Kind == "struct" || def.Kind == "union" || def.Type.empty() || !def.Bounds.empty()) continue;
+    const auto found = structs.find(def.Type.view());
+    if (found == structs.end() || found->second < i) continue;
+    behind[static_cast<size_t>(found->second)].push_back(i);
+    moved[static_cast<size_t>(i)] = any = true;
+  }
+  if (!any) return;
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (!moved[static_cast<size_t>(i)]) order.push_back(i);
+    for (int alias : behind[static_cast<size_t>(i)]) order.push_back(alias);
+  }
+  module_.ReorderTypeDefs(order);
+}
+
+// A struct that the file names by its tag but that no file defines
+// (propsys.idl's "typedef struct tagSERIALIZEDROPSTORAGE ...", a C type) is
+// opaque: the model gets it without fields, so that the aliases of it name
+// a declared type.
+void TFullParser::DeclareOpaqueStructs() {
+  for (const auto& [at, kind] : tagReferences_) {
+    if (kind != "struct" && kind != "union") continue;
+    const TSymbol* s = Lookup(at.Text);
+    if (s && s->Defined) continue;
+    bool known = false;  // defined after all, in a scope of its own
+    for (int i = 0; i < module_.TypeDefCount() && !known; ++i)
+      known = module_.TypeDef(i).Name == at.Text || module_.TypeDef(i).Tag == at.Text;
+    if (known) continue;
+    bool isNew = false;
+    TSymbol& symbol = Declare(at.Text, TSymbol::TKind::Type, at, isNew);
+    symbol.Defined = true;
+    TTypeDef& typeDef = NewTypeDef(at, kind, at.Text);
+    typeDef.Name = symbol.ModelName;
+  }
+}
+
+void TFullParser::NameInnerTypes(TTypeDef& outer) {
+  if (outer.Name.empty()) return;  // named when the outer type gets its name
+  const auto found = unnamedInner_.find(&outer);
+  if (found == unnamedInner_.end()) return;
+  for (const auto& [inner, field] : found->second) {
+    TField& member = outer.Field(field);
+    if (inner->Name.empty())
+      inner->Name = Intern(std::string(outer.Name.view()) + "_" + std::string(member.Name.view()));
+    member.FieldType = inner->Name;
+    NameInnerTypes(*inner);
+  }
+  unnamedInner_.erase(found);
 }
 
 // members -> { [attributes] ["case" n ":" | "default" ":"] type declarator { "," declarator } ";" }
@@ -1622,7 +1731,9 @@ bool TFullParser::Members(TTypeDef& typeDef, bool unionBody) {
     }
     if (Accept(";")) continue;  // an empty union arm
     const TToken at = tok_;
+    lastUnnamed_ = nullptr;
     std::string_view type = Type();
+    TTypeDef* unnamed = lastUnnamed_;
     if (type.empty()) {
       if (consumed_ == before) Advance();
       continue;
@@ -1641,6 +1752,8 @@ bool TFullParser::Members(TTypeDef& typeDef, bool unionBody) {
       field.Attributes = attributes.Raw;
       field.Labels = labels.empty() ? std::string_view() : Intern(labels);
       field.Pos = PosOf(d.At);
+      if (unnamed && d.Stars == 0 && d.Bounds.empty())
+        unnamedInner_[&typeDef].emplace_back(unnamed, typeDef.FieldCount() - 1);
     } while (Accept(","));
     Expect(";");
     (void)at;

@@ -410,6 +410,7 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string_
   }
   const uint16_t index = static_cast<uint16_t>(files_.size());
   files_.push_back({path, std::move(spelled), {}});
+  includers_.push_back(at ? at->File : 0);
   sink_.FileNames.push_back(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
   sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size(),

@@ -187,6 +187,9 @@ class TPreprocessor {
   void Include(std::string_view spelled, const TToken& at, bool import = false);
 
   const std::vector<TSourceFile>& Files() const noexcept { return files_; }
+  // The index of the file whose #include or import read file number index
+  // (0, the first file, for itself).
+  uint16_t IncludedFrom(uint16_t index) const noexcept { return index < includers_.size() ? includers_[index] : 0; }
   // The bytes of the file being read that its lexer has not reached yet
   // (empty after the last file): for estimates that look ahead in the text.
   std::string_view UnreadText() const noexcept {
@@ -250,6 +253,7 @@ class TPreprocessor {
   bool MightBeMacro(std::string_view name) const noexcept { return macroBits_.test(MacroBit(name)); }
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
+  std::vector<uint16_t> includers_;  // by file index
   std::vector<TToken> directiveWords_;  // of the directive being run
   std::vector<std::string_view> defineParameters_;  // of the #define being read
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first

@@ -91,6 +91,8 @@ constexpr TBuiltinName kBuiltins[] = {
     {"TrailingComments", TBuiltin::TrailingComments},
     {"PropertyWritable", TBuiltin::PropertyWritable},
     {"ParentDeclared", TBuiltin::ParentDeclared},
+    {"PascalPropertyType", TBuiltin::PascalPropertyType},
+    {"PascalOverload", TBuiltin::PascalOverload},
 };
 
 struct TTypeName {
@@ -167,9 +169,24 @@ void ForEachAncestor(const TModule* module, const TInterface* intf, Visit visit)
   }
 }
 
+std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter);
+
+// Whether a parameter of the current method, or its result, has the Pascal
+// type of that name (a-z folded): Pascal would read the type's name as the
+// parameter (COM's [out] LPCLSID lpClsid).
+bool NamesParameterType(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
+  if (!ctx.CurrentMethod) return false;
+  const TMethod& method = *ctx.CurrentMethod;
+  if (SameName(pascal::TypeName(method.ReturnType), name)) return true;
+  for (int i = 0; i < method.ParameterCount(); ++i)
+    if (SameName(ParameterPascalType(ctx.CurrentModule, &index, method.Parameter(i)), name)) return true;
+  return false;
+}
+
 std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
-                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name));
+                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name) ||
+                                NamesParameterType(ctx, index, name));
 }
 
 // The Pascal type of an IDL type text in the module: a pointer to an
@@ -212,6 +229,23 @@ bool IsSafecall(const TInterface* intf, const TMethod& method) {
          method.ReturnType == "HRESULT";
 }
 
+// Whether a method of a COM interface may share its name with a method of
+// an ancestor: COM redeclares them with other parameters (d2d1_1.idl's
+// CreateBitmap), and an ancestor from an included file cannot be looked at.
+// A Pascal interface type or class would hide the ancestor's method.
+bool MayShareNameWithAncestor(const TModule* module, const TInterface& intf, std::string_view name) {
+  if (intf.Attributes.empty() && intf.Kind != "dispinterface") return false;  // IDL proper forbids it
+  std::string_view parentName = intf.Parent;
+  for (int depth = 0; depth < 256; ++depth) {
+    if (parentName.empty() || SameName(parentName, "IUnknown") || SameName(parentName, "IDispatch")) return false;
+    const TInterface* parent = module ? module->FindInterface(parentName) : nullptr;
+    if (!parent || parent == &intf) return true;  // declared elsewhere: unknown
+    if (parent->FindMethod(name)) return true;
+    parentName = parent->Parent;
+  }
+  return false;
+}
+
 // The last parameter of a safecall operation when it is [retval]: it becomes
 // the Pascal function's result.
 const TParameter* RetvalParameter(const TInterface* intf, const TMethod& method) {
@@ -227,12 +261,19 @@ int PascalParameterCount(const TInterface* intf, const TMethod& method) {
 
 // The Pascal type of a parameter: COM passes out and in-out values through
 // a pointer (long* count), which Pascal's out and var parameters are already.
+// An out buffer of no type (void* pv) is an untyped out parameter: empty.
 std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
   std::string_view type = Trim(parameter.ParamType);
   if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty() &&
       type.back() == '*')
     type.remove_suffix(1);
   return PascalTypeIn(module, index, type);
+}
+
+// The declared type after a parameter's name: ": T", nothing for an untyped one.
+std::string ParameterTail(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
+  std::string type = ParameterPascalType(module, index, parameter);
+  return type.empty() ? type : ": " + type;
 }
 
 // The Pascal result type of an operation; empty for a procedure.
@@ -259,7 +300,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ": " + ParameterPascalType(ctx.CurrentModule, &index, p);
+    std::string tail = ParameterTail(ctx.CurrentModule, &index, p);
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -357,7 +398,7 @@ void AppendIncludedUnits(std::string& out, const TModule& module, std::string_vi
 }
 
 constexpr std::string_view kRuntimeNames[] = {
-    "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "ESecurityError", "TSecurityCheck",
+    "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "TDispatchObject", "ESecurityError", "TSecurityCheck",
     "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity", "TypeCode",
     "Principal", "ValueBase"};
 
@@ -437,6 +478,12 @@ bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 
   if (const size_t bracket = type.find('['); bracket != std::string_view::npos)
     type = Trim(type.substr(0, bracket));  // a fixed array is managed as its element is
   if (type.empty()) return true;
+  if (type.back() == '*') {  // a pointer to an interface is the interface type
+    const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
+    const std::string pascalPointee = pascal::TypeName(pointee);
+    if (module.FindInterface(pointee) || pascalPointee == "IInterface" || pascalPointee == "IDispatch")
+      return true;
+  }
   if (pascal::IsBasicType(type) || type.back() == '*') {
     const std::string pascalType = pascal::TypeName(type);
     for (std::string_view managed : {"AnsiString", "WideString", "OleVariant", "IInterface", "IDispatch"})
@@ -725,6 +772,8 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::ParentUnit:
     case TBuiltin::PascalType:
     case TBuiltin::SequenceDecls:
+    case TBuiltin::FieldLabels:
+    case TBuiltin::PascalPropertyType:
       return 1;
     default:
       return 0;
@@ -994,6 +1043,30 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       if (count > 0) out.append("[").append(PascalParameterList(ctx, host.Index, *source, count)).append("]");
       break;
     }
+    case TBuiltin::PascalPropertyType: {
+      // "get": the Pascal result of the getter; "set": the type of the
+      // setter's value (its last parameter); nothing else: the getter's,
+      // else the setter's. Empty where that method is missing.
+      if (!ctx.CurrentProperty) {
+        out.append("{PascalPropertyType Error, Property=nil}");
+        break;
+      }
+      const TProperty& property = *ctx.CurrentProperty;
+      const TMethod* getter = ctx.CurrentInterface && !property.Getter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Getter)
+                                  : nullptr;
+      const TMethod* setter = ctx.CurrentInterface && !property.Setter.empty()
+                                  ? ctx.CurrentInterface->FindMethod(property.Setter)
+                                  : nullptr;
+      const bool wantSetter = SameName(args[0], "set") || (!SameName(args[0], "get") && !getter);
+      if (!wantSetter && getter) {
+        out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *getter));
+      } else if (wantSetter && setter && setter->ParameterCount() > 0) {
+        out.append(ParameterPascalType(ctx.CurrentModule, &host.Index,
+                                       setter->Parameter(setter->ParameterCount() - 1)));
+      }
+      break;
+    }
     case TBuiltin::PascalClass:
       if (!ctx.CurrentInterface || !ctx.CurrentModule) {
         out.append("{PascalClass Error, Interface=nil}");
@@ -1010,7 +1083,12 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       const std::string_view parentName = ctx.CurrentInterface->Parent;
       const TInterface* parent = module.FindInterface(parentName);
       const std::string pascalParent = pascal::Identifier(parentName);
-      if (parent && parent != ctx.CurrentInterface) {
+      if (SameName(pascalParent, "IDispatch")) {
+        // COM's IDispatch is System's, wherever the IDL declares it.
+        out.append("QuorvanRuntime.TDispatchObject");
+      } else if (SameName(pascalParent, "IUnknown")) {
+        out.append("QuorvanRuntime.TCorbaDispatch");
+      } else if (parent && parent != ctx.CurrentInterface) {
         out.append(ClassNameOf(module, host.Index, *parent));
       } else if (!parent && module.Files.size() > 1 && !UndeclaredParent(&module, parentName) &&
                  pascalParent != "IInterface" &&
@@ -1034,7 +1112,10 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         const TConst& c = *ctx.CurrentConst;
         const bool text = (SameName(c.DataType, "string") || SameName(c.DataType, "wstring")) &&
                           !(ctx.CurrentModule && host.Index.NamesConstant(*ctx.CurrentModule, Trim(c.Value)));
-        out.append(pascal::Literal(c.Value, text));
+        // An enum member (no type of its own) is its value: Pascal refuses
+        // a member of another enum (SF_I4 = VT_I4) or an expression of them.
+        const bool member = c.DataType.empty() && !c.Evaluated.empty();
+        out.append(pascal::Literal(member ? c.Evaluated : c.Value, text));
       }
       break;
     case TBuiltin::ConstType:
@@ -1054,6 +1135,8 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
       // A union branch's case labels as Pascal constants ("1, 2", 'a', an
       // enum member's identifier); empty for a branch that must be a plain
       // field of the record: the default branch, and one of a managed type.
+      // With "ord", each label is Ord(label), for a variant part whose
+      // selector is an Integer (a union without a discriminator).
       if (!ctx.CurrentField || !ctx.CurrentModule) {
         out.append("{FieldLabels Error, Field=nil}");
       } else if (!IsManagedType(*ctx.CurrentModule, ctx.CurrentField->FieldType)) {
@@ -1066,7 +1149,7 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
           rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
           isDefault |= label == "default";
           if (!first) labels.append(", ");
-          labels.append(pascal::Literal(label));
+          labels.append(SameName(args[0], "ord") ? pascal::OrdinalLiteral(label) : pascal::Literal(label));
         }
         if (!isDefault) out.append(labels);
       }
@@ -1158,6 +1241,13 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
         out.append("{PascalDirective Error, Method=nil}");
       } else if (IsSafecall(ctx.CurrentInterface, *ctx.CurrentMethod)) {
         out.append("safecall");
+      }
+      break;
+    case TBuiltin::PascalOverload:
+      if (!ctx.CurrentMethod || !ctx.CurrentInterface) {
+        out.append("{PascalOverload Error, Method=nil}");
+      } else if (MayShareNameWithAncestor(ctx.CurrentModule, *ctx.CurrentInterface, ctx.CurrentMethod->Name)) {
+        out.append("overload");
       }
       break;
     case TBuiltin::PascalParamType:

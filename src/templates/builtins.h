@@ -39,6 +39,8 @@ enum class TBuiltin {
   FieldCases, MethodRaises, MethodOneway, LeadingComments, TrailingComments,
   // Whether Pascal can name what the model names.
   PropertyWritable, ParentDeclared,
+  // Pascal again: a property's type as its getter or setter has it.
+  PascalPropertyType, PascalOverload,
 };
 
 // The names of the built-ins in lookup order.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "model/text.h"
 
@@ -89,6 +90,26 @@ constexpr TTypeRow kIdlTypes[] = {
     {"hyper", "Int64"},
     {"unsigned hyper", "UInt64"},
     {"wchar_t", "WideChar"},
+    // C's spellings, as COM's headers (basetsd.h) write them
+    {"signed short", "SmallInt"},
+    {"signed int", "Integer"},
+    {"signed long", "Integer"},
+    {"signed long long", "Int64"},
+    {"signed hyper", "Int64"},
+    {"signed small", "ShortInt"},
+    {"short int", "SmallInt"},
+    {"long int", "Integer"},
+    {"unsigned short int", "Word"},
+    {"unsigned long int", "Cardinal"},
+    {"__int8", "ShortInt"},
+    {"__int16", "SmallInt"},
+    {"__int32", "Integer"},
+    {"unsigned __int8", "Byte"},
+    {"unsigned __int16", "Word"},
+    {"unsigned __int32", "Cardinal"},
+    {"__int3264", "NativeInt"},
+    {"signed __int3264", "NativeInt"},
+    {"unsigned __int3264", "NativeUInt"},
 };
 
 // The names of COM's IDL, compared exactly: a user's own type may be called
@@ -125,11 +146,11 @@ std::optional<std::string_view> BasicType(std::string_view type) {
 
 // ---- constant values ----
 
-enum class TTokenKind { Integer, Float, String, Char, Name, Operator };
+enum class TTokenKind { Integer, Float, String, Char, Name, Operator, Cast };
 
 struct TToken {
   TTokenKind Kind;
-  std::string Text;              // operator, name or float text
+  std::string Text;              // operator, name or float text; a cast's Pascal type
   __int128 Value = 0;            // integer value
   std::vector<uint32_t> Chars;   // string or character content
 };
@@ -370,16 +391,76 @@ class TEvaluator {
   size_t at_ = 0;
 };
 
+bool IsOperator(const TToken& token, std::string_view op) {
+  return token.Kind == TTokenKind::Operator && token.Text == op;
+}
+
+// The end of the operand that starts at i: unary operators, then a word or
+// a group in parentheses; i itself when there is none.
+size_t OperandEnd(const std::vector<TToken>& tokens, size_t i) {
+  while (i < tokens.size() && (IsOperator(tokens[i], "-") || IsOperator(tokens[i], "+") ||
+                               IsOperator(tokens[i], "~")))
+    ++i;
+  if (i >= tokens.size()) return i;
+  if (!IsOperator(tokens[i], "(")) return tokens[i].Kind == TTokenKind::Operator ? i : i + 1;
+  for (int depth = 0; i < tokens.size(); ++i) {
+    if (IsOperator(tokens[i], "(")) ++depth;
+    if (IsOperator(tokens[i], ")") && --depth == 0) return i + 1;
+  }
+  return i;
+}
+
+// C's casts, (ULONG)-1 and (OLECHAR*)-1 as COM's headers write them, as
+// Pascal's: Cardinal(-1), Pointer(-1). A name in parentheses is a cast when
+// it is a pointer, a basic type or followed by an operand that no binary
+// operator joins to it; (A) - 1 stays a subtraction.
+std::vector<TToken> WithPascalCasts(const std::vector<TToken>& tokens) {
+  std::vector<TToken> out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    size_t close = i + 2;
+    while (close < tokens.size() && IsOperator(tokens[close], "*")) ++close;
+    const bool shaped = IsOperator(tokens[i], "(") && i + 1 < tokens.size() &&
+                        tokens[i + 1].Kind == TTokenKind::Name && close < tokens.size() &&
+                        IsOperator(tokens[close], ")") && close + 1 < tokens.size();
+    if (!shaped) {
+      out.push_back(tokens[i]);
+      continue;
+    }
+    const bool pointer = close > i + 2;
+    const TToken& next = tokens[close + 1];
+    const bool cast = pointer || IsBasicType(tokens[i + 1].Text) || IsOperator(next, "(") ||
+                      IsOperator(next, "~") || next.Kind != TTokenKind::Operator;
+    const size_t end = OperandEnd(tokens, close + 1);
+    if (!cast || end == close + 1) {
+      out.push_back(tokens[i]);
+      continue;
+    }
+    // An operand in parentheses already has the ones the cast needs.
+    const bool grouped = IsOperator(next, "(");
+    out.push_back({TTokenKind::Cast, pointer ? "Pointer" : TypeName(tokens[i + 1].Text), 0, {}});
+    if (!grouped) out.push_back({TTokenKind::Operator, "(", 0, {}});
+    std::vector<TToken> operand(tokens.begin() + static_cast<ptrdiff_t>(close + 1),
+                                tokens.begin() + static_cast<ptrdiff_t>(end));
+    for (TToken& token : WithPascalCasts(operand)) out.push_back(std::move(token));
+    if (!grouped) out.push_back({TTokenKind::Operator, ")", 0, {}});
+    i = end - 1;
+  }
+  return out;
+}
+
 // An expression that names constants or holds floats, in Pascal's words.
 std::string Translated(const std::vector<TToken>& tokens) {
   bool floats = false;
   for (const TToken& token : tokens) floats |= token.Kind == TTokenKind::Float;
   std::string out;
   bool operand = false;  // whether the last token ended an operand
+  bool cast = false;     // whether the last token was a cast's type
   for (const TToken& token : tokens) {
     std::string word;
     bool isOperand = true;
+    const bool afterCast = std::exchange(cast, token.Kind == TTokenKind::Cast);
     switch (token.Kind) {
+      case TTokenKind::Cast: word = token.Text; break;
       case TTokenKind::Integer: word = Decimal(token.Value); break;
       case TTokenKind::Float: word = token.Text; break;
       case TTokenKind::String:
@@ -400,7 +481,7 @@ std::string Translated(const std::vector<TToken>& tokens) {
         isOperand = word == ")";
         const bool unary = !operand && word != "(" && word != ")";
         if (word == "(" || word == ")" || unary) {
-          if (word == "(" && operand) out += ' ';
+          if (word == "(" && operand && !afterCast) out += ' ';
           out += word;
           if (unary && IsAlpha(word[0])) out += ' ';
           operand = isOperand;
@@ -423,6 +504,21 @@ std::string Translated(const std::vector<TToken>& tokens) {
 // A fixed list of words, looked up a-z folded: every name that the
 // templates put out is looked up in one or two of them.
 using TFoldedWords = std::unordered_set<std::string_view, TNameHash, TNameEqual>;
+
+// The keywords of OMG IDL, which only an escaped identifier can spell.
+bool IsIdlKeyword(std::string_view word) {
+  static const TFoldedWords words(
+      {"abstract", "any", "alias", "attribute", "boolean", "case", "char", "component", "const",
+       "consumes", "context", "custom", "default", "double", "emits", "enum", "eventtype",
+       "exception", "factory", "FALSE", "finder", "fixed", "float", "getraises", "home",
+       "import", "in", "inout", "interface", "local", "long", "manages", "mirrorport",
+       "module", "multiple", "native", "Object", "octet", "oneway", "out", "primarykey",
+       "private", "port", "porttype", "provides", "public", "publishes", "raises", "readonly",
+       "sequence", "setraises", "short", "string", "struct", "supports", "switch", "TRUE",
+       "truncatable", "typedef", "typeid", "typename", "typeprefix", "unsigned", "union",
+       "uses", "ValueBase", "valuetype", "void", "wchar", "wstring"});
+  return words.count(word) != 0;
+}
 
 }  // namespace
 
@@ -467,7 +563,9 @@ bool IsExceptionMember(std::string_view word) {
 std::string Identifier(std::string_view idlName, TNameRole role, bool memberName) {
   std::string_view name = Trim(idlName);
   if (size_t colons = name.rfind("::"); colons != std::string_view::npos) name.remove_prefix(colons + 2);
-  if (name.size() > 1 && name[0] == '_') name.remove_prefix(1);  // IDL's escaped identifier
+  // IDL's escape: "_" lets a keyword of IDL serve as a name. Other names
+  // keep it, as MIDL reads them: _VARIANT_BOOL beside VARIANT_BOOL.
+  if (name.size() > 1 && name[0] == '_' && IsIdlKeyword(name.substr(1))) name.remove_prefix(1);
   std::string out(name);
   if (out.empty()) return out;
   // Default is the intrinsic that generated bodies call; a name of the
@@ -560,7 +658,25 @@ std::string Literal(std::string_view value, bool bareWordIsText) {
       (tokens[0].Kind == TTokenKind::String || tokens[0].Kind == TTokenKind::Char))
     return PascalString(tokens[0].Chars);
   if (std::optional<__int128> number = TEvaluator(tokens).Evaluate()) return Decimal(*number);
-  return Translated(tokens);
+  return Translated(WithPascalCasts(tokens));
+}
+
+std::string OrdinalLiteral(std::string_view value) {
+  std::vector<TToken> tokens = Tokenize(value);
+  if (tokens.empty()) return std::string(Trim(value));
+  if (tokens.size() == 1 && tokens[0].Kind == TTokenKind::Char) return "Ord(" + PascalString(tokens[0].Chars) + ")";
+  if (std::optional<__int128> number = TEvaluator(tokens).Evaluate()) return Decimal(*number);
+  std::vector<TToken> wrapped;
+  for (TToken& token : WithPascalCasts(tokens)) {
+    const bool name = token.Kind == TTokenKind::Name;
+    if (name) {
+      wrapped.push_back({TTokenKind::Cast, "Ord", 0, {}});
+      wrapped.push_back({TTokenKind::Operator, "(", 0, {}});
+    }
+    wrapped.push_back(std::move(token));
+    if (name) wrapped.push_back({TTokenKind::Operator, ")", 0, {}});
+  }
+  return Translated(wrapped);
 }
 
 }  // namespace quorvan::pascal

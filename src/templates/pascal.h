@@ -34,7 +34,8 @@ bool IsExceptionMember(std::string_view word);
 //   and a parameter named Result or Self, like a TObject member, or like a
 //   member of its interface (memberName: Free Pascal's objfpc mode refuses
 //   that), get "_" appended;
-// - a scoped name keeps its last part; a leading "_" (IDL's escape) is dropped.
+// - a scoped name keeps its last part; a leading "_" is dropped where it
+//   escapes a keyword of IDL (_interface), kept elsewhere (COM's _VARIANT_BOOL).
 std::string Identifier(std::string_view idlName, TNameRole role = TNameRole::Plain,
                        bool memberName = false);
 
@@ -64,5 +65,10 @@ std::string SequenceName(std::string_view pascalElement);
 // With bareWordIsText (a string constant whose value is one word that names
 // nothing), the word is quoted as text.
 std::string Literal(std::string_view value, bool bareWordIsText = false);
+
+// A case label as an Integer constant expression: Literal with every name
+// (an enum member) inside Ord(): VT_I1 | VT_BYREF gives
+// Ord(VT_I1) or Ord(VT_BYREF).
+std::string OrdinalLiteral(std::string_view value);
 
 }  // namespace quorvan::pascal

@@ -76,7 +76,7 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // standard IDL beyond the classic subset (several parents, enums without
   // values, multi-word types, constant expressions, unions and exceptions,
   // COM attributes, scoped names of an included module, CORBA's own types,
-  // imported C headers, comments where the classic reader takes them as
+  // imported C headers, COM's base names and unions, comments where the classic reader takes them as
   // words, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
   // files, a parent of the same name from an included module, parents from
@@ -97,6 +97,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "union_exception.idl",
                                            "corba_types.idl",
                                            "c_header_import.idl",
+                                           "com_base_names.idl",
+                                           "com_unions.idl",
                                            "idlforms.idl",
                                            "portable.idl",
                                            "commented.idl",
@@ -291,6 +293,56 @@ TEST(FullReader, IncludedDeclarationsResolveButStayOut) {
   EXPECT_EQ(read.Module->Files[1].ModuleName, "local");
   EXPECT_EQ(read.Module->Files[2].ModuleName, "Base");
   EXPECT_EQ(read.FilesRead.size(), 3u);
+}
+
+// A C header gives no unit of its own: the types of one that the file
+// imports itself are the file's; those of one that an included IDL file
+// imports stay that file's.
+TEST(FullReader, TypesOfAnImportedCHeaderAreTheImportingFiles) {
+  TTempFile header("typedef unsigned long COUNT_T;\ntypedef struct _PAIR { long a; } PAIR;\n", "defs.h");
+  std::ofstream(fs::path(header.Dir()) / "other.h") << "typedef long OTHER_T;\n";
+  std::ofstream(fs::path(header.Dir()) / "base.idl") << "import \"other.h\";\ntypedef OTHER_T BASE_T;\n";
+  const std::string idl = "import \"defs.h\";\nimport \"base.idl\";\ntypedef COUNT_T MINE_T;\n";
+  const TReadResult read = ReadIdlText(idl, (fs::path(header.Dir()) / "main.idl").string(), TReadOptions{});
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(DiagnosticsOf(read), "");
+  std::string names;
+  for (int i = 0; i < read.Module->TypeDefCount(); ++i)
+    names.append(read.Module->TypeDef(i).Name.view()).append(" ");
+  EXPECT_EQ(names, "COUNT_T PAIR MINE_T ");
+}
+
+// A struct or union declared without a name inside another one is named
+// after the outer type and its field, and comes before the outer type,
+// which uses it; so are the ones inside those.
+TEST(FullReader, UnnamedInnerTypesAreNamedAfterTheirField) {
+  const std::string idl =
+      "typedef struct tagOUTER {\n"
+      "  long kind;\n"
+      "  [switch_is(kind)] union {\n"
+      "    [case(1)] struct { short a; struct { char c; } deep; } pair;\n"
+      "    [case(2)] long number;\n"
+      "  } value, other;\n"
+      "} OUTER;\n"
+      "struct Tagged { struct { long x; } inner; };\n";
+  const TReadResult read = ReadIdlText(idl, "inner.idl", TReadOptions{});
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(DiagnosticsOf(read), "");
+  std::string types;
+  for (int i = 0; i < read.Module->TypeDefCount(); ++i) {
+    const TTypeDef& def = read.Module->TypeDef(i);
+    types.append(def.Kind.view()).append(" ").append(def.Name.view()).append(":");
+    for (int j = 0; j < def.FieldCount(); ++j)
+      types.append(" ").append(def.Field(j).Name.view()).append("=").append(def.Field(j).FieldType.view());
+    types.append("\n");
+  }
+  EXPECT_EQ(types,
+            "struct OUTER_value_pair_deep: c=char\n"
+            "struct OUTER_value_pair: a=short deep=OUTER_value_pair_deep\n"
+            "union OUTER_value: pair=OUTER_value_pair number=long\n"
+            "struct OUTER: kind=long value=OUTER_value other=OUTER_value\n"
+            "struct Tagged_inner: x=long\n"
+            "struct Tagged: inner=Tagged_inner\n");
 }
 
 // The file's own comments are kept, in order, with where they start and

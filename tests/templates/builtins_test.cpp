@@ -151,6 +151,8 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       // a model without comments (the classic reader's) gives none, and no marker
       {"LeadingComments|Method|  ", "", ""},
       {"TrailingComments|Method", "", ""},
+      {"PascalPropertyType", "WideString", "{PascalPropertyType Error, Property=nil}"},
+      {"PascalOverload", "", "{PascalOverload Error, Method=nil}"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {

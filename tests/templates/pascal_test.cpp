@@ -42,6 +42,8 @@ TEST(PascalIdentifier, EscapesReservedWordsAndRenamesClashes) {
       {"Bank::TAmount", TNameRole::Plain, false, "TAmount"},
       {"::A::B::end", TNameRole::Plain, false, "&end"},
       {"_interface", TNameRole::Plain, false, "&interface"},  // IDL's escape
+      {"_VARIANT_BOOL", TNameRole::Plain, false, "_VARIANT_BOOL"},  // COM's, beside VARIANT_BOOL
+      {"_default", TNameRole::Plain, false, "default_"},
       {"_", TNameRole::Plain, false, "_"},
       {" begin ", TNameRole::Plain, false, "&begin"},
       {"", TNameRole::Plain, false, ""},
@@ -99,6 +101,9 @@ TEST(PascalTypeName, CoversEveryIdlType) {
       {"wchar_t *", "PWideChar"},
       {"IUnknown**", "Pointer"},
       {"LPOLESTR", "PWideChar"},
+      {"signed short", "SmallInt"},  // C's spellings in COM's headers
+      {"unsigned __int3264", "NativeUInt"},
+      {"signed   __int3264", "NativeInt"},
       {"MyStruct", "MyStruct"},
       {"", ""},
   };
@@ -157,10 +162,37 @@ TEST(PascalLiteral, WritesConstantValues) {
       {"~Mask & 0xFF", "not Mask and 255"},
       {"Max / 2", "Max div 2"},
       {"\"unclosed", "'unclosed'"},
+      // C's casts, as COM's headers write them
+      {"((ULONG)-1)", "(Cardinal(-1))"},
+      {"(OLECHAR*) -1", "Pointer(-1)"},
+      {"(void *)-1", "Pointer(-1)"},
+      {"((DWORD)(~(A)))", "(Cardinal(not (A)))"},
+      {"(KEYFRAME)(-1)", "KEYFRAME(-1)"},
+      {"(A & (DWORD)~B)", "(A and Cardinal(not B))"},
+      {"(A) - 1", "(A) - 1"},  // a name in parentheses before an operator: no cast
+      {"(A)", "(A)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value));
     EXPECT_EQ(Literal(c.value), c.pascal);
+  }
+}
+
+// Labels of a variant part selected by an Integer: enum members inside Ord.
+TEST(PascalLiteral, WritesOrdinalLabels) {
+  struct Case {
+    std::string_view label, pascal;
+  } cases[] = {
+      {"VT_I4", "Ord(VT_I4)"},
+      {"VT_I1 | VT_BYREF", "Ord(VT_I1) or Ord(VT_BYREF)"},
+      {"0x10", "16"},
+      {"'a'", "Ord('a')"},
+      {"TRUE", "Ord(True)"},
+      {"(DWORD)KIND", "Cardinal(Ord(KIND))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label));
+    EXPECT_EQ(OrdinalLiteral(c.label), c.pascal);
   }
 }
 
