@@ -648,6 +648,15 @@ std::string_view TFullParser::ResolveUncached(std::string_view written, const TT
   if (byName_.Find(LastComponent(written)))
     if (const TSymbol* s = Lookup(written)) return s->ModelName;
   if (kBuiltinTypes.Has(written)) return at.Text == written ? at.Text : Intern(written);
+  // OMG IDL reads a leading "_" as an escape: "union _Value" declares Value,
+  // which later declarations name plainly. The model keeps the name as
+  // declared (MIDL has no escape, and COM files declare _X beside X).
+  if (const std::string_view last = LastComponent(written); !last.empty() && last.front() != '_') {
+    std::string escaped(written);
+    escaped.insert(escaped.size() - last.size(), 1, '_');
+    if (byName_.Find(LastComponent(escaped)))
+      if (const TSymbol* s = Lookup(escaped)) return s->ModelName;
+  }
   std::string_view text = written;
   if (text.substr(0, 2) == "::") text.remove_prefix(2);
   for (size_t colons; (colons = text.find("::")) != std::string_view::npos;) {

@@ -348,6 +348,24 @@ TEST(FullReader, UnnamedInnerTypesAreNamedAfterTheirField) {
 // The file's own comments are kept, in order, with where they start and
 // whether code stands before them on their line; those of included files and
 // of parts that #if leaves out are not.
+// OMG IDL's escaped identifier: "_Value" declares Value, which later
+// declarations name plainly; the model keeps the name as declared. A name
+// declared both ways (COM's _VARIANT_BOOL beside VARIANT_BOOL) stays itself.
+TEST(FullReader, EscapedNamesAreFoundByTheirPlainSpelling) {
+  const std::string idl =
+      "module M { union _Value switch (long) { case 1: long a; }; struct S { Value v; M::Value w; };\n"
+      "typedef short B; typedef B _B; struct T { B b; _B c; }; };\n";
+  const TReadResult read = ReadFull(idl);
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(DiagnosticsOf(read), "");
+  const TModule& m = *read.Module;
+  std::string fields;
+  for (int i = 0; i < m.TypeDefCount(); ++i)
+    for (int f = 0; f < m.TypeDef(i).FieldCount(); ++f)
+      fields += std::string(m.TypeDef(i).Field(f).Name) + ":" + std::string(m.TypeDef(i).Field(f).FieldType) + " ";
+  EXPECT_EQ(fields, "a:long v:_Value w:_Value b:B c:_B ");
+}
+
 TEST(FullReader, KeepsTheFilesComments) {
   TTempFile base("// base\nmodule Base { typedef long TId; };\n", "base.idl");
   const std::string idl =
