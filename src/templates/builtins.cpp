@@ -782,17 +782,19 @@ int ArgumentsUsed(TBuiltin kind) {
 
 namespace {
 
-// The built-ins that run their arguments, each in a function of its own:
-// expansion nests through them, so the frames on its way stay small.
+// The built-ins that run their arguments, each in a function of its own
+// that is never inlined: expansion nests through RunBuiltin, whose frame
+// would otherwise hold the locals of every built-in (a sanitizer build keeps
+// them all apart), so the frames on its way stay small.
 
-void RunIIF(TBuiltinHost& host, std::string& out) {
+[[gnu::noinline]] void RunIIF(TBuiltinHost& host, std::string& out) {
   std::string firstText, secondText;
   const std::string_view first = host.Value(0, firstText);
   const std::string_view second = host.Value(1, secondText);
   host.Evaluate(SameName(first, second) ? 2 : 3, out);
 }
 
-void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+[[gnu::noinline]] void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   std::string valueText;
   const std::string_view value = host.Value(0, valueText);
   // In this order, so that the start position's error comes first.
@@ -803,12 +805,12 @@ void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   out.append(part);
 }
 
-void RunPascalType(TBuiltinHost& host, std::string& out) {
+[[gnu::noinline]] void RunPascalType(TBuiltinHost& host, std::string& out) {
   std::string typeText;
   out.append(PascalTypeIn(host.Context.CurrentModule, &host.Index, host.Value(0, typeText)));
 }
 
-void RunPascalName(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+[[gnu::noinline]] void RunPascalName(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   const TGenerationContext& ctx = host.Context;
   std::string nameText;
   const std::string_view name = host.Value(0, nameText);
@@ -826,7 +828,7 @@ void RunPascalName(TBuiltinHost& host, const TArgTexts& args, std::string& out) 
   }
 }
 
-void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
+[[gnu::noinline]] void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
   const TGenerationContext& ctx = host.Context;
   // "basic": the sequences of basic types and interfaces, declared
   // before the records that may hold them; a typedef's name: those of
@@ -1266,7 +1268,7 @@ void RunSequenceDecls(TBuiltinHost& host, std::string& out) {
 }
 
 // The update template's IDL forms, each a built-in of its own.
-void RunIdlForm(TBuiltin kind, const TGenerationContext& ctx, std::string& out) {
+[[gnu::noinline]] void RunIdlForm(TBuiltin kind, const TGenerationContext& ctx, std::string& out) {
   const TTypeDef* def = ctx.CurrentTypeDef;
   switch (kind) {
     case TBuiltin::TypeDefBase:
@@ -1372,7 +1374,7 @@ void AppendCommentLines(std::string& out, std::string_view text, size_t dedent, 
 // after it); PreviousMember and LastMember (trailing only: of the enum
 // member before the current one, of the typedef's last member), for
 // templates that write an enum's separator before each member.
-void RunComments(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
+[[gnu::noinline]] void RunComments(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   const TGenerationContext& ctx = host.Context;
   if (!ctx.CurrentModule || ctx.CurrentModule->Comments.empty()) return;
   const TCommentPlacement& placement = host.Index.Comments(*ctx.CurrentModule);
