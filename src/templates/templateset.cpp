@@ -149,7 +149,8 @@ TCallee TTemplateSet::Lookup(std::string_view name) const {
     const TSlot& slot = slots_[i];
     if (slot.Hash == 0) return TCallee{};
     if (slot.Hash == hash && slot.Name.size() == name.size() &&
-        (std::memcmp(slot.Name.data(), name.data(), name.size()) == 0 || SameName(slot.Name, name)))
+        // an empty view may hold no pointer, which memcmp must not see
+        (name.empty() || std::memcmp(slot.Name.data(), name.data(), name.size()) == 0 || SameName(slot.Name, name)))
       return slot.Callee;
   }
 }
