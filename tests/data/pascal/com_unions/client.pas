@@ -34,16 +34,16 @@ type
     value: HOLDER_value;
   end;
 
-  SPEC_byPair = record
+  SELECTOR_byPair = record
     id: TGUID;
     policy: TGUID;
   end;
 
-  SPEC = record
+  SELECTOR = record
     Discriminator: Cardinal;
     case Cardinal of
       KIND_NUMBER: (number: Integer);
-      KIND_PAIR: (byPair: SPEC_byPair);
+      KIND_PAIR: (byPair: SELECTOR_byPair);
   end;
 
   IShape = interface(QuorvanRuntime.CorbaDispatch)
@@ -53,7 +53,7 @@ type
 
   IStore = interface(QuorvanRuntime.CorbaDispatch)
     ['{5E6B0F7A-2C1D-4F3E-9A8B-7C6D5E4F3A24}']
-    procedure Put(const holder, spec: Pointer); safecall;
+    procedure Put(const holder, selector: Pointer); safecall;
   end;
 
 implementation

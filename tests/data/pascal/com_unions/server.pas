@@ -35,16 +35,16 @@ type
 
   TStoreSkeleton = class(QuorvanRuntime.TCorbaDispatch, IStore)
   protected
-    procedure DoPut(const holder, spec: Pointer); virtual; abstract;
+    procedure DoPut(const holder, selector: Pointer); virtual; abstract;
   public
-    procedure Put(const holder, spec: Pointer); safecall;
+    procedure Put(const holder, selector: Pointer); safecall;
   end;
 
   TStore = class(TStoreSkeleton)
   // <quorvan:IStore>
   // </quorvan:IStore>
   protected
-    procedure DoPut(const holder, spec: Pointer); override;
+    procedure DoPut(const holder, selector: Pointer); override;
   end;
 
 implementation
@@ -61,9 +61,9 @@ end;
 
 // TStoreSkeleton
 
-procedure TStoreSkeleton.Put(const holder, spec: Pointer); safecall;
+procedure TStoreSkeleton.Put(const holder, selector: Pointer); safecall;
 begin
-  DoPut(holder, spec);
+  DoPut(holder, selector);
 end;
 
 // TShape
@@ -77,7 +77,7 @@ end;
 
 // TStore
 
-procedure TStore.DoPut(const holder, spec: Pointer);
+procedure TStore.DoPut(const holder, selector: Pointer);
 // <quorvan:IStore.Put>
 begin
 end;
