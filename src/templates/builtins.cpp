@@ -854,6 +854,11 @@ namespace {
 }
 
 // The built-ins that read the context alone, or their arguments as they stand.
+// The current interface's method that a property names as its getter or setter; null when none.
+const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) {
+  return ctx.CurrentInterface && !name.empty() ? ctx.CurrentInterface->FindMethod(name) : nullptr;
+}
+
 [[gnu::noinline]] void RunReading(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args,
                                   std::string& out) {
   const TGenerationContext& ctx = host.Context;
@@ -1033,12 +1038,8 @@ namespace {
       }
       // The getter's parameters, or the setter's without the value it sets.
       const TProperty& property = *ctx.CurrentProperty;
-      const TMethod* getter = ctx.CurrentInterface && !property.Getter.empty()
-                                  ? ctx.CurrentInterface->FindMethod(property.Getter)
-                                  : nullptr;
-      const TMethod* setter = ctx.CurrentInterface && !property.Setter.empty()
-                                  ? ctx.CurrentInterface->FindMethod(property.Setter)
-                                  : nullptr;
+      const TMethod* getter = AccessorOf(ctx, property.Getter);
+      const TMethod* setter = AccessorOf(ctx, property.Setter);
       const TMethod* source = getter ? getter : setter;
       const int count = !source ? 0 : source == getter ? PascalParameterCount(ctx.CurrentInterface, *source)
                                                        : source->ParameterCount() - 1;
@@ -1054,12 +1055,8 @@ namespace {
         break;
       }
       const TProperty& property = *ctx.CurrentProperty;
-      const TMethod* getter = ctx.CurrentInterface && !property.Getter.empty()
-                                  ? ctx.CurrentInterface->FindMethod(property.Getter)
-                                  : nullptr;
-      const TMethod* setter = ctx.CurrentInterface && !property.Setter.empty()
-                                  ? ctx.CurrentInterface->FindMethod(property.Setter)
-                                  : nullptr;
+      const TMethod* getter = AccessorOf(ctx, property.Getter);
+      const TMethod* setter = AccessorOf(ctx, property.Setter);
       const bool wantSetter = SameName(args[0], "set") || (!SameName(args[0], "get") && !getter);
       if (!wantSetter && getter) {
         out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *getter));
@@ -1403,9 +1400,11 @@ void AppendCommentLines(std::string& out, std::string_view text, size_t dedent, 
     const TTypeDef& typeDef = *ctx.CurrentTypeDef;
     int i = typeDef.MemberCount() - 1;
     if (SameName(which, "PreviousMember")) {
-      for (i = 0; i < typeDef.MemberCount() && &typeDef.Member(i) != ctx.CurrentConst; ++i) {
-      }
-      --i;
+      // the members stand in one array: the current one's place is its distance from the first
+      const TConst* first = &typeDef.Member(0);
+      const std::less<const TConst*> before;  // ordered for any two pointers, unlike <
+      const bool member = !before(ctx.CurrentConst, first) && !before(&typeDef.Member(i), ctx.CurrentConst);
+      i = member ? static_cast<int>(ctx.CurrentConst - first) - 1 : -1;
     }
     if (i >= 0 && i < typeDef.MemberCount()) of(&typeDef.Member(i));
   }
