@@ -171,22 +171,39 @@ void ForEachAncestor(const TModule* module, const TInterface* intf, Visit visit)
 
 std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter);
 
-// Whether a parameter of the current method, or its result, has the Pascal
-// type of that name (a-z folded): Pascal would read the type's name as the
-// parameter (COM's [out] LPCLSID lpClsid).
-bool NamesParameterType(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
-  if (!ctx.CurrentMethod) return false;
-  const TMethod& method = *ctx.CurrentMethod;
-  if (SameName(pascal::TypeName(method.ReturnType), name)) return true;
-  for (int i = 0; i < method.ParameterCount(); ++i)
-    if (SameName(ParameterPascalType(ctx.CurrentModule, &index, method.Parameter(i)), name)) return true;
-  return false;
-}
+// The Pascal types of the current method's parameters and of its result: a
+// parameter named like one of them (a-z folded) is renamed, since Pascal
+// would read the type's name as the parameter (COM's [out] LPCLSID lpClsid).
+// Worked out on first use, once for all the parameters of a list.
+class TParameterTypeNames {
+ public:
+  TParameterTypeNames(const TGenerationContext& ctx, TModuleIndex& index) : ctx_(ctx), index_(index) {}
+  bool Holds(std::string_view name) {
+    if (!ctx_.CurrentMethod) return false;
+    if (!made_) {
+      const TMethod& method = *ctx_.CurrentMethod;
+      names_.push_back(index_.TypeName(method.ReturnType));
+      for (int i = 0; i < method.ParameterCount(); ++i)
+        names_.push_back(ParameterPascalType(ctx_.CurrentModule, &index_, method.Parameter(i)));
+      made_ = true;
+    }
+    for (const std::string& type : names_)
+      if (SameName(type, name)) return true;
+    return false;
+  }
 
-std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name) {
+ private:
+  const TGenerationContext& ctx_;
+  TModuleIndex& index_;
+  bool made_ = false;
+  std::vector<std::string> names_;
+};
+
+std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name,
+                          TParameterTypeNames& types) {
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
                             index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name) ||
-                                NamesParameterType(ctx, index, name));
+                                types.Holds(name));
 }
 
 // The Pascal type of an IDL type text in the module: a pointer to an
@@ -297,6 +314,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
                                 const TMethod& method, int count) {
   std::string out, groupTail;
   std::string_view groupModifier;
+  TParameterTypeNames types(ctx, index);
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
@@ -309,7 +327,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
       groupModifier = modifier;
       groupTail = std::move(tail);
     }
-    out += ParameterName(ctx, index, p.Name);
+    out += ParameterName(ctx, index, p.Name, types);
   }
   if (count > 0) out += groupTail;
   return out;
@@ -321,6 +339,18 @@ std::string PascalParameters(const TGenerationContext& ctx, TModuleIndex& index)
   const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
   std::string text;
   if (count > 0) text.append("(").append(PascalParameterList(ctx, index, *ctx.CurrentMethod, count)).append(")");
+  return text;
+}
+
+// What PascalArgs gives for the current method: the Pascal names of its
+// parameters in parentheses, nothing without parameters.
+std::string PascalArguments(const TGenerationContext& ctx, TModuleIndex& index) {
+  const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
+  TParameterTypeNames types(ctx, index);
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, index, ctx.CurrentMethod->Parameter(i).Name, types));
+  if (count > 0) text += ')';
   return text;
 }
 
@@ -815,7 +845,8 @@ namespace {
   std::string nameText;
   const std::string_view name = host.Value(0, nameText);
   if (SameName(args[1], "param")) {
-    out.append(ParameterName(ctx, host.Index, name));
+    TParameterTypeNames types(ctx, host.Index);
+    out.append(ParameterName(ctx, host.Index, name, types));
   } else if (SameName(args[1], "property")) {
     // A property named like an operation beside its get_ and set_ ones.
     const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
@@ -1024,11 +1055,14 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
     case TBuiltin::PascalArgs:
       if (!ctx.CurrentMethod) {
         out.append("{PascalArgs Error, Method=nil}");
+      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
+        if (!kept->HasArguments) {
+          kept->Arguments = PascalArguments(ctx, host.Index);
+          kept->HasArguments = true;
+        }
+        out.append(kept->Arguments);
       } else {
-        const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
-        for (int i = 0; i < count; ++i)
-          out.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, host.Index, ctx.CurrentMethod->Parameter(i).Name));
-        if (count > 0) out += ')';
+        out.append(PascalArguments(ctx, host.Index));
       }
       break;
     case TBuiltin::PascalIndex: {
@@ -1497,15 +1531,45 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
     return found;
   }
   if (membersFor_ != intf) {
-    members_.clear();
+    memberNames_.clear();
     ForEachAncestor(module, intf, [this](const TInterface& i) {
-      for (int m = 0; m < i.MethodCount(); ++m) members_.insert(i.Method(m).Name);
-      for (int p = 0; p < i.PropertyCount(); ++p) members_.insert(i.Property(p).Name);
+      for (int m = 0; m < i.MethodCount(); ++m) memberNames_.push_back(i.Method(m).Name);
+      for (int p = 0; p < i.PropertyCount(); ++p) memberNames_.push_back(i.Property(p).Name);
       return false;
     });
+    members_.Assign(memberNames_);
     membersFor_ = intf;
   }
-  return members_.count(name) != 0;
+  return members_.Contains(name);
+}
+
+void TModuleIndex::TFlatNameSet::Assign(const std::vector<std::string_view>& names) {
+  size_t size = 16;
+  while (size < 2 * names.size()) size *= 2;
+  slots_.assign(size, TSlot{});
+  const size_t mask = size - 1;
+  for (std::string_view name : names) {
+    const size_t hash = TNameHash()(name) | 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      TSlot& slot = slots_[i];
+      if (slot.Hash == 0) {
+        slot = {hash, name};
+        break;
+      }
+      if (slot.Hash == hash && SameName(slot.Name, name)) break;
+    }
+  }
+}
+
+bool TModuleIndex::TFlatNameSet::Contains(std::string_view name) const {
+  if (slots_.empty()) return false;
+  const size_t hash = TNameHash()(name) | 1;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = slots_[i];
+    if (slot.Hash == 0) return false;
+    if (slot.Hash == hash && SameName(slot.Name, name)) return true;
+  }
 }
 
 bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
@@ -1538,16 +1602,13 @@ bool TModuleIndex::NamesConstant(const TModule& module, std::string_view name) {
 
 TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {
   if (!indexed_ || !ctx.CurrentMethod) return nullptr;
-  constexpr int kBits = 8;  // more than the methods of most interfaces
-  if (methodTexts_.empty()) methodTexts_.resize(size_t(1) << kBits);
-  const uint64_t address = reinterpret_cast<uintptr_t>(ctx.CurrentMethod);
-  TMethodTexts& texts = methodTexts_[(address >> 3) * 0x9E3779B97F4A7C15ull >> (64 - kBits)];
-  if (texts.Method != ctx.CurrentMethod || texts.Interface != ctx.CurrentInterface ||
-      texts.Module != ctx.CurrentModule) {
+  TMethodTexts& texts = methodTexts_[ctx.CurrentMethod];
+  // A method repeated from another parent (ParentMethods) is met again under
+  // the interface that repeats it, where its names may differ.
+  if (texts.Interface != ctx.CurrentInterface || texts.Module != ctx.CurrentModule) {
     texts.Module = ctx.CurrentModule;
     texts.Interface = ctx.CurrentInterface;
-    texts.Method = ctx.CurrentMethod;
-    texts.HasParameters = texts.HasResult = false;
+    texts.HasParameters = texts.HasArguments = texts.HasResult = false;
   }
   return &texts;
 }

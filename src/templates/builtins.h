@@ -119,15 +119,15 @@ class TModuleIndex {
   bool NamesConstant(const TModule& module, std::string_view name);
 
   // What a template asks of one method again and again, worked out once
-  // while the method is among those met last: a unit writes each method's
-  // heading several times, in passes over one interface's methods. Null when
-  // not indexed.
+  // per run: a unit writes each method's heading several times, in passes
+  // over one interface's methods and in later passes over all interfaces.
+  // Null when not indexed.
   struct TMethodTexts {
     const TModule* Module = nullptr;
     const TInterface* Interface = nullptr;
-    const TMethod* Method = nullptr;
-    bool HasParameters = false, HasResult = false;
-    std::string Parameters;  // PascalParams between its parentheses
+    bool HasParameters = false, HasArguments = false, HasResult = false;
+    std::string Parameters;  // PascalParams
+    std::string Arguments;   // PascalArgs
     std::string Result;      // PascalResult
   };
   TMethodTexts* MethodTexts(const TGenerationContext& ctx);
@@ -156,8 +156,24 @@ class TModuleIndex {
   bool indexed_;
   const TInterface* gettersFor_ = nullptr;
   std::unordered_map<std::string_view, const TMethod*> getters_;
+  // Names a-z folded in one flat table, filled anew for each interface met:
+  // a unit passes over all interfaces several times, so the filling must
+  // cost little (no node per name).
+  class TFlatNameSet {
+   public:
+    void Assign(const std::vector<std::string_view>& names);
+    bool Contains(std::string_view name) const;
+
+   private:
+    struct TSlot {
+      size_t Hash = 0;  // 0: empty
+      std::string_view Name;
+    };
+    std::vector<TSlot> slots_;
+  };
   const TInterface* membersFor_ = nullptr;
-  std::unordered_set<std::string_view, TNameHash, TNameEqual> members_;
+  std::vector<std::string_view> memberNames_;  // room reused from one interface to the next
+  TFlatNameSet members_;
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
   const TModule* constantsFor_ = nullptr;
@@ -168,7 +184,7 @@ class TModuleIndex {
   };
   std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
   std::string typeName_;  // the last one, when not kept
-  std::vector<TMethodTexts> methodTexts_;  // by a hash of the method's address
+  std::unordered_map<const TMethod*, TMethodTexts> methodTexts_;
   const TModule* sequencesFor_ = nullptr;
   std::vector<TSequence> sequences_;
   std::unordered_map<std::string_view, std::vector<size_t>, TNameHash, TNameEqual> sequencesByElement_;

@@ -365,7 +365,6 @@ class TExpander {
   // a template tests and then puts out stands. An entry past them is run
   // again, which gives the same text.
   struct TRemembered {
-    uint32_t Text = kNoId;       // kNoId: not (yet) usable
     TGenerationContext Context;  // the context it was run in
     TGenerationContext After;    // loops clear their context variable
     int Height = 0;              // the levels of nesting it took
@@ -425,7 +424,8 @@ class TExpander {
     // made where it stays; entries the run remembers go above it.
     const TGenerationContext before = Context;
     const size_t shrinksBefore = shrinks_;
-    TRemembered& entry = PushRemembered();
+    const size_t slot = PushRemembered();
+    TRemembered& entry = remembered_[slot];
     entry.Entries.clear();
     entry.Recorded = !recorders_.empty() && text < recordedTexts_.size() && recordedTexts_[text];
     if (entry.Recorded) {
@@ -442,7 +442,7 @@ class TExpander {
       return nullptr;
     }
     rememberedBytes_ += entry.Value.size();
-    entry.Text = text;
+    rememberedTexts_[slot] = text;
     entry.Context = before;
     entry.After = Context;
     entry.Height = peak_ - depth_;
@@ -455,8 +455,9 @@ class TExpander {
   TRemembered* FindRemembered(uint32_t text) {
     const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
     for (size_t i = rememberedCount_; i-- > oldest;) {
+      if (rememberedTexts_[i] != text) continue;
       TRemembered& known = remembered_[i];
-      if (known.Text == text && known.Context == Context) return &known;
+      if (known.Context == Context) return &known;
     }
     return nullptr;
   }
@@ -503,13 +504,15 @@ class TExpander {
     return Recall(*known);
   }
 
-  // A new, unusable entry on top of the stack; its text empty.
-  TRemembered& PushRemembered() {
-    if (rememberedCount_ == remembered_.size()) remembered_.emplace_back();
-    TRemembered& entry = remembered_[rememberedCount_++];
-    entry.Text = kNoId;
-    entry.Value.clear();
-    return entry;
+  // A new, unusable entry on top of the stack, its text empty; its index.
+  size_t PushRemembered() {
+    if (rememberedCount_ == remembered_.size()) {
+      remembered_.emplace_back();
+      rememberedTexts_.push_back(kNoId);
+    }
+    rememberedTexts_[rememberedCount_] = kNoId;
+    remembered_[rememberedCount_].Value.clear();
+    return rememberedCount_++;
   }
 
   // A remembered value lives until the macro call or the loop item that
@@ -533,8 +536,8 @@ class TExpander {
     constexpr size_t kKeptRoom = size_t(64) << 10;
     for (size_t i = mark; i < rememberedCount_; ++i) {
       TRemembered& entry = remembered_[i];
-      if (entry.Text != kNoId) rememberedBytes_ -= entry.Value.size();
-      entry.Text = kNoId;
+      if (rememberedTexts_[i] != kNoId) rememberedBytes_ -= entry.Value.size();
+      rememberedTexts_[i] = kNoId;
       if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
       if (entry.Entries.capacity() * sizeof(TTraceEntry) > kKeptRoom) std::vector<TTraceEntry>().swap(entry.Entries);
     }
@@ -627,6 +630,9 @@ class TExpander {
   std::vector<bool> recordedTexts_;  // by text id: values put out where the trace follows the bytes
   uint32_t longTexts_ = 0;
   std::deque<TRemembered> remembered_;  // [0, rememberedCount_) live; a deque, so entries stay put
+  // The text id of each entry (kNoId: not usable), apart from the entries,
+  // so that a look-up scans one small array.
+  std::vector<uint32_t> rememberedTexts_;
   size_t rememberedCount_ = 0;
   size_t rememberedBytes_ = 0;
   size_t shrinks_ = 0;  // the find/replaces so far that shortened a text
@@ -653,6 +659,13 @@ class TArgumentHost final : public TBuiltinHost {
 
   std::string_view Value(size_t n, std::string& into) override {
     const TPiece& arg = Arg(n);
+    // A name that nothing bears gives itself ({IIF|...|Y|...}): read where
+    // it stands, one level deeper as running it would go.
+    if (arg.Callee.IsLiteral() && (arg.GivesName || arg.Name.empty()) &&
+        x_.depth_ < TExpansion::kMaxDepth) {
+      x_.peak_ = std::max(x_.peak_, x_.depth_ + 1);
+      return arg.Name;
+    }
     if (!TExpander::WorthRemembering(arg)) {
       x_.Call(arg, into);
       return into;

@@ -683,12 +683,14 @@ TEST(PascalBuiltins, MethodTextsFollowTheInterfaceTheyAreWrittenFor) {
                    "$macro All\n$loop Interfaces\n$nolf\n{InterfaceRawName}:{Own}/{Repeated};\n$end\n"
                    "$macro Own\n$loop Methods\n$nolf\n{Head}\n$end\n"
                    "$macro Repeated\n$loop ParentMethods\n$nolf\n{Head}\n$end\n"
-                   "$macro Head\n$nolf\n{MethodName}{PascalParams}{PascalResult}{PascalParams}{PascalResult},\n$end\n");
+                   "$macro Head\n$nolf\n{MethodName}{PascalParams}{PascalArgs}{PascalResult}"
+                   "{PascalParams}{PascalArgs}{PascalResult},\n$end\n");
   const std::string once =
-      "IBase:Op(const Count: Integer)Integer(const Count: Integer)Integer,/;"
+      "IBase:Op(const Count: Integer)(Count)Integer(const Count: Integer)(Count)Integer,/;"
       "IOther:Other,/;"
       "IDerived:CountIntegerInteger,/"
-      "Op(const Count_: Integer; out r: Integer)HResult(const Count_: Integer; out r: Integer)HResult,;";
+      "Op(const Count_: Integer; out r: Integer)(Count_, r)HResult"
+      "(const Count_: Integer; out r: Integer)(Count_, r)HResult,;";
   EXPECT_EQ(engine.RunMacro(module, "main"), once + once);
 }
 

@@ -311,6 +311,33 @@ TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
   }
 }
 
+// A word given to a built-in ({IIF|x|Y|...}) is a call one level deeper
+// than the built-in, like any other: at the limit it stops the run, named by
+// its text, and one level higher it gives itself.
+TEST(NestingDepth, WordArgumentCountsOneLevel) {
+  // L0 -> L1 -> ... -> Ln, whose body compares two words.
+  auto chain = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+      text += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
+    return text + "$macro L" + std::to_string(n) + "\n$nolf\n{IIF|x|Y|same|other}\n$end\n";
+  };
+  // L0 runs at depth 1, Ln at n + 1, the IIF at n + 2, its words at n + 3.
+  const int deepest = TExpansion::kMaxDepth - 3;
+  std::unique_ptr<TModule> module = MakeBankModule();
+  TScratchDir dir;
+  test::TTestEngine engine;
+  LoadTemplateText(engine, dir, chain(deepest));
+  EXPECT_EQ(engine.RunMacro(*module, "L0"), "other");
+  LoadTemplateText(engine, dir, chain(deepest + 1));
+  try {
+    engine.RunMacro(*module, "L0");
+    ADD_FAILURE() << "no error";
+  } catch (const EMacroError& e) {
+    EXPECT_STREQ(e.what(), "Macro nesting too deep in 'x'");
+  }
+}
+
 // The example of the user documentation, line by line.
 const char kWorkedExample[] =
     "$macro main_S\n"
