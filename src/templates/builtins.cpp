@@ -309,9 +309,10 @@ std::string_view PascalModifier(std::string_view direction) {
 }
 
 // "const A, B: Integer; out C: WideString" for the first count parameters:
-// neighbours of the same mode and type share one declaration.
+// neighbours of the same mode and type share one declaration. With names,
+// also the names alone as PascalArgs gives them: "(A, B, C)".
 std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& index,
-                                const TMethod& method, int count) {
+                                const TMethod& method, int count, std::string* names = nullptr) {
   std::string out, groupTail;
   std::string_view groupModifier;
   TParameterTypeNames types(ctx, index);
@@ -327,18 +328,25 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
       groupModifier = modifier;
       groupTail = std::move(tail);
     }
-    out += ParameterName(ctx, index, p.Name, types);
+    const std::string name = ParameterName(ctx, index, p.Name, types);
+    out += name;
+    if (names) names->append(i == 0 ? "(" : ", ").append(name);
   }
   if (count > 0) out += groupTail;
+  if (names && count > 0) *names += ')';
   return out;
 }
 
 // What PascalParams gives for the current method: its Pascal parameter list
-// in parentheses, nothing without parameters.
-std::string PascalParameters(const TGenerationContext& ctx, TModuleIndex& index) {
+// in parentheses, nothing without parameters. With arguments, also what
+// PascalArgs gives, which names the same parameters.
+std::string PascalParameters(const TGenerationContext& ctx, TModuleIndex& index,
+                             std::string* arguments = nullptr) {
   const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
   std::string text;
-  if (count > 0) text.append("(").append(PascalParameterList(ctx, index, *ctx.CurrentMethod, count)).append(")");
+  if (arguments) arguments->clear();
+  if (count > 0)
+    text.append("(").append(PascalParameterList(ctx, index, *ctx.CurrentMethod, count, arguments)).append(")");
   return text;
 }
 
@@ -1044,8 +1052,8 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
         out.append("{PascalParams Error, Method=nil}");
       } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
         if (!kept->HasParameters) {
-          kept->Parameters = PascalParameters(ctx, host.Index);
-          kept->HasParameters = true;
+          kept->Parameters = PascalParameters(ctx, host.Index, &kept->Arguments);
+          kept->HasParameters = kept->HasArguments = true;
         }
         out.append(kept->Parameters);
       } else {
@@ -1104,7 +1112,7 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
       if (!ctx.CurrentInterface || !ctx.CurrentModule) {
         out.append("{PascalClass Error, Interface=nil}");
       } else {
-        out.append(ClassNameOf(*ctx.CurrentModule, host.Index, *ctx.CurrentInterface));
+        out.append(host.Index.ClassName(*ctx.CurrentModule, *ctx.CurrentInterface));
       }
       break;
     case TBuiltin::PascalParentClass: {
@@ -1611,6 +1619,15 @@ TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& 
     texts.HasParameters = texts.HasArguments = texts.HasResult = false;
   }
   return &texts;
+}
+
+const std::string& TModuleIndex::ClassName(const TModule& module, const TInterface& intf) {
+  if (!indexed_ || classNameFor_ != &intf || classNameModule_ != &module) {
+    className_ = ClassNameOf(module, *this, intf);
+    classNameModule_ = &module;
+    classNameFor_ = indexed_ ? &intf : nullptr;
+  }
+  return className_;
 }
 
 const std::string& TModuleIndex::TypeName(std::string_view idlType) {

@@ -132,6 +132,10 @@ class TModuleIndex {
   };
   TMethodTexts* MethodTexts(const TGenerationContext& ctx);
 
+  // PascalClass of an interface: the implementation class name, which each
+  // method body of the interface names. The last one is kept.
+  const std::string& ClassName(const TModule& module, const TInterface& intf);
+
   // pascal::TypeName of an IDL type text; the Pascal name of each short text
   // is worked out once. Valid until the next call.
   const std::string& TypeName(std::string_view idlType);
@@ -185,6 +189,9 @@ class TModuleIndex {
   std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
   std::string typeName_;  // the last one, when not kept
   std::unordered_map<const TMethod*, TMethodTexts> methodTexts_;
+  const TModule* classNameModule_ = nullptr;
+  const TInterface* classNameFor_ = nullptr;
+  std::string className_;
   const TModule* sequencesFor_ = nullptr;
   std::vector<TSequence> sequences_;
   std::unordered_map<std::string_view, std::vector<size_t>, TNameHash, TNameEqual> sequencesByElement_;

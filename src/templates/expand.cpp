@@ -258,7 +258,9 @@ class TExpander {
         out.append(piece.Text);
       }
       if (piece.IsCall) {
-        if (const std::string* value = KnownValue(piece, out)) {
+        const std::string* value =
+            rememberedCount_ != 0 && WorthRemembering(piece) ? KnownValue(piece, out) : nullptr;
+        if (value) {
           MakeRoom(out, value->size());
           out.append(*value);
         } else {
@@ -379,7 +381,7 @@ class TExpander {
   // Whether the argument's value is worth keeping: it runs a macro.
   static bool WorthRemembering(const TPiece& arg) {
     if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
-    return arg.Callee.IsLiteral() && arg.Name.find('{') != std::string_view::npos;
+    return arg.Callee.IsLiteral() && !arg.GivesName && arg.Name.find('{') != std::string_view::npos;
   }
 
   // The same short call text in different places ({Decls} in a section and
