@@ -1610,12 +1610,17 @@ bool TModuleIndex::NamesConstant(const TModule& module, std::string_view name) {
 
 TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {
   if (!indexed_ || !ctx.CurrentMethod) return nullptr;
-  TMethodTexts& texts = methodTexts_[ctx.CurrentMethod];
+  constexpr int kBits = 8;  // more than the methods of most interfaces
+  if (methodTexts_.empty()) methodTexts_.resize(size_t(1) << kBits);
+  const uint64_t address = reinterpret_cast<uintptr_t>(ctx.CurrentMethod);
+  TMethodTexts& texts = methodTexts_[(address >> 3) * 0x9E3779B97F4A7C15ull >> (64 - kBits)];
   // A method repeated from another parent (ParentMethods) is met again under
   // the interface that repeats it, where its names may differ.
-  if (texts.Interface != ctx.CurrentInterface || texts.Module != ctx.CurrentModule) {
+  if (texts.Method != ctx.CurrentMethod || texts.Interface != ctx.CurrentInterface ||
+      texts.Module != ctx.CurrentModule) {
     texts.Module = ctx.CurrentModule;
     texts.Interface = ctx.CurrentInterface;
+    texts.Method = ctx.CurrentMethod;
     texts.HasParameters = texts.HasArguments = texts.HasResult = false;
   }
   return &texts;

@@ -119,12 +119,13 @@ class TModuleIndex {
   bool NamesConstant(const TModule& module, std::string_view name);
 
   // What a template asks of one method again and again, worked out once
-  // per run: a unit writes each method's heading several times, in passes
-  // over one interface's methods and in later passes over all interfaces.
-  // Null when not indexed.
+  // while the method is among those met last: a unit writes each method's
+  // heading several times, in passes over one interface's methods. Null when
+  // not indexed.
   struct TMethodTexts {
     const TModule* Module = nullptr;
     const TInterface* Interface = nullptr;
+    const TMethod* Method = nullptr;
     bool HasParameters = false, HasArguments = false, HasResult = false;
     std::string Parameters;  // PascalParams
     std::string Arguments;   // PascalArgs
@@ -188,7 +189,7 @@ class TModuleIndex {
   };
   std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
   std::string typeName_;  // the last one, when not kept
-  std::unordered_map<const TMethod*, TMethodTexts> methodTexts_;
+  std::vector<TMethodTexts> methodTexts_;  // by a hash of the method's address
   const TModule* classNameModule_ = nullptr;
   const TInterface* classNameFor_ = nullptr;
   std::string className_;
