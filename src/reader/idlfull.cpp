@@ -263,7 +263,7 @@ struct TDeclarator {
 
 using idl::TStringMap;
 
-class TFullParser : public idl::TTokenCursor {
+class TFullParser final : public idl::TTokenCursor {
  public:
   TFullParser(idl::TPreprocessor& pp, TModule& module, idl::TDiagnosticSink& sink)
       : pp_(pp), module_(module), sink_(sink) {

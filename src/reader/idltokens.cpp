@@ -15,25 +15,9 @@ namespace {
 constexpr size_t kMaxIncludeDepth = 64;
 constexpr size_t kMaxExpansionDepth = 64;
 
-enum : unsigned char { kOther = 0, kIdent = 1, kDigit = 2, kBlank = 4, kLineEnd = 8 };
+enum : unsigned char { kIdent = kCharIdent, kDigit = kCharDigit, kBlank = kCharBlank, kLineEnd = kCharLineEnd };
 
-constexpr std::array<unsigned char, 256> MakeTable() {
-  std::array<unsigned char, 256> table{};
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdent;
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdent;
-  for (int c = 128; c < 256; ++c) table[c] = kIdent;
-  table['_'] = kIdent;
-  for (int c = '0'; c <= '9'; ++c) table[c] = kIdent | kDigit;
-  table[' '] = kBlank;
-  table[0] = kBlank;
-  for (int c = 1; c < 32; ++c)
-    if (c != '\r' && c != '\n') table[c] = kBlank;
-  table['\r'] = kLineEnd;
-  table['\n'] = kLineEnd;
-  return table;
-}
-
-constexpr auto kTable = MakeTable();
+constexpr const auto& kTable = kCharClasses;
 
 bool IsIdent(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kIdent; }
 bool IsDigit(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kDigit; }
@@ -218,7 +202,7 @@ std::string_view TLexer::DirectiveLine() {
   return text_.substr(start, pos - start);
 }
 
-void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
+void TLexer::NextOther(TDiagnosticSink& sink, TToken& token) {
   bool sawLineEnd = false;
   const size_t before = pos_;
   // Most tokens follow one blank or none: those need no call of SkipBlanks.
@@ -490,7 +474,20 @@ bool TPreprocessor::FileEnded(const TToken& t) {
   return true;
 }
 
-void TPreprocessor::Next(TToken& t) {
+void TPreprocessor::Handle(TToken& t) {
+  if (t.Kind == TTokenKind::End && FileEnded(t)) return NextOther(t);
+  if (t.Kind == TTokenKind::Directive) {
+    const TToken directive = t;
+    Directive(directive);
+    return NextOther(t);
+  }
+  if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.Empty()) {
+    const TToken name = t;
+    if (Expand(name)) return NextOther(t);
+  }
+}
+
+void TPreprocessor::NextOther(TToken& t) {
   for (;;) {
     const size_t comments = owner_.Comments.size();
     // Most tokens come straight from the file being read: Raw's queues are

@@ -15,6 +15,7 @@
 // macros and hands out the tokens that remain, each with its file, line and
 // column; #pragma lines pass through as one token for the parser.
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,38 @@ struct TStringHash {
 template <class T>
 using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
 
+// Byte classes of the lexer, in one table so that a byte is classed by one load.
+enum : unsigned char {
+  kCharOther = 0,
+  kCharIdent = 1,      // may stand in an identifier
+  kCharDigit = 2,
+  kCharBlank = 4,
+  kCharLineEnd = 8,
+  kCharNameStart = 16,  // starts an identifier and nothing else ("L" may start a wide literal: not here)
+  kCharLonePunct = 32,  // a punctuation token of its own, never the start of a longer one
+};
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kCharIdent | kCharNameStart;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kCharIdent | kCharNameStart;
+  for (int c = 128; c < 256; ++c) table[c] = kCharIdent | kCharNameStart;
+  table['_'] = kCharIdent | kCharNameStart;
+  table['L'] = kCharIdent;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kCharIdent | kCharDigit;
+  table[' '] = kCharBlank;
+  table[0] = kCharBlank;
+  for (int c = 1; c < 32; ++c)
+    if (c != '\r' && c != '\n') table[c] = kCharBlank;
+  table['\r'] = kCharLineEnd;
+  table['\n'] = kCharLineEnd;
+  for (char c : {'(', ')', '{', '}', '[', ']', ',', ';', '*', '+', '-', '~', '?', '%', '^', '@', '$', '`'})
+    table[static_cast<unsigned char>(c)] = kCharLonePunct;
+  return table;
+}
+
+inline constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
 enum class TTokenKind : uint8_t { End, Identifier, Integer, Float, Char, String, Punct, Directive, Pragma };
 
 struct TToken {
@@ -52,7 +85,7 @@ struct TToken {
 
   // Inline and by hand: the parser asks this of nearly every token, mostly
   // with one character.
-  bool Is(std::string_view text) const noexcept {
+  [[gnu::always_inline]] bool Is(std::string_view text) const noexcept {
     if (Text.size() != text.size() || !(Kind == TTokenKind::Punct || Kind == TTokenKind::Identifier)) return false;
     if (text.size() == 1) return Text[0] == text[0];
     return std::memcmp(Text.data(), text.data(), text.size()) == 0;
@@ -88,7 +121,35 @@ class TLexer {
   TLexer(std::string_view text, uint16_t file, uint32_t line = 1, uint32_t column = 1);
   // The next token, written into token: built where the caller keeps it, as
   // a copy of a token just made of small stores would stall on reading it whole.
-  void Next(TDiagnosticSink& sink, TToken& token);
+  // Inline for the tokens that most of a file is made of: a name or a lone
+  // punctuation mark after one blank or none. Everything else is NextOther's.
+  void Next(TDiagnosticSink& sink, TToken& token) {
+    // Locals first: the token's one-byte fields may alias anything, so stores
+    // to them would make the compiler reload the members after each.
+    const char* const data = text_.data();
+    const size_t size = text_.size();
+    const size_t before = pos_;
+    size_t pos = before;
+    if (pos < size && data[pos] == ' ') ++pos;
+    const unsigned char cls = pos < size ? kCharClasses[static_cast<unsigned char>(data[pos])] : static_cast<unsigned char>(kCharOther);
+    if (!(cls & (kCharNameStart | kCharLonePunct))) return NextOther(sink, token);
+    size_t end = pos + 1;
+    if (cls & kCharNameStart)
+      while (end < size && (kCharClasses[static_cast<unsigned char>(data[end])] & kCharIdent)) ++end;
+    const bool lineStart = atLineStart_;
+    const uint32_t line = line_;
+    const auto column = static_cast<uint32_t>(pos - lineStart_) + columnBase_;
+    const uint16_t file = file_;
+    pos_ = end;
+    atLineStart_ = false;
+    token.Kind = (cls & kCharNameStart) ? TTokenKind::Identifier : TTokenKind::Punct;
+    token.SpaceBefore = pos != before;
+    token.LineStart = lineStart;
+    token.File = file;
+    token.Line = line;
+    token.Column = column;
+    token.Text = std::string_view(data + pos, end - pos);
+  }
   TToken Next(TDiagnosticSink& sink) {
     TToken token;
     Next(sink, token);
@@ -100,6 +161,7 @@ class TLexer {
   void KeepComments(std::vector<TComment>* into) noexcept { comments_ = into; }
 
  private:
+  void NextOther(TDiagnosticSink& sink, TToken& token);
   void SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd);
   void KeepComment(size_t start, size_t end, uint32_t line, uint32_t column, bool ownLine);
   void NewLine(size_t nextLineStart) noexcept;
@@ -175,7 +237,18 @@ class TPreprocessor {
   void Begin(std::string_view kept);
   // The next token after directives and macro expansion; End at the end of
   // the first file.
-  void Next(TToken& token);
+  void Next(TToken& token) {
+    // Inline for most tokens: straight from the file being read, in an
+    // active region, neither a directive nor the name of a macro.
+    if (lookahead_.empty() && expansions_.empty() && !sources_.empty() && Active()) {
+      sources_.back().Lexer.Next(sink_, token);
+      if (token.Kind == TTokenKind::Directive || token.Kind == TTokenKind::End ||
+          (token.Kind == TTokenKind::Identifier && MightBeMacro(token.Text) && !macros_.Empty()))
+        Handle(token);
+      return;
+    }
+    NextOther(token);
+  }
   TToken Next() {
     TToken token;
     Next(token);
@@ -215,6 +288,11 @@ class TPreprocessor {
     std::string Name;  // the macro being expanded, not expanded again inside
   };
 
+  void NextOther(TToken& token);
+  // Goes on from token t, just read in an active region: runs it when it is a
+  // directive, expands it when it is a macro's name, and so on until t holds
+  // the token to hand out.
+  void Handle(TToken& t);
   void Raw(TToken& token);
   TToken Raw() {
     TToken token;
