@@ -95,6 +95,24 @@ bool IsCHeaderPath(std::string_view path) {
   return SameName(extension, "h") || SameName(extension, "hpp") || SameName(extension, "hxx");
 }
 
+// How many bytes of text equal c: eight bytes at a time, as this looks at
+// nearly every byte of a file once more.
+size_t CountByte(std::string_view text, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t x = word ^ pattern;  // a zero byte where the byte is c
+    // the high bit of each byte set exactly where x's byte is zero
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<size_t>(((zero >> 7) * kOnes) >> 56);  // the sum of those bits, by one multiply
+  }
+  for (; i < text.size(); ++i) count += text[i] == c;
+  return count;
+}
+
 std::string_view LastComponent(std::string_view scoped) {
   const size_t colons = scoped.rfind("::");
   return colons == std::string_view::npos ? scoped : scoped.substr(colons + 2);
@@ -303,9 +321,11 @@ class TFullParser final : public idl::TTokenCursor {
     if (!ahead_) Fetch(ahead_.emplace());
     return *ahead_;
   }
-  bool Is(std::string_view text) const { return tok_.Is(text); }
+  // Always inline: with the word known where it is called, the test is a
+  // compare or two, not a call of memcmp.
+  [[gnu::always_inline]] bool Is(std::string_view text) const { return tok_.Is(text); }
   bool AtEnd() const { return tok_.Kind == TTokenKind::End; }
-  bool Accept(std::string_view text) {
+  [[gnu::always_inline]] bool Accept(std::string_view text) {
     if (!Is(text)) return false;
     Advance();
     return true;
@@ -1049,7 +1069,7 @@ void TFullParser::ReserveMethodsAhead(TInterface& intf) {
     return;
   const void* close = std::memchr(ahead.data(), '}', ahead.size());
   estimated_ = ahead.substr(0, close ? static_cast<size_t>(static_cast<const char*>(close) - ahead.data()) : ahead.size());
-  const auto semicolons = std::count(estimated_.begin(), estimated_.end(), ';');
+  const size_t semicolons = CountByte(estimated_, ';');
   // No real declaration is shorter than this: a body of bare ";"s reserves no more.
   constexpr size_t kShortestMethod = 16;
   intf.ReserveMethods(static_cast<int>(std::min<size_t>(static_cast<size_t>(semicolons),

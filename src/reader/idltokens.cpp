@@ -83,13 +83,6 @@ TLexer::TLexer(std::string_view text, uint16_t file, uint32_t line, uint32_t col
     text_ = text_.substr(0, static_cast<size_t>(static_cast<const char*>(stop) - text_.data()));
 }
 
-void TLexer::NewLine(size_t nextLineStart) noexcept {
-  ++line_;
-  lineStart_ = nextLineStart;
-  columnBase_ = 1;
-  atLineStart_ = true;
-}
-
 // blanks -> { blank | line end | "\\" line end | "//" comment | "/*" comment "*/" }
 // The position lives in a local while scanning: stores through the text's
 // char pointer could alias the member, which would keep it in memory.
@@ -202,7 +195,7 @@ std::string_view TLexer::DirectiveLine() {
   return text_.substr(start, pos - start);
 }
 
-void TLexer::NextOther(TDiagnosticSink& sink, TToken& token) {
+void TLexer::NextOther(TDiagnosticSink& sink, TToken& token, bool spaceBefore) {
   bool sawLineEnd = false;
   const size_t before = pos_;
   // Most tokens follow one blank or none: those need no call of SkipBlanks.
@@ -217,7 +210,7 @@ void TLexer::NextOther(TDiagnosticSink& sink, TToken& token) {
   token.File = file_;
   token.Line = line_;
   token.Column = static_cast<uint32_t>(pos_ - lineStart_) + columnBase_;
-  token.SpaceBefore = pos_ != before || sawLineEnd;
+  token.SpaceBefore = spaceBefore || pos_ != before || sawLineEnd;
   token.LineStart = atLineStart_;
   atLineStart_ = false;
   const char* data = text_.data();

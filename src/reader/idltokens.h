@@ -130,9 +130,22 @@ class TLexer {
     const size_t size = text_.size();
     const size_t before = pos_;
     size_t pos = before;
-    if (pos < size && data[pos] == ' ') ++pos;
-    const unsigned char cls = pos < size ? kCharClasses[static_cast<unsigned char>(data[pos])] : static_cast<unsigned char>(kCharOther);
-    if (!(cls & (kCharNameStart | kCharLonePunct))) return NextOther(sink, token);
+    bool lineEnd = false;
+    if (pos < size && data[pos] == ' ') {
+      ++pos;
+    } else if (pos < size && (data[pos] == '\n' || data[pos] == '\r')) {
+      // a line end and the next line's indent: how most lines begin
+      pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+      NewLine(pos);
+      while (pos < size && (data[pos] == ' ' || data[pos] == '\t')) ++pos;
+      lineEnd = true;
+    }
+    const unsigned char cls =
+        pos < size ? kCharClasses[static_cast<unsigned char>(data[pos])] : static_cast<unsigned char>(kCharOther);
+    if (!(cls & (kCharNameStart | kCharLonePunct))) {
+      pos_ = pos;
+      return NextOther(sink, token, lineEnd || pos != before);
+    }
     size_t end = pos + 1;
     if (cls & kCharNameStart)
       while (end < size && (kCharClasses[static_cast<unsigned char>(data[end])] & kCharIdent)) ++end;
@@ -143,7 +156,7 @@ class TLexer {
     pos_ = end;
     atLineStart_ = false;
     token.Kind = (cls & kCharNameStart) ? TTokenKind::Identifier : TTokenKind::Punct;
-    token.SpaceBefore = pos != before;
+    token.SpaceBefore = lineEnd || pos != before;
     token.LineStart = lineStart;
     token.File = file;
     token.Line = line;
@@ -161,10 +174,16 @@ class TLexer {
   void KeepComments(std::vector<TComment>* into) noexcept { comments_ = into; }
 
  private:
-  void NextOther(TDiagnosticSink& sink, TToken& token);
+  // Next for the rest; spaceBefore: Next skipped blanks or a line end already.
+  void NextOther(TDiagnosticSink& sink, TToken& token, bool spaceBefore);
   void SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd);
   void KeepComment(size_t start, size_t end, uint32_t line, uint32_t column, bool ownLine);
-  void NewLine(size_t nextLineStart) noexcept;
+  void NewLine(size_t nextLineStart) noexcept {
+    ++line_;
+    lineStart_ = nextLineStart;
+    columnBase_ = 1;
+    atLineStart_ = true;
+  }
   std::string_view DirectiveLine();
 
   std::string_view text_;
