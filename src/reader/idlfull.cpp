@@ -261,6 +261,9 @@ struct TSymbol {
   bool Defined = false;
   int Value = -1;  // constants and enumerators: index into values_
   TText ModelName;
+  // an interface's parents: their full names, a range of parentNames_ (kept
+  // here, not in a table of their own: one probe less per interface)
+  uint32_t ParentStart = 0, ParentCount = 0;
 };
 
 struct TAttributes {
@@ -435,9 +438,7 @@ class TFullParser final : public idl::TTokenCursor {
   // full scoped name -> symbol; hashed case folded, so that names differing
   // only in case are found on the same probe
   TFlatMap<TSymbol, TFoldedHash, std::equal_to<>> symbols_;
-  // interface full name -> its parents' full names, a range of parentNames_
-  TViewMap<std::pair<uint32_t, uint32_t>> parents_;
-  std::vector<std::string_view> parentNames_;
+  std::vector<std::string_view> parentNames_;  // see TSymbol::ParentStart
   // folded simple name -> the first declaration of that name: its full name, and
   // whether it is one of the model's own (not of an included file)
   TFoldedMap<std::pair<TText, bool>> byName_;
@@ -608,9 +609,11 @@ const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view wr
   }
   if (const auto found = symbols_.Find(candidate)) return &found->second;
   if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
-    if (const auto parents = parents_.Find(scope))
-      for (uint32_t i = parents->second.first; i < parents->second.first + parents->second.second; ++i)
+    if (const auto interface = symbols_.Find(scope)) {
+      const uint32_t start = interface->second.ParentStart, count = interface->second.ParentCount;
+      for (uint32_t i = start; i < start + count; ++i)
         if (const TSymbol* s = LookupIn(parentNames_[i], written, depth + 1)) return s;
+    }
   return nullptr;
 }
 
@@ -1021,9 +1024,8 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       for (size_t i = first; i < parentNames_.size(); ++i) intf.Parents.push_back(Intern(parentNames_[i]));
       if (!intf.Parents.empty()) intf.Parent = intf.Parents.front();
     }
-    bool added = false;
-    auto& entry = parents_.TryEmplace(full, {}, added);
-    entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
+    symbol.ParentStart = first;
+    symbol.ParentCount = static_cast<uint32_t>(parentNames_.size()) - first;
     // Names of the parents now resolve in this scope. A scope whose name is
     // new has not been in force yet, so no answer was given in it.
     if (!isNew) ForgetResolvedIn(full);
