@@ -185,9 +185,16 @@ class TFlatMap {
     }
     return nullptr;
   }
+  // Starts loading the slot where a search for hash begins: a caller with
+  // two searches to make lets their cache misses overlap.
+  void Prefetch(uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   // The entry of key; a new one holding value when there was none (then added is true).
   TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
-    const uint32_t hash = Code(key);
+    return TryEmplace(key, std::move(value), Code(key), added);
+  }
+  TEntry& TryEmplace(std::string_view key, Value value, uint32_t hash, bool& added) {
     if (TEntry* found = Find(key, hash)) {
       added = false;
       return *found;
@@ -560,6 +567,11 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   probe_.append(name);
   bool differsInCase = false;
   const uint32_t hash = symbols_.Code(probe_);
+  // Both tables are searched below; on a large file each search misses the
+  // cache, and asked for at once the two misses overlap.
+  const uint32_t nameHash = byName_.Code(name);
+  symbols_.Prefetch(hash);
+  byName_.Prefetch(nameHash);
   if (const auto found = symbols_.FindOrLike(
           probe_, hash, [](std::string_view a, std::string_view b) { return SameName(a, b); }, differsInCase)) {
     isNew = false;
@@ -574,7 +586,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, -1, name};
   bool added = false;
-  auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, added);
+  auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, nameHash, added);
   if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
     first->second = {full, true};  // the model's own names are what must stay apart
     added = true;
@@ -1355,12 +1367,13 @@ std::string_view TFullParser::Type() {
   std::string_view text;
   if (at.Kind == TTokenKind::Identifier && kBaseWords.Has(at.Text)) {
     std::string words(at.Text);
+    bool several = false;  // most base types are one word, a view of its token
     Advance();
     while (tok_.Kind == TTokenKind::Identifier && (kBaseWords.Has(tok_.Text) || Is("const"))) {
-      if (!Is("const")) words.append(" ").append(tok_.Text);
+      if (!Is("const")) words.append(" ").append(tok_.Text), several = true;
       Advance();
     }
-    text = words == at.Text ? at.Text : Intern(words);
+    text = several ? Intern(words) : at.Text;
   } else if (Is("sequence") || Is("fixed")) {
     const bool sequence = Is("sequence");
     Advance();
@@ -1433,7 +1446,7 @@ std::string_view TFullParser::Type() {
       Fail("a type name");
       return {};
     }
-    if (written == "SAFEARRAY" && Is("(")) {  // MIDL's SAFEARRAY(type)
+    if (Is("(") && written == "SAFEARRAY") {  // MIDL's SAFEARRAY(type)
       Advance();
       const std::string_view element = Type();
       if (element.empty()) return {};
