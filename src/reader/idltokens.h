@@ -16,6 +16,7 @@
 // column; #pragma lines pass through as one token for the parser.
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,10 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/diagnostic.h"
 #include "model/intf.h"
@@ -71,6 +76,31 @@ constexpr std::array<unsigned char, 256> MakeCharClasses() {
 }
 
 inline constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+// The end of the run of identifier bytes (kCharIdent) that starts at pos.
+// Sixteen bytes at a time where the processor has SSE2 and sixteen remain:
+// most of a file's bytes are in names, and one test per name that ends is
+// better foreseen than the byte loop's end.
+inline size_t IdentifierEnd(const char* data, size_t pos, size_t size) noexcept {
+#if defined(__SSE2__)
+  while (pos + 16 <= size) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));  // A-Z onto a-z
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+    // a byte from 128 up has its sign bit set, which movemask takes as it is
+    const unsigned ident = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(underscore, bytes))));
+    if (ident != 0xFFFFu) return pos + static_cast<size_t>(std::countr_zero(~ident));
+    pos += 16;
+  }
+#endif
+  while (pos < size && (kCharClasses[static_cast<unsigned char>(data[pos])] & kCharIdent)) ++pos;
+  return pos;
+}
 
 enum class TTokenKind : uint8_t { End, Identifier, Integer, Float, Char, String, Punct, Directive, Pragma };
 
@@ -147,8 +177,7 @@ class TLexer {
       return NextOther(sink, token, lineEnd || pos != before);
     }
     size_t end = pos + 1;
-    if (cls & kCharNameStart)
-      while (end < size && (kCharClasses[static_cast<unsigned char>(data[end])] & kCharIdent)) ++end;
+    if (cls & kCharNameStart) end = IdentifierEnd(data, end, size);
     const bool lineStart = atLineStart_;
     const uint32_t line = line_;
     const auto column = static_cast<uint32_t>(pos - lineStart_) + columnBase_;
