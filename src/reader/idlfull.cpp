@@ -69,7 +69,8 @@ const TWordSet kBuiltinTypes = {
     "ULONGLONG", "FLOAT", "DOUBLE", "GUID", "IID", "CLSID", "REFIID", "REFCLSID", "REFGUID", "LCID", "DATE",
     "CY", "SAFEARRAY", "DECIMAL", "HANDLE", "HWND", "SIZE_T", "ULONG_PTR", "LONG_PTR", "DWORD_PTR", "UINT_PTR",
     "INT_PTR", "LPVOID", "PVOID", "error_status_t", "handle_t", "wchar_t", "size_t", "IStream", "VARIANTARG",
-    "DISPID", "MEMBERID", "HSTRING", "LARGE_INTEGER", "ULARGE_INTEGER", "FILETIME", "RECT", "POINT", "SIZE"};
+    "DISPID", "MEMBERID", "HSTRING", "LARGE_INTEGER", "ULARGE_INTEGER", "FILETIME", "RECT", "POINT", "SIZE",
+    "INT8", "UINT8", "INT16", "UINT16", "INT32", "UINT32", "INT64", "UINT64"};
 
 // Words that together make one base type ("unsigned long long", "long double").
 const TWordSet kBaseWords = {
