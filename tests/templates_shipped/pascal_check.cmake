@@ -23,8 +23,9 @@ file(WRITE "${WORK}/quorvan.txt" "${shipped}\n${program}")
 file(COPY "${DATA}/security.txt" "${DATA}/QuorvanRuntime.pas" DESTINATION "${WORK}/units")
 file(RENAME "${WORK}/units/security.txt" "${WORK}/security.txt")
 
-# The units of the files the fixture includes or imports, which its units use.
-file(STRINGS "${IDL}" includes REGEX "^(#include|import) \"[^\"]+\"")
+# The units of the files the fixture includes or imports, which its units
+# use. An imported C header gives no unit.
+file(STRINGS "${IDL}" includes REGEX "^(#include \"[^\"]+\"|import \"[^\"]+\\.idl\")")
 get_filename_component(idl_dir "${IDL}" DIRECTORY)
 foreach(line IN LISTS includes)
   string(REGEX REPLACE "^(#include|import) \"([^\"]+)\".*" "\\2" included "${line}")
