@@ -53,6 +53,7 @@ type
     function add_Changed(const handler: TypedEventHandler_2_Device_IInspectable): EventRegistrationToken; safecall; overload;
     procedure remove_Changed(const token: EventRegistrationToken); safecall; overload;
     procedure Watch(const handler: DeviceHandler); safecall; overload;
+    function Owner: IInspectable; safecall; overload;
     property Name: HSTRING read get_Name;
     property Speed: Mode read get_Speed write set_Speed;
   end;

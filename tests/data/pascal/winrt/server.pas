@@ -43,6 +43,7 @@ type
     function Doadd_Changed(const handler: TypedEventHandler_2_Device_IInspectable): EventRegistrationToken; overload; virtual; abstract;
     procedure Doremove_Changed(const token: EventRegistrationToken); overload; virtual; abstract;
     procedure DoWatch(const handler: DeviceHandler); overload; virtual; abstract;
+    function DoOwner: IInspectable; overload; virtual; abstract;
   public
     function get_Name: HSTRING; safecall; overload;
     function get_Speed: Mode; safecall; overload;
@@ -52,6 +53,7 @@ type
     function add_Changed(const handler: TypedEventHandler_2_Device_IInspectable): EventRegistrationToken; safecall; overload;
     procedure remove_Changed(const token: EventRegistrationToken); safecall; overload;
     procedure Watch(const handler: DeviceHandler); safecall; overload;
+    function Owner: IInspectable; safecall; overload;
   end;
 
   TDevice = class(TDeviceSkeleton)
@@ -66,6 +68,7 @@ type
     function Doadd_Changed(const handler: TypedEventHandler_2_Device_IInspectable): EventRegistrationToken; overload; override;
     procedure Doremove_Changed(const token: EventRegistrationToken); overload; override;
     procedure DoWatch(const handler: DeviceHandler); overload; override;
+    function DoOwner: IInspectable; overload; override;
   end;
 
   TDeviceStaticsSkeleton = class(TInspectable, IDeviceStatics)
@@ -159,6 +162,11 @@ begin
   DoWatch(handler);
 end;
 
+function TDeviceSkeleton.Owner: IInspectable; safecall;
+begin
+  Result := DoOwner;
+end;
+
 // TDeviceStaticsSkeleton
 
 function TDeviceStaticsSkeleton.FromId(const id: HSTRING): Device; safecall;
@@ -250,6 +258,13 @@ procedure TDevice.DoWatch(const handler: DeviceHandler);
 begin
 end;
 // </quorvan:IDevice.Watch>
+
+function TDevice.DoOwner: IInspectable;
+// <quorvan:IDevice.Owner>
+begin
+  Result := Default(IInspectable);
+end;
+// </quorvan:IDevice.Owner>
 
 // TDeviceStatics
 
