@@ -101,10 +101,12 @@ wanted com && for file in $(find "$work/root/usr/include/wine" -name '*.idl' | s
     check com "$file" -
     continue
   fi
-  # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};".
-  # A method that returns a structure is written twice, under
+  # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};"
+  # (indented inside the C++ namespaces of the WinRT files). A method that
+  # returns a structure is written twice, under
   # "#ifdef WIDL_EXPLICIT_AGGREGATE_RETURNS" and "#else": only the second counts.
-  # WinRT interfaces stand indented in C++ namespaces (namespace ABI { ... }).
+  # The instantiations of WinRT's parameterized interfaces (IVector<HSTRING>)
+  # derive from a template with no methods of their own: not counted.
   awk '/^ *[A-Za-z_][A-Za-z0-9_]* : public [A-Za-z_][A-Za-z0-9_]*$/ { name = $1; n = 0; inside = 1; next }
        inside && /^#ifdef WIDL_EXPLICIT_AGGREGATE_RETURNS/ { aggregate = 1; next }
        aggregate && /^#else/ { aggregate = 0; next }
@@ -117,7 +119,8 @@ done
 # an #include brought in (widl counts it in the including file; we keep it in
 # its own file) is looked up in the dump of the file that defines it. A
 # dispinterface has no C++ methods (widl writes none). [call_as] methods are
-# the wire form of a [local] one and no C++ method either.
+# the wire form of a [local] one and no C++ method either. widl names the
+# C++ interface of a WinRT delegate X as IX.
 python3 - "$work/results.txt" <<'EOF'
 import json, sys
 rows = [l.split() for l in open(sys.argv[1])]
@@ -136,6 +139,8 @@ for r in rows:
             ours[intf["Name"]] = 0
         else:
             ours[intf["Name"]] = sum(1 for m in intf["Methods"] if "call_as" not in m.get("Attributes", ""))
+        if intf.get("Kind") == "delegate":
+            ours["I" + intf["Name"]] = ours[intf["Name"]]
     dumps[r[2]] = ours
     # the file that defines it, not one that only names it in a forward
     # declaration (which leaves an empty interface): the most methods

@@ -229,7 +229,10 @@ class TInterface {
   TText Parent = "IUnknown";
   // The full reader's additions. Parent is the first of Parents.
   TTextList Parents;
-  TText Kind = "interface";  // or "dispinterface"
+  TText Kind = "interface";  // or "dispinterface", "delegate"
+  // WinRT's "requires" list: interfaces every implementation also
+  // implements, whose methods this one does not repeat
+  TTextList Requires;
   TText Attributes;           // COM attribute list, without brackets
   TText RepositoryId;         // "IDL:..." or "LOCAL:..." from #pragma ID
   TText ModulePath;

@@ -94,6 +94,7 @@ class TJsonWriter {
                          {"Properties", properties}};
     Add(item, "Parents", Texts(intf.Parents));
     Add(item, "Kind", intf.Kind);
+    if (!intf.Requires.empty()) Add(item, "Requires", Texts(intf.Requires));
     Add(item, "Attributes", intf.Attributes);
     Add(item, "RepositoryId", intf.RepositoryId);
     Add(item, "ModulePath", intf.ModulePath);

@@ -1,6 +1,7 @@
 #include "reader/idlfull.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <functional>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/text.h"
 #include "platform/files.h"
@@ -67,7 +69,8 @@ const TWordSet kBuiltinTypes = {
     "ULONGLONG", "FLOAT", "DOUBLE", "GUID", "IID", "CLSID", "REFIID", "REFCLSID", "REFGUID", "LCID", "DATE",
     "CY", "SAFEARRAY", "DECIMAL", "HANDLE", "HWND", "SIZE_T", "ULONG_PTR", "LONG_PTR", "DWORD_PTR", "UINT_PTR",
     "INT_PTR", "LPVOID", "PVOID", "error_status_t", "handle_t", "wchar_t", "size_t", "IStream", "VARIANTARG",
-    "DISPID", "MEMBERID", "HSTRING", "LARGE_INTEGER", "ULARGE_INTEGER", "FILETIME", "RECT", "POINT", "SIZE"};
+    "DISPID", "MEMBERID", "HSTRING", "LARGE_INTEGER", "ULARGE_INTEGER", "FILETIME", "RECT", "POINT", "SIZE",
+    "INT8", "UINT8", "INT16", "UINT16", "INT32", "UINT32", "INT64", "UINT64"};
 
 // Words that together make one base type ("unsigned long long", "long double").
 const TWordSet kBaseWords = {
@@ -85,7 +88,7 @@ const TWordSet kDefinitionWords = {
 // CORBA 3 constructs read only far enough to skip them.
 const TWordSet kSkipped = {
     "valuetype", "eventtype", "component", "home", "custom", "typeid", "typeprefix", "porttype", "connector",
-    "abstract", "runtimeclass", "delegate", "apicontract", "declare"};
+    "abstract"};
 
 // A C header (.h), which COM IDL imports for its types and macros.
 bool IsCHeaderPath(std::string_view path) {
@@ -278,7 +281,7 @@ struct TAttributes {
   std::string_view Uuid;
   std::string Labels;  // [case(...)] / [default]
   bool PropGet = false, PropPut = false, PropPutRef = false, In = false, Out = false, ReadOnly = false,
-       CallAs = false;
+       CallAs = false, EventAdd = false, EventRemove = false;
 };
 
 struct TDeclarator {
@@ -413,6 +416,13 @@ class TFullParser final : public idl::TTokenCursor {
   void OperationRest(TInterface& intf, const TAttributes& attributes, bool oneway, std::string_view returnType,
                      const TToken& name);
   void CoClass(const TAttributes& attributes);
+  void RuntimeClass(const TAttributes& attributes);
+  void Delegate(const TAttributes& attributes);
+  void DeclareBlock();
+  void SkipTypeParameters();
+  void AliasForwardRuntimeClasses();
+  std::string ScopedName();
+  std::string_view Instantiation(std::string_view written, const TToken& at);
   void Import();
   void Skip(std::string_view what);
   void ValueType(std::string_view word);
@@ -440,6 +450,10 @@ class TFullParser final : public idl::TTokenCursor {
 
   std::string scope_;
   bool inInterface_ = false;
+  int namespaces_ = 0;  // WinRT "namespace" blocks around the declaration being read
+  // "runtimeclass X;" of the file itself, by symbol: those that no file
+  // defines get an alias in the end
+  std::vector<std::pair<TToken, TSymbol*>> forwardClasses_;
   // Names are views: into the files' bytes, the module's texts or arena_.
   TTextArena arena_;
   // full scoped name -> symbol; hashed case folded, so that names differing
@@ -757,6 +771,7 @@ bool TFullParser::Run(std::string_view fileStem) {
     Definitions(nullptr);
   }
   DeclareOpaqueStructs();
+  AliasForwardRuntimeClasses();
   AliasesAfterTheirType();
   if (!firstModule_.empty())
     module_.Name = firstModule_;
@@ -798,6 +813,17 @@ void TFullParser::Definition(TInterface* intf) {
   }
   if (word == "dispinterface") return Interface(attributes, true);
   if (word == "coclass") return CoClass(attributes);
+  if (word == "runtimeclass") return RuntimeClass(attributes);
+  if (word == "delegate") return Delegate(attributes);
+  if (word == "declare") return DeclareBlock();
+  if (word == "apicontract") {
+    // a contract only versions the declarations that name it: nothing to keep
+    Advance();
+    if (tok_.Kind == TTokenKind::Identifier) Advance();
+    if (Is("{")) SkipBalanced();
+    Accept(";");
+    return;
+  }
   if (word == "typedef") return TypeDef(attributes);
   if (word == "struct" || word == "union" || word == "enum" || word == "exception") {
     std::string_view ignored;
@@ -881,24 +907,25 @@ void TFullParser::Skip(std::string_view what) {
 }
 
 // module -> ("module" | "namespace") name { "." name } "{" definitions "}" [";"]
-// (the dotted names are those of WinRT namespaces)
+// A dotted name (WinRT's "namespace Windows.Foundation") opens one scope per
+// component, as the nested form "namespace Windows { namespace Foundation"
+// does, so that Windows.Foundation.X and Windows::Foundation::X name the same.
 void TFullParser::Module() {
   const TToken keyword = tok_;
+  const bool isNamespace = keyword.Is("namespace");
   Advance();
-  TToken name = tok_;
-  if (name.Kind != TTokenKind::Identifier) {
-    Fail("a module name");
-    return;
-  }
-  Advance();
-  if (Is(".")) {
-    std::string dotted(name.Text);
-    while (Accept(".") && tok_.Kind == TTokenKind::Identifier) {
-      dotted.append(".").append(tok_.Text);
-      Advance();
+  std::vector<TToken> names;
+  for (;;) {
+    if (tok_.Kind != TTokenKind::Identifier) {
+      Fail("a module name");
+      return;
     }
-    name.Text = Intern(dotted);
+    names.push_back(tok_);
+    Advance();
+    if (!Is(".")) break;
+    Advance();
   }
+  const TToken& name = names.front();
   if (!Enter(name)) {
     SkipStatement();
     return;
@@ -909,18 +936,22 @@ void TFullParser::Module() {
     module_.Pos = PosOf(keyword);
   }
   if (scope_.empty()) NoteFileModule(name);
-  bool isNew = false;
-  Declare(name.Text, TSymbol::TKind::Module, name, isNew);
   const size_t saved = scope_.size();
   // The scope is in force before "{" is passed, for a #pragma right after it.
-  if (!scope_.empty()) scope_ += "::";
-  scope_ += name.Text;
+  for (const TToken& component : names) {
+    bool isNew = false;
+    Declare(component.Text, TSymbol::TKind::Module, component, isNew);
+    if (!scope_.empty()) scope_ += "::";
+    scope_ += component.Text;
+  }
   if (!Expect("{")) {
     scope_.resize(saved);
     Leave();
     return;
   }
+  namespaces_ += isNamespace;
   Definitions(nullptr);
+  namespaces_ -= isNamespace;
   scope_.resize(saved);
   Leave();
   const TToken close = tok_;
@@ -951,7 +982,7 @@ void TFullParser::Library(const TAttributes&) {
   Accept(";");
 }
 
-// interface -> ["local"|"abstract"] "interface" name [":" names] ["{" exports "}"] ";"
+// interface -> ["local"|"abstract"] "interface" name [":" names] ["requires" types] ["{" exports "}"] ";"
 void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
   Advance();
   const TToken name = tok_;
@@ -960,6 +991,15 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     return;
   }
   Advance();
+  if (Is("<")) {
+    // A parameterized interface (WinRT's IVector<T>) declares no interface
+    // of its own: its instantiations stand for IUnknown (see Instantiation).
+    SkipTypeParameters();
+    while (!AtEnd() && !Is(";") && !Is("{") && !Is("}")) Advance();
+    if (Is("{")) SkipBalanced();
+    Accept(";");
+    return;
+  }
   bool isNew = false;
   std::string_view full;  // kept by the symbol table
   TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew, &full);
@@ -989,16 +1029,8 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     std::vector<std::string>& parentScopes = parentScopes_;
     parentScopes.clear();
     do {
-      std::string written;
       const TToken at = tok_;
-      if (Is("::")) written = "::", Advance();
-      while (tok_.Kind == TTokenKind::Identifier) {
-        written += tok_.Text;
-        Advance();
-        if (!Is("::")) break;
-        written += "::";
-        Advance();
-      }
+      const std::string written = ScopedName();
       if (written.empty() || written.back() == ':') {
         Fail("a parent interface name");
         return;
@@ -1041,6 +1073,14 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
     // Names of the parents now resolve in this scope. A scope whose name is
     // new has not been in force yet, so no answer was given in it.
     if (!isNew) ForgetResolvedIn(full);
+  }
+  if (Accept("requires")) {
+    // WinRT: interfaces that every implementation also has, not parents
+    do {
+      const std::string_view required = Type();
+      if (required.empty()) return;  // reported, skipped to the next ";"
+      if (Ours(name)) intf.Requires.push_back(required);
+    } while (Accept(","));
   }
   if (Accept(";")) return;  // a forward declaration
   if (!Is("{")) {
@@ -1183,7 +1223,11 @@ void TFullParser::OperationRest(TInterface& intf, const TAttributes& attributes,
 
   std::string_view methodName = name.Text;
   std::string_view propertyType = returnType;
-  if (attributes.PropGet || attributes.PropPut || attributes.PropPutRef) {
+  if (attributes.EventAdd || attributes.EventRemove) {
+    // WinRT's event accessors share the event's name, as widl's add_/remove_ pair
+    scratch_.assign(attributes.EventAdd ? "add_" : "remove_").append(name.Text);
+    methodName = Intern(scratch_);
+  } else if (attributes.PropGet || attributes.PropPut || attributes.PropPutRef) {
     scratch_.assign(attributes.PropGet ? "get_" : attributes.PropPut ? "set_" : "setref_").append(name.Text);
     methodName = Intern(scratch_);
     // The property's type: the retval (get) or the last parameter (put), one pointer less for out.
@@ -1272,15 +1316,7 @@ void TFullParser::NameList(std::vector<std::string_view>& names, bool strings) {
       continue;
     }
     const TToken at = tok_;
-    std::string written;
-    if (Is("::")) written = "::", Advance();
-    while (tok_.Kind == TTokenKind::Identifier) {
-      written += tok_.Text;
-      Advance();
-      if (!Is("::")) break;
-      written += "::";
-      Advance();
-    }
+    const std::string written = ScopedName();
     if (!written.empty()) names.push_back(ResolveName(written, at, false));
     if (!Accept(",") && !Is(")")) {
       Fail("',' or ')'");
@@ -1300,6 +1336,7 @@ TAttributes TFullParser::Attributes() {
     if (!more.Labels.empty()) a.Labels = more.Labels;
     a.PropGet |= more.PropGet, a.PropPut |= more.PropPut, a.PropPutRef |= more.PropPutRef;
     a.In |= more.In, a.Out |= more.Out, a.ReadOnly |= more.ReadOnly, a.CallAs |= more.CallAs;
+    a.EventAdd |= more.EventAdd, a.EventRemove |= more.EventRemove;
   }
   return a;
 }
@@ -1328,6 +1365,8 @@ TAttributes TFullParser::AttributeList() {
       a.Out |= n == "out";
       a.ReadOnly |= n == "readonly";
       a.CallAs |= n == "call_as";
+      a.EventAdd |= n == "eventadd";
+      a.EventRemove |= n == "eventremove";
       if (n == "default") a.Labels = "default";
       if ((n == "uuid" || n == "case") && Peek().Is("(")) {
         tokens.push_back(tok_);
@@ -1432,12 +1471,14 @@ std::string_view TFullParser::Type() {
     while (tok_.Kind == TTokenKind::Identifier) {
       last = tok_;
       Advance();
-      if (scoped.empty() && !Is("::")) {
+      // "." separates the names of WinRT's scopes as "::" does
+      const bool more = Is("::") || (Is(".") && Peek().Kind == TTokenKind::Identifier);
+      if (scoped.empty() && !more) {
         written = last.Text;
         break;
       }
       scoped += last.Text;
-      if (!Is("::")) break;
+      if (!more) break;
       scoped += "::";
       Advance();
     }
@@ -1452,6 +1493,9 @@ std::string_view TFullParser::Type() {
       if (element.empty()) return {};
       if (!Expect(")")) return {};
       text = Intern("SAFEARRAY(" + std::string(element) + ")");
+    } else if (Is("<")) {
+      text = Instantiation(written, last);
+      if (text.empty()) return {};
     } else {
       text = ResolveName(written, last, false);
     }
@@ -1617,6 +1661,10 @@ void TFullParser::Constructed(const TAttributes& attributes, std::string_view* t
       bool isNew = false;
       Declare(tag, symbolKind, tagToken, isNew);
       Expect(";");
+    } else if (use == TConstructedUse::Typedef && !s) {
+      // "typedef enum X X;" ahead of the enum (WinRT): X names the type from here on
+      bool isNew = false;
+      Declare(tag, symbolKind, tagToken, isNew);
     }
     return;
   }
@@ -1825,9 +1873,15 @@ bool TFullParser::EnumBody(TTypeDef& typeDef) {
       evaluated = written = Intern(std::to_string(next));
     }
     next = static_cast<int64_t>(static_cast<uint64_t>(next) + 1);
+    // A WinRT enumerator belongs to its enum: named Enum_Member, as widl's C
+    // names it, so that the enums of a namespace may share members (None)
+    // and a member named like a type (Double) hides no type.
+    std::string_view declared = name.Text;
+    if (namespaces_ > 0 && !typeDef.Name.empty())
+      declared = Intern(std::string(typeDef.Name.view()) + "_" + std::string(name.Text));
     bool isNew = false;
-    TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Const, name, isNew);
-    if (!isNew) sink_.Warn(name, "'" + std::string(name.Text) + "' is declared twice");
+    TSymbol& symbol = Declare(declared, TSymbol::TKind::Const, name, isNew);
+    if (!isNew) sink_.Warn(name, "'" + std::string(declared) + "' is declared twice");
     symbol.Defined = true;
     symbol.Value = static_cast<int>(values_.size());
     values_.push_back(value);
@@ -1917,6 +1971,208 @@ void TFullParser::CoClass(const TAttributes& attributes) {
     field.Attributes = member.Raw;
     field.Pos = PosOf(at);
     Expect(";");
+    if (consumed_ == before && !AtEnd() && !Is("}")) Advance();
+  }
+  if (!Expect("}")) return;
+  Accept(";");
+}
+
+// scoped name -> ["::"] name { ("::" | ".") name }, written with "::"
+// throughout (WinRT separates scopes by "."); empty when no name starts here.
+std::string TFullParser::ScopedName() {
+  std::string written;
+  if (Is("::")) written = "::", Advance();
+  while (tok_.Kind == TTokenKind::Identifier) {
+    written += tok_.Text;
+    Advance();
+    if (!Is("::") && !(Is(".") && Peek().Kind == TTokenKind::Identifier)) break;
+    written += "::";
+    Advance();
+  }
+  return written;
+}
+
+// type parameters -> "<" name { "," name } ">" (of a parameterized declaration)
+void TFullParser::SkipTypeParameters() {
+  int depth = 0;
+  do {
+    depth += Is("<") - Is(">");
+    Advance();
+  } while (depth > 0 && !AtEnd() && !Is(";") && !Is("{"));
+}
+
+// instantiation -> name "<" type { "," type } ">"
+// WinRT's parameterized interfaces and delegates (IVector<HSTRING>) are not
+// expanded: an instantiation becomes an alias of IUnknown, which every one
+// of them derives from, named as widl names its C type less the "__F"
+// (IVector_1_HSTRING) and declared once, by the first file that uses it.
+// Its Attributes keep the full name.
+std::string_view TFullParser::Instantiation(std::string_view written, const TToken& at) {
+  Advance();  // "<"
+  if (!Enter(at)) {
+    SkipStatement();
+    return {};
+  }
+  std::string full = std::string(written) + "<";
+  std::string name(LastComponent(written));
+  std::vector<std::string> arguments;
+  do {
+    const std::string_view argument = Type();
+    if (argument.empty()) {
+      Leave();
+      return {};
+    }
+    arguments.emplace_back(argument);
+  } while (Accept(","));
+  Leave();
+  if (!Is(">")) {
+    Fail("'>' after the type arguments");
+    return {};
+  }
+  Advance();
+  name += "_" + std::to_string(arguments.size());
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    full.append(i > 0 ? ", " : "").append(arguments[i]);
+    name += '_';
+    for (char c : LastComponent(arguments[i]))
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') name += c;
+  }
+  full += ">";
+  // declared at the root: every file that names it means the same type
+  const std::string scope = std::exchange(scope_, std::string());
+  bool isNew = false;
+  TSymbol& symbol = Declare(Intern(name), TSymbol::TKind::Type, at, isNew);
+  scope_ = scope;
+  if (!symbol.Defined) {
+    symbol.Defined = true;
+    TTypeDef& alias = NewTypeDef(at, "IUnknown", {});
+    alias.Name = symbol.ModelName;
+    alias.Type = "IUnknown";
+    alias.Attributes = Intern(full);
+    alias.ModulePath = {};
+  }
+  return symbol.ModelName;
+}
+
+// runtimeclass -> "runtimeclass" name ( ";" | "{" { [attributes] "interface" type ";" } "}" [";"] )
+// Parameters name a runtime class for its default interface, as widl
+// writes them: the class becomes an alias of that interface (of
+// IInspectable when it has none, as a class of static methods only).
+void TFullParser::RuntimeClass(const TAttributes& attributes) {
+  Advance();
+  const TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("a runtime class name");
+    return;
+  }
+  Advance();
+  bool isNew = false;
+  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Type, name, isNew);
+  if (Accept(";")) {
+    if (!symbol.Defined && Ours(name)) forwardClasses_.emplace_back(name, &symbol);
+    return;
+  }
+  if (!Expect("{")) return;
+  std::string_view defaultInterface;
+  while (!AtEnd() && !Is("}")) {
+    const size_t before = consumed_;
+    TAttributes member;
+    if (Is("[")) member = Attributes();
+    if (!Accept("interface")) {
+      Fail("'interface' in the runtime class");
+    } else if (member.Labels == "default" && defaultInterface.empty()) {
+      defaultInterface = Type();
+      if (!defaultInterface.empty()) Expect(";");
+    } else {
+      // the class's other interfaces are kept nowhere: not looked up either
+      const TToken at = tok_;
+      const std::string written = ScopedName();
+      if (written.empty() || written.back() == ':') {
+        Fail("an interface name");
+      } else if (!Is("<") || !Instantiation(written, at).empty()) {
+        Expect(";");
+      }
+    }
+    if (consumed_ == before && !AtEnd() && !Is("}")) Advance();
+  }
+  if (!Expect("}")) return;
+  Accept(";");
+  if (symbol.Defined) {
+    sink_.Warn(name, "'" + std::string(name.Text) + "' is declared twice");
+    return;
+  }
+  symbol.Defined = true;
+  if (defaultInterface.empty()) defaultInterface = "IInspectable";
+  TTypeDef& alias = NewTypeDef(name, defaultInterface, {});
+  alias.Name = symbol.ModelName;
+  alias.Type = defaultInterface;
+  alias.Attributes = attributes.Raw;
+}
+
+// A runtime class that the file declares ahead but no file defines stands
+// for IInspectable, so that the parameters of its type name a type.
+void TFullParser::AliasForwardRuntimeClasses() {
+  for (const auto& [at, symbol] : forwardClasses_) {
+    if (symbol->Defined) continue;
+    symbol->Defined = true;
+    TTypeDef& alias = NewTypeDef(at, "IInspectable", {});
+    alias.Name = symbol->ModelName;
+    alias.Type = "IInspectable";
+  }
+}
+
+// delegate -> "delegate" type name ["<" names ">"] "(" parameters ")" ";"
+// A delegate is an interface of one method, Invoke, derived from IUnknown.
+void TFullParser::Delegate(const TAttributes& attributes) {
+  Advance();
+  const std::string_view returnType = Type();
+  if (returnType.empty()) return;
+  TToken name = tok_;
+  if (name.Kind != TTokenKind::Identifier) {
+    Fail("a delegate name");
+    return;
+  }
+  Advance();
+  if (Is("<")) {  // parameterized: see Instantiation
+    SkipTypeParameters();
+    SkipStatement();
+    return;
+  }
+  if (!Is("(")) {
+    Fail("'(' after the delegate name");
+    return;
+  }
+  bool isNew = false;
+  std::string_view full;
+  TSymbol& symbol = Declare(name.Text, TSymbol::TKind::Interface, name, isNew, &full);
+  if (symbol.Defined) sink_.Warn(name, "delegate '" + std::string(name.Text) + "' is declared twice");
+  symbol.Defined = true;
+  TInterface& intf = Ours(name) ? module_.FindOrAddInterface(symbol.ModelName) : external_->FindOrAddInterface(Intern(full));
+  declared_ = true;
+  intf.Kind = "delegate";
+  intf.Pos = PosOf(name);
+  intf.ModulePath = ModulePath();
+  if (!attributes.Raw.empty()) intf.Attributes = attributes.Raw;
+  if (!attributes.Uuid.empty()) intf.GUID = attributes.Uuid;
+  if (intf.Parents.empty()) intf.Parents.push_back("IUnknown");
+  static constexpr std::string_view kInvoke = "Invoke";
+  TToken invoke = name;
+  invoke.Text = kInvoke;
+  OperationRest(intf, {}, false, returnType, invoke);
+}
+
+// declare -> "declare" "{" { "interface" type ";" } "}" [";"]
+// (the instantiations of parameterized interfaces that a WinRT file uses)
+void TFullParser::DeclareBlock() {
+  Advance();
+  if (!Expect("{")) return;
+  while (!AtEnd() && !Is("}")) {
+    const size_t before = consumed_;
+    if (!Accept("interface")) {
+      Fail("'interface' in the declare block");
+    } else if (!Type().empty()) {
+      Expect(";");
+    }
     if (consumed_ == before && !AtEnd() && !Is("}")) Advance();
   }
   if (!Expect("}")) return;

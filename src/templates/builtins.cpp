@@ -206,6 +206,32 @@ std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, st
                                 types.Holds(name));
 }
 
+const TInterface* FindParent(const TModule& module, std::string_view name);
+
+// Whether the IDL type names an interface: the module's own, an included
+// file's, or an alias of one (WinRT's runtime classes and parameterized
+// instantiations are aliases of interfaces).
+bool NamesInterface(const TModule* module, TModuleIndex* index, std::string_view name) {
+  for (int depth = 0; depth < 16; ++depth) {
+    const std::string pascalName = pascal::TypeName(name);
+    if (pascalName == "IInterface" || pascalName == "IDispatch") return true;
+    if (!module || pascal::IsBasicType(name)) return false;
+    if (module->FindInterface(name) || (module->Included && FindParent(*module, name))) return true;
+    const size_t colons = name.rfind("::");
+    const std::string_view simple = colons == std::string_view::npos ? name : name.substr(colons + 2);
+    const TTypeDef* alias = nullptr;
+    for (const TModule* owner : {(!index || index->NamesTypeDef(*module, simple)) ? module : nullptr,
+                                 static_cast<const TModule*>(module->Included.get())})
+      for (int i = 0; owner && !alias && i < owner->TypeDefCount(); ++i)
+        if (SameName(owner->TypeDef(i).Name, simple)) alias = &owner->TypeDef(i);
+    if (!alias || alias->Type.empty() || !alias->Bounds.empty() || alias->Kind == "struct" ||
+        alias->Kind == "union" || alias->Kind == "enum" || alias->Kind == "exception" || SameName(alias->Type, name))
+      return false;
+    name = alias->Type;
+  }
+  return false;
+}
+
 // The Pascal type of an IDL type text in the module: a pointer to an
 // interface (COM's IThing*, IUnknown*) is the Pascal interface type, which
 // is a reference already.
@@ -213,10 +239,7 @@ std::string PascalTypeIn(const TModule* module, TModuleIndex* index, std::string
   std::string_view type = Trim(idlType);
   if (!type.empty() && type.back() == '*') {
     const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
-    const std::string pascalPointee = pascal::TypeName(pointee);
-    if (pascalPointee == "IInterface" || pascalPointee == "IDispatch" ||
-        (module && module->FindInterface(pointee)))
-      return pascalPointee;
+    if (NamesInterface(module, index, pointee)) return pascal::TypeName(pointee);
   }
   return index ? index->TypeName(type) : pascal::TypeName(type);
 }
@@ -517,10 +540,7 @@ bool IsManagedType(const TModule& module, std::string_view idlType, int depth = 
     type = Trim(type.substr(0, bracket));  // a fixed array is managed as its element is
   if (type.empty()) return true;
   if (type.back() == '*') {  // a pointer to an interface is the interface type
-    const std::string_view pointee = Trim(type.substr(0, type.size() - 1));
-    const std::string pascalPointee = pascal::TypeName(pointee);
-    if (module.FindInterface(pointee) || pascalPointee == "IInterface" || pascalPointee == "IDispatch")
-      return true;
+    if (NamesInterface(&module, nullptr, Trim(type.substr(0, type.size() - 1)))) return true;
   }
   if (pascal::IsBasicType(type) || type.back() == '*') {
     const std::string pascalType = pascal::TypeName(type);

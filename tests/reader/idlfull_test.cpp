@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,7 +82,8 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // words, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
   // files, a parent of the same name from an included module, parents from
-  // an included module, and names no file declares beside value types).
+  // an included module, names no file declares beside value types, and
+  // WinRT's forms).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -111,7 +113,9 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "package_unknown.idl",
                                            "included_parents_base.idl",
                                            "included_parents.idl",
-                                           "undeclared_names.idl"};
+                                           "undeclared_names.idl",
+                                           "winrt_base.idl",
+                                           "winrt.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -224,6 +228,42 @@ const std::vector<TCase> kCases = {
      // a value is written as the preprocessor leaves it
      "0 M\n  1 I : IUnknown ['{}']\n  1 J : IUnknown ['{12345678-1234-1234-1234-123456789012}']\n  7 Good : long : 3 * 2\n",
      ""},
+    {"WinRT: dotted and nested namespaces are one scope, requires lists, events, a delegate",
+     "interface IInspectable : IUnknown {};\n"
+     "namespace A.B { interface J; delegate HRESULT D([in] INT32 x); }\n"
+     "namespace A { namespace B {\n"
+     "  [uuid(00000000-0000-0000-0000-00000000000a)] interface I : IInspectable requires A.B.J, A::B::J {\n"
+     "    [eventadd] HRESULT Done([in] A.B.D *h, [out, retval] INT64 *t);\n"
+     "    [eventremove] HRESULT Done([in] INT64 t);\n  } } }\n",
+     // the requires list is no parent: I has its own two methods only
+     "0 A\n  1 D : IUnknown ['{}']\n    2 Invoke : HRESULT\n      4 x : INT32 : in\n"
+     "  1 I : IInspectable ['{00000000-0000-0000-0000-00000000000a}']\n    2 add_Done : HRESULT\n"
+     "      4 h : D* : in\n      4 t : INT64* : out\n    2 remove_Done : HRESULT\n      4 t : INT64 : in\n"
+     "  1 IInspectable : IUnknown ['{}']\n  1 J : IUnknown ['{}']\n",
+     ""},
+    {"WinRT: runtime classes, instantiations, contracts, enumerators scoped to their enum",
+     "namespace N { typedef enum E E; runtimeclass R; runtimeclass S;\n"
+     "  declare { interface N.IV<N.R *>; }\n"
+     "  [contractversion(2)] apicontract C {};\n"
+     "  enum E { None, Double }; enum F { None = 4 };\n"
+     "  interface IR { HRESULT Get([in] N.E e, [out, retval] N.IV<N.R *> **v); HRESULT Make([out, retval] N.S **s); }\n"
+     "  [static(N.IR, N.C, 1.0)] runtimeclass R { interface N.Other; [default] interface N.IR; } }\n",
+     // R stands for its default interface, S (never defined) for IInspectable;
+     // the class's other interfaces are not looked up
+     "0 N\n  1 IR : IUnknown ['{}']\n    2 Get : HRESULT\n      4 e : E : in\n      4 v : IV_1_R** : out\n"
+     "    2 Make : HRESULT\n      4 s : S** : out\n  5 E : enum : E ['{}']\n    7 E_Double :  : 1\n"
+     "    7 E_None :  : 0\n  5 F : enum : F ['{}']\n    7 F_None :  : 4\n  5 IV_1_R : IUnknown :  ['{}']\n"
+     "  5 R : IR :  ['{}']\n  5 S : IInspectable :  ['{}']\n",
+     ""},
+    {"WinRT: malformed forms are errors with recovery",
+     "namespace B { delegate HRESULT (void); runtimeclass R { [default] foo; }; declare { interface B.IV<long; };"
+     " interface I : IUnknown requires { }; enum E { X }; } namespace A. { }",
+     "0 B\n  1 I : IUnknown ['{}']\n  5 E : enum : E ['{}']\n    7 E_X :  : 0\n  5 R : IInspectable :  ['{}']\n",
+     "input.idl:1:32: error: syntax error: expected a delegate name, found '('\n"
+     "input.idl:1:67: error: syntax error: expected 'interface' in the runtime class, found 'foo'\n"
+     "input.idl:1:104: error: syntax error: expected '>' after the type arguments, found ';'\n"
+     "input.idl:1:141: error: syntax error: expected a type, found '{'\n"
+     "input.idl:1:175: error: syntax error: expected a module name, found '{'\n"},
 };
 
 TEST(FullReader, ReadsEveryConstruct) {
@@ -452,6 +492,22 @@ TEST(FullReader, ForwardDeclarationsOfIncludedInterfacesStayOut) {
     EXPECT_EQ(TreeOf(*read.Module), c.tree);
     EXPECT_EQ(DiagnosticsOf(read), "");
   }
+}
+
+// The WinRT fixture of the Pascal set, whole: its full dump against a golden
+// file (QUORVAN_UPDATE_GOLDEN=1 rewrites it), read without a diagnostic.
+TEST(FullReader, ReadsTheWinRtFixture) {
+  const fs::path idl = fs::path(QUORVAN_TEST_DATA_DIR) / "pascal" / "winrt.idl";
+  const TReadResult read = ReadIdlFile(idl.string(), TReadOptions());
+  ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+  EXPECT_EQ(DiagnosticsOf(read), "");
+  std::string dump = DumpModule(*read.Module);
+  // the fixture's folder differs from machine to machine
+  for (size_t at; (at = dump.find(idl.parent_path().string())) != std::string::npos;)
+    dump.replace(at, idl.parent_path().string().size(), "DATA");
+  const fs::path golden = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "winrt.dump.json";
+  if (std::getenv("QUORVAN_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << dump;
+  EXPECT_EQ(dump, ReadBytes(golden));
 }
 
 // Bad input of every shape ends with a model or none and diagnostics, never a

@@ -23,11 +23,12 @@ file(WRITE "${WORK}/quorvan.txt" "${shipped}\n${program}")
 file(COPY "${DATA}/security.txt" "${DATA}/QuorvanRuntime.pas" DESTINATION "${WORK}/units")
 file(RENAME "${WORK}/units/security.txt" "${WORK}/security.txt")
 
-# The units of the files the fixture includes, which its units use.
-file(STRINGS "${IDL}" includes REGEX "^#include \"[^\"]+\"")
+# The units of the files the fixture includes or imports, which its units
+# use. An imported C header gives no unit.
+file(STRINGS "${IDL}" includes REGEX "^(#include \"[^\"]+\"|import \"[^\"]+\\.idl\")")
 get_filename_component(idl_dir "${IDL}" DIRECTORY)
 foreach(line IN LISTS includes)
-  string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+  string(REGEX REPLACE "^(#include|import) \"([^\"]+)\".*" "\\2" included "${line}")
   execute_process(COMMAND "${QUORVANC}" generate "${idl_dir}/${included}" --template "${WORK}/quorvan.txt"
                           --dir "${WORK}/units" --force
                   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
