@@ -423,7 +423,7 @@ std::string FileUnitName(const TModule& module, size_t file) {
   }
   std::string name;
   for (char c : base) name += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
-  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(0, "_");
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) return '_' + name;
   return name;
 }
 
@@ -467,8 +467,8 @@ constexpr std::string_view kRuntimeNames[] = {
 // name without its "I"; "_" is added while that names a type of the client
 // unit, an interface or a name of the runtime unit.
 std::string ClassNameOf(const TModule& module, TModuleIndex& index, const TInterface& intf) {
-  std::string name = "T" + std::string(module.Macros.Value("Prefix")) +
-                     std::string(WithoutLeadingI(intf.Name));
+  std::string name = "T";
+  name.append(module.Macros.Value("Prefix")).append(WithoutLeadingI(intf.Name));
   for (bool clash = true; clash;) {
     clash = module.FindInterface(name) != nullptr;
     for (std::string_view runtime : kRuntimeNames) clash |= SameName(runtime, name);
