@@ -133,10 +133,23 @@ constexpr TTypeRow kComTypes[] = {
     {"unsigned __int64", "UInt64"},
 };
 
+// Pseudo-objects of the ORB that IDL files name in module CORBA but no IDL
+// file declares (the ORB's own headers do), compared exactly and only so
+// scoped: a user's type may be called Policy.
+constexpr TTypeRow kCorbaPseudoTypes[] = {
+    {"Environment", "QuorvanRuntime.Environment"},
+    {"Policy", "QuorvanRuntime.Policy"},
+    {"PolicyType", "Cardinal"},
+};
+
 std::optional<std::string_view> BasicType(std::string_view type) {
   // CORBA's own types are the same scoped: CORBA::TypeCode, ::CORBA::Object.
   if (type.substr(0, 2) == "::") type.remove_prefix(2);
-  if (type.substr(0, 7) == "CORBA::") type.remove_prefix(7);
+  if (type.substr(0, 7) == "CORBA::") {
+    type.remove_prefix(7);
+    for (const TTypeRow& row : kCorbaPseudoTypes)
+      if (row.Idl == type) return row.Pascal;
+  }
   for (const TTypeRow& row : kIdlTypes)
     if (row.Idl.size() == type.size() && SameName(row.Idl, type)) return row.Pascal;
   for (const TTypeRow& row : kComTypes)
@@ -624,6 +637,10 @@ std::string TypeName(std::string_view idlType) {
       return "PWideChar";
     return "Pointer";
   }
+  // MIDL's SAFEARRAY(T) is a pointer to the array's descriptor: System's
+  // PVarArray in Delphi and Free Pascal alike (ActiveX's PSafeArray is the
+  // same type, but only on Windows).
+  if (type.rfind("SAFEARRAY(", 0) == 0 && type.back() == ')') return "PVarArray";
   if (type.back() == ']') {  // a fixed array: T[2][3]
     const size_t open = type.find('[');
     std::string bounds;
