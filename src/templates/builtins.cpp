@@ -376,7 +376,8 @@ std::string_view CastToOwnType(const TConst& c) {
   if (c.DataType.empty() || value.empty() || value.front() != '(') return {};
   const size_t close = value.find(')');
   if (close == std::string_view::npos || Trim(value.substr(1, close - 1)) != c.DataType.view()) return {};
-  return Trim(value.substr(close + 1));
+  const std::string_view operand = Trim(value.substr(close + 1));
+  return !operand.empty() && (operand.front() == '-' || operand.front() == '+') ? operand : std::string_view();
 }
 
 // Whether a name of the expression passes the test (words inside quotes
