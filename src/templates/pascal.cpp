@@ -127,6 +127,11 @@ constexpr TTypeRow kComTypes[] = {
     {"CY", "Currency"},          {"LPSTR", "PAnsiChar"},     {"LPCSTR", "PAnsiChar"},
     {"LPWSTR", "PWideChar"},     {"LPCWSTR", "PWideChar"},   {"LPOLESTR", "PWideChar"},
     {"LPCOLESTR", "PWideChar"},  {"IDispatch", "IDispatch"},
+    // wtypes.idl's handles and ids, which a file may name without reading it
+    // (uiautomationcore.idl turns oaidl.idl's imports off; axcore.idl and
+    // errrec.idl are parts of files that import it): as wtypes' units declare them.
+    {"HANDLE", "Pointer"},       {"HWND", "Pointer"},        {"LCID", "Cardinal"},
+    {"DISPID", "Integer"},       {"MEMBERID", "Integer"},
     // Pointer-sized integers of the C headers that COM's IDL imports.
     {"INT_PTR", "NativeInt"},    {"LONG_PTR", "NativeInt"},  {"UINT_PTR", "NativeUInt"},
     {"ULONG_PTR", "NativeUInt"}, {"DWORD_PTR", "NativeUInt"}, {"SIZE_T", "NativeUInt"},
