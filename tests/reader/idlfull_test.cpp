@@ -80,7 +80,9 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // words, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
   // files, a parent of the same name from an included module, parents from
-  // an included module, and names no file declares beside value types).
+  // an included module, names no file declares beside value types, COM
+  // constants and SAFEARRAY, a MIDL file's #included part and the part
+  // itself, and CORBA:: scoped pseudo-objects).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -110,7 +112,11 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "package_unknown.idl",
                                            "included_parents_base.idl",
                                            "included_parents.idl",
-                                           "undeclared_names.idl"};
+                                           "undeclared_names.idl",
+                                           "com_constant_values.idl",
+                                           "midl_parts.idl",
+                                           "midl_piece.idl",
+                                           "corba_pseudo_objects.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
