@@ -73,8 +73,10 @@ def run(tree, args):
 EOF
 
 # Each corpus is read as its own compiler reads it: omniidl defines
-# __OMNIIDL__, which some CORBA files test to include the interface repository.
-defines() { [ "$1" = corba ] && echo -D __OMNIIDL__; true; }
+# __OMNIIDL__, which some CORBA files test to include the interface repository;
+# widl defines __WIDL__, which Wine's C headers test to give IDL compilers
+# their types in IDL (mmreg.h's WAVEFORMATEXTENSIBLE).
+defines() { [ "$1" = corba ] && echo -D __OMNIIDL__; [ "$1" = com ] && echo -D __WIDL__; true; }
 
 if [ $counts = yes ]; then
 : > "$work/results.txt"
