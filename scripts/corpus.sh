@@ -116,8 +116,10 @@ wanted com && for file in $(find "$work/root/usr/include/wine" -name '*.idl' | s
 done
 
 # An interface is complete when its method count equals the peer's. One that
-# an #include brought in (widl counts it in the including file; we keep it in
-# its own file) is looked up in the dump of the file that defines it. A
+# an #include brought in (omniidl counts it in the including file; we keep it
+# in its own file unless the including file uses MIDL import, which makes the
+# included file a part of it) is looked up in the dump of the file that
+# defines it. A
 # dispinterface has no C++ methods (widl writes none). [call_as] methods are
 # the wire form of a [local] one and no C++ method either.
 python3 - "$work/results.txt" <<'EOF'
