@@ -116,7 +116,7 @@ wanted com && for file in $(find "$work/root/usr/include/wine" -name '*.idl' | s
 done
 
 # An interface is complete when its method count equals the peer's. One that
-# an #include brought in (omniidl counts it in the including file; we keep it
+# an #include brought in (widl counts it in the including file; we keep it
 # in its own file unless the including file uses MIDL import, which makes the
 # included file a part of it) is looked up in the dump of the file that
 # defines it. A
