@@ -86,8 +86,9 @@ long StatusMiB(const char* field) {
 struct TMeasure {
   double Seconds = 0;     // wall time
   double CpuSeconds = 0;  // this process's CPU time: the figure to trust on a loaded machine
-  // The CPU time of the window's own thread. Generate expands the client unit on a
-  // second thread meanwhile, which ends first: on two idle cores this is the wall time.
+  // The CPU time of the window's own thread. Open reads the model and Generate
+  // expands the client unit on a second thread meanwhile: on two idle cores the
+  // wall time is this or the other thread's time, whichever is longer.
   double OwnThreadCpuSeconds = 0;
   long PeakMiB = 0;
   long AfterMiB = 0;  // resident after the step: what it keeps
@@ -218,8 +219,8 @@ int main(int argc, char** argv) {
   std::printf("CPU time: Open %.2f s, Generate %.2f s (engine %.2f s, traced %.2f s, editors %.2f s), Update %.2f s\n",
               open.CpuSeconds, generate.CpuSeconds, engine.CpuSeconds, traced.CpuSeconds, fill.CpuSeconds,
               update.CpuSeconds);
-  std::printf("CPU time of the window's thread (the wall time on two idle cores): Open %.2f s, Generate %.2f s\n",
-              open.OwnThreadCpuSeconds, generate.OwnThreadCpuSeconds);
+  std::printf("CPU time of the window's thread: Open %.2f s (the reader's thread %.2f s), Generate %.2f s\n",
+              open.OwnThreadCpuSeconds, open.CpuSeconds - open.OwnThreadCpuSeconds, generate.OwnThreadCpuSeconds);
   std::printf("peak memory of the workbench's commands %ld MiB (of every step, the trace's included, %ld MiB)\n",
               workbenchPeakMiB, gPeakMiB);
   return 0;

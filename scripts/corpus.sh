@@ -107,11 +107,12 @@ wanted com && for file in $(find "$work/root/usr/include/wine" -name '*.idl' | s
   # the C++ interfaces: "Name : public Parent" then "{", a virtual per method, "};".
   # A method that returns a structure is written twice, under
   # "#ifdef WIDL_EXPLICIT_AGGREGATE_RETURNS" and "#else": only the second counts.
-  awk '/^[A-Za-z_][A-Za-z0-9_]* : public [A-Za-z_][A-Za-z0-9_]*$/ { name = $1; n = 0; inside = 1; next }
+  # WinRT interfaces stand indented in C++ namespaces (namespace ABI { ... }).
+  awk '/^ *[A-Za-z_][A-Za-z0-9_]* : public [A-Za-z_][A-Za-z0-9_]*$/ { name = $1; n = 0; inside = 1; next }
        inside && /^#ifdef WIDL_EXPLICIT_AGGREGATE_RETURNS/ { aggregate = 1; next }
        aggregate && /^#else/ { aggregate = 0; next }
-       inside && !aggregate && /^    virtual / { n++ }
-       inside && /^};/ { print name, n; inside = 0 }' "$header" > "$work/peers/$name.com"
+       inside && !aggregate && /^ *virtual / { n++ }
+       inside && /^ *};/ { print name, n; inside = 0 }' "$header" > "$work/peers/$name.com"
   check com "$file" "$work/peers/$name.com"
 done
 

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <future>
 #include <new>
 
 #include "codeeditor.h"
@@ -464,10 +465,9 @@ void Tmainform::LoadFile(const QString& fileName) {
   TBusyCursor busy;
   // Read once: the editor shows the very bytes that the reader reads.
   std::string bytes = platform::ReadWholeFile(FileNameBytes(fileName), "IDL file");
-  ShowFileBytes(meIDL, bytes);
   fileName_ = fileName;
   idlChangedOnDisk_ = false;
-  ReadModel(std::move(bytes), fileName);
+  ShowFileAndReadModel(std::move(bytes), fileName);
   PageControl1->setCurrentIndex(1);
   TreeView1->setFocus();
   ShowStatus();
@@ -476,14 +476,34 @@ void Tmainform::LoadFile(const QString& fileName) {
 }
 
 void Tmainform::ReadModel(std::string bytes, const QString& fileName) {
+  ForgetModel();
+  ShowModel(ReadIdlText(std::move(bytes), FileNameBytes(fileName), ReadOptions()));
+}
+
+void Tmainform::ShowFileAndReadModel(std::string bytes, const QString& fileName) {
+  ForgetModel();
+  // The reader, on another thread, reads its own copy while this one fills
+  // the editor: the two take about as long on a large file.
+  std::future<TReadResult> reading =
+      std::async(std::launch::async, [copy = bytes, name = FileNameBytes(fileName), options = ReadOptions()]() mutable {
+        return ReadIdlText(std::move(copy), name, options);
+      });
+  ShowFileBytes(meIDL, bytes);
+  std::string().swap(bytes);
+  ShowModel(reading.get());
+}
+
+void Tmainform::ForgetModel() {
   // The old model no longer matches the text: let it go before the new one is
-  // read, so that a large file's two models are never held at once. Until the
+  // read, so that a large file's two models are never held at once. Until a
   // read succeeds there is none, and the next command reads again.
   TreeView1->clear();
   layoutTree_.reset();
   LoadedModule_.reset();
   modelChangeCount_ = ~meIDL->ChangeCount();
-  TReadResult result = ReadIdlText(std::move(bytes), FileNameBytes(fileName), ReadOptions());
+}
+
+void Tmainform::ShowModel(TReadResult result) {
   LoadedModule_ = std::move(result.Module);
   modelChangeCount_ = meIDL->ChangeCount();
   FillLayoutTree();
@@ -709,10 +729,8 @@ void Tmainform::AutoGenerate() {
     if (idlChangedOnDisk_ && !fileName_.isEmpty() && !meIDL->HasUnsavedChanges()) {
       idlChangedOnDisk_ = false;
       const TScrollPlace place = ScrollPlaceOf(meIDL);
-      std::string bytes = platform::ReadWholeFile(FileNameBytes(fileName_), "IDL file");
-      ShowFileBytes(meIDL, bytes);
+      ShowFileAndReadModel(platform::ReadWholeFile(FileNameBytes(fileName_), "IDL file"), fileName_);
       RestoreScrollPlace(meIDL, place);
-      ReadModel(std::move(bytes), fileName_);
       ShowStatus();
     }
     GenerateCode(false);

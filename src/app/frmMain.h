@@ -176,6 +176,10 @@ class Tmainform : public QMainWindow {
   // Reads the model from bytes (the file's, or the input editor's) and shows
   // its tree and problems.
   void ReadModel(std::string bytes, const QString& fileName);
+  // Shows a file's bytes in the input editor and reads the model from them.
+  void ShowFileAndReadModel(std::string bytes, const QString& fileName);
+  void ForgetModel();
+  void ShowModel(TReadResult result);
   // Reads the model anew from the input editor when its text changed since
   // the model was read, so that commands work on the text on screen.
   void RefreshModel();
