@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "model/text.h"
@@ -202,19 +203,35 @@ std::string_view TMacroLines::Value(std::string_view name) const {
   return line.substr(line.find('=') + 1);
 }
 
+TModule::TInterfaceBlock::TInterfaceBlock(size_t room)
+    : Items(static_cast<TInterface*>(::operator new(room * sizeof(TInterface)))), Room(room) {}
+
+TModule::TInterfaceBlock::~TInterfaceBlock() {
+  for (size_t i = 0; i < Size; ++i) Items[i].~TInterface();
+  ::operator delete(Items);
+}
+
 TInterface& TModule::FindOrAddInterface(std::string_view name) {
-  auto nameOf = [](const std::unique_ptr<TInterface>& i) { return i->Name.view(); };
+  auto nameOf = [](const TInterface* i) { return i->Name.view(); };
   if (int found = interfaceIndex_.Find(interfaces_, name, nameOf); found >= 0)
     return *interfaces_[found];
-  interfaces_.push_back(std::make_unique<TInterface>(name));
+  if (interfaceBlocks_.empty() || interfaceBlocks_.back()->Size == interfaceBlocks_.back()->Room) {
+    // Blocks grow with the module, so that a small one keeps little spare room.
+    constexpr size_t kMinBlock = 4, kMaxBlock = 256;
+    interfaceBlocks_.push_back(
+        std::make_unique<TInterfaceBlock>(std::clamp(interfaces_.size(), kMinBlock, kMaxBlock)));
+  }
+  TInterfaceBlock& block = *interfaceBlocks_.back();
+  TInterface* added = new (block.Items + block.Size) TInterface(name);
+  ++block.Size;
+  interfaces_.push_back(added);
   interfaceIndex_.Added(interfaces_, nameOf);
-  return *interfaces_.back();
+  return *added;
 }
 
 const TInterface* TModule::FindInterface(std::string_view name) const {
-  int found = interfaceIndex_.Find(interfaces_, name,
-                                   [](const std::unique_ptr<TInterface>& i) { return i->Name.view(); });
-  return found >= 0 ? interfaces_[found].get() : nullptr;
+  int found = interfaceIndex_.Find(interfaces_, name, [](const TInterface* i) { return i->Name.view(); });
+  return found >= 0 ? interfaces_[found] : nullptr;
 }
 
 TTypeDef& TModule::AddTypeDef(std::string_view kind, std::string_view tag) {

@@ -387,7 +387,18 @@ class TModule {
   TSourcePos Pos, EndPos;
 
  private:
-  std::vector<std::unique_ptr<TInterface>> interfaces_;
+  // Interfaces are made in blocks of several, not one allocation each; they
+  // never move. interfaces_ lists them in order.
+  struct TInterfaceBlock {  // room for Room interfaces, the first Size of them made
+    explicit TInterfaceBlock(size_t room);
+    TInterfaceBlock(const TInterfaceBlock&) = delete;
+    TInterfaceBlock& operator=(const TInterfaceBlock&) = delete;
+    ~TInterfaceBlock();
+    TInterface* Items;
+    size_t Room, Size = 0;
+  };
+  std::vector<TInterface*> interfaces_;
+  std::vector<std::unique_ptr<TInterfaceBlock>> interfaceBlocks_;
   std::vector<std::unique_ptr<TTypeDef>> typeDefs_;
   std::vector<TConst> consts_;
   TNameIndex interfaceIndex_;

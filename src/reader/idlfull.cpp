@@ -95,6 +95,24 @@ bool IsCHeaderPath(std::string_view path) {
   return SameName(extension, "h") || SameName(extension, "hpp") || SameName(extension, "hxx");
 }
 
+// How many bytes of text equal c: eight bytes at a time, as this looks at
+// nearly every byte of a file once more.
+size_t CountByte(std::string_view text, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t x = word ^ pattern;  // a zero byte where the byte is c
+    // the high bit of each byte set exactly where x's byte is zero
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<size_t>(((zero >> 7) * kOnes) >> 56);  // the sum of those bits, by one multiply
+  }
+  for (; i < text.size(); ++i) count += text[i] == c;
+  return count;
+}
+
 std::string_view LastComponent(std::string_view scoped) {
   const size_t colons = scoped.rfind("::");
   return colons == std::string_view::npos ? scoped : scoped.substr(colons + 2);
@@ -167,9 +185,16 @@ class TFlatMap {
     }
     return nullptr;
   }
+  // Starts loading the slot where a search for hash begins: a caller with
+  // two searches to make lets their cache misses overlap.
+  void Prefetch(uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   // The entry of key; a new one holding value when there was none (then added is true).
   TEntry& TryEmplace(std::string_view key, Value value, bool& added) {
-    const uint32_t hash = Code(key);
+    return TryEmplace(key, std::move(value), Code(key), added);
+  }
+  TEntry& TryEmplace(std::string_view key, Value value, uint32_t hash, bool& added) {
     if (TEntry* found = Find(key, hash)) {
       added = false;
       return *found;
@@ -243,6 +268,9 @@ struct TSymbol {
   bool Defined = false;
   int Value = -1;  // constants and enumerators: index into values_
   TText ModelName;
+  // an interface's parents: their full names, a range of parentNames_ (kept
+  // here, not in a table of their own: one probe less per interface)
+  uint32_t ParentStart = 0, ParentCount = 0;
 };
 
 struct TAttributes {
@@ -263,7 +291,7 @@ struct TDeclarator {
 
 using idl::TStringMap;
 
-class TFullParser : public idl::TTokenCursor {
+class TFullParser final : public idl::TTokenCursor {
  public:
   TFullParser(idl::TPreprocessor& pp, TModule& module, idl::TDiagnosticSink& sink)
       : pp_(pp), module_(module), sink_(sink) {
@@ -303,9 +331,11 @@ class TFullParser : public idl::TTokenCursor {
     if (!ahead_) Fetch(ahead_.emplace());
     return *ahead_;
   }
-  bool Is(std::string_view text) const { return tok_.Is(text); }
+  // Always inline: with the word known where it is called, the test is a
+  // compare or two, not a call of memcmp.
+  [[gnu::always_inline]] bool Is(std::string_view text) const { return tok_.Is(text); }
   bool AtEnd() const { return tok_.Kind == TTokenKind::End; }
-  bool Accept(std::string_view text) {
+  [[gnu::always_inline]] bool Accept(std::string_view text) {
     if (!Is(text)) return false;
     Advance();
     return true;
@@ -419,9 +449,7 @@ class TFullParser : public idl::TTokenCursor {
   // full scoped name -> symbol; hashed case folded, so that names differing
   // only in case are found on the same probe
   TFlatMap<TSymbol, TFoldedHash, std::equal_to<>> symbols_;
-  // interface full name -> its parents' full names, a range of parentNames_
-  TViewMap<std::pair<uint32_t, uint32_t>> parents_;
-  std::vector<std::string_view> parentNames_;
+  std::vector<std::string_view> parentNames_;  // see TSymbol::ParentStart
   // folded simple name -> the first declaration of that name: its full name, and
   // whether it is one of the model's own (not of an included file)
   TFoldedMap<std::pair<TText, bool>> byName_;
@@ -543,6 +571,11 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
   probe_.append(name);
   bool differsInCase = false;
   const uint32_t hash = symbols_.Code(probe_);
+  // Both tables are searched below; on a large file each search misses the
+  // cache, and asked for at once the two misses overlap.
+  const uint32_t nameHash = byName_.Code(name);
+  symbols_.Prefetch(hash);
+  byName_.Prefetch(nameHash);
   if (const auto found = symbols_.FindOrLike(
           probe_, hash, [](std::string_view a, std::string_view b) { return SameName(a, b); }, differsInCase)) {
     isNew = false;
@@ -557,7 +590,7 @@ TSymbol& TFullParser::Declare(std::string_view name, TSymbol::TKind kind, const 
     sink_.Warn(at, "'" + std::string(name) + "' differs only in case from an earlier declaration");
   TSymbol symbol{kind, false, -1, name};
   bool added = false;
-  auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, added);
+  auto* first = &byName_.TryEmplace(simple, {full, Ours(at) && kind != TSymbol::TKind::Module}, nameHash, added);
   if (!added && Ours(at) && kind != TSymbol::TKind::Module && !first->second.second) {
     first->second = {full, true};  // the model's own names are what must stay apart
     added = true;
@@ -592,9 +625,11 @@ const TSymbol* TFullParser::LookupIn(std::string_view scope, std::string_view wr
   }
   if (const auto found = symbols_.Find(candidate)) return &found->second;
   if (depth < 8 && !namesInInterfaces_.empty() && namesInInterfaces_.find(LastComponent(written)) != namesInInterfaces_.end())
-    if (const auto parents = parents_.Find(scope))
-      for (uint32_t i = parents->second.first; i < parents->second.first + parents->second.second; ++i)
+    if (const auto interface = symbols_.Find(scope)) {
+      const uint32_t start = interface->second.ParentStart, count = interface->second.ParentCount;
+      for (uint32_t i = start; i < start + count; ++i)
         if (const TSymbol* s = LookupIn(parentNames_[i], written, depth + 1)) return s;
+    }
   return nullptr;
 }
 
@@ -1005,9 +1040,8 @@ void TFullParser::Interface(const TAttributes& attributes, bool dispinterface) {
       for (size_t i = first; i < parentNames_.size(); ++i) intf.Parents.push_back(Intern(parentNames_[i]));
       if (!intf.Parents.empty()) intf.Parent = intf.Parents.front();
     }
-    bool added = false;
-    auto& entry = parents_.TryEmplace(full, {}, added);
-    entry.second = {first, static_cast<uint32_t>(parentNames_.size()) - first};
+    symbol.ParentStart = first;
+    symbol.ParentCount = static_cast<uint32_t>(parentNames_.size()) - first;
     // Names of the parents now resolve in this scope. A scope whose name is
     // new has not been in force yet, so no answer was given in it.
     if (!isNew) ForgetResolvedIn(full);
@@ -1053,7 +1087,7 @@ void TFullParser::ReserveMethodsAhead(TInterface& intf) {
     return;
   const void* close = std::memchr(ahead.data(), '}', ahead.size());
   estimated_ = ahead.substr(0, close ? static_cast<size_t>(static_cast<const char*>(close) - ahead.data()) : ahead.size());
-  const auto semicolons = std::count(estimated_.begin(), estimated_.end(), ';');
+  const size_t semicolons = CountByte(estimated_, ';');
   // No real declaration is shorter than this: a body of bare ";"s reserves no more.
   constexpr size_t kShortestMethod = 16;
   intf.ReserveMethods(static_cast<int>(std::min<size_t>(static_cast<size_t>(semicolons),
@@ -1337,12 +1371,13 @@ std::string_view TFullParser::Type() {
   std::string_view text;
   if (at.Kind == TTokenKind::Identifier && kBaseWords.Has(at.Text)) {
     std::string words(at.Text);
+    bool several = false;  // most base types are one word, a view of its token
     Advance();
     while (tok_.Kind == TTokenKind::Identifier && (kBaseWords.Has(tok_.Text) || Is("const"))) {
-      if (!Is("const")) words.append(" ").append(tok_.Text);
+      if (!Is("const")) words.append(" ").append(tok_.Text), several = true;
       Advance();
     }
-    text = words == at.Text ? at.Text : Intern(words);
+    text = several ? Intern(words) : at.Text;
   } else if (Is("sequence") || Is("fixed")) {
     const bool sequence = Is("sequence");
     Advance();
@@ -1415,7 +1450,7 @@ std::string_view TFullParser::Type() {
       Fail("a type name");
       return {};
     }
-    if (written == "SAFEARRAY" && Is("(")) {  // MIDL's SAFEARRAY(type)
+    if (Is("(") && written == "SAFEARRAY") {  // MIDL's SAFEARRAY(type)
       Advance();
       const std::string_view element = Type();
       if (element.empty()) return {};

@@ -15,25 +15,9 @@ namespace {
 constexpr size_t kMaxIncludeDepth = 64;
 constexpr size_t kMaxExpansionDepth = 64;
 
-enum : unsigned char { kOther = 0, kIdent = 1, kDigit = 2, kBlank = 4, kLineEnd = 8 };
+enum : unsigned char { kIdent = kCharIdent, kDigit = kCharDigit, kBlank = kCharBlank, kLineEnd = kCharLineEnd };
 
-constexpr std::array<unsigned char, 256> MakeTable() {
-  std::array<unsigned char, 256> table{};
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdent;
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdent;
-  for (int c = 128; c < 256; ++c) table[c] = kIdent;
-  table['_'] = kIdent;
-  for (int c = '0'; c <= '9'; ++c) table[c] = kIdent | kDigit;
-  table[' '] = kBlank;
-  table[0] = kBlank;
-  for (int c = 1; c < 32; ++c)
-    if (c != '\r' && c != '\n') table[c] = kBlank;
-  table['\r'] = kLineEnd;
-  table['\n'] = kLineEnd;
-  return table;
-}
-
-constexpr auto kTable = MakeTable();
+constexpr const auto& kTable = kCharClasses;
 
 bool IsIdent(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kIdent; }
 bool IsDigit(char c) noexcept { return kTable[static_cast<unsigned char>(c)] & kDigit; }
@@ -97,13 +81,6 @@ TLexer::TLexer(std::string_view text, uint16_t file, uint32_t line, uint32_t col
   // An empty view may hold no pointer at all (an empty -D value), which memchr must not see.
   if (const void* stop = text_.empty() ? nullptr : std::memchr(text_.data(), 26, text_.size()))
     text_ = text_.substr(0, static_cast<size_t>(static_cast<const char*>(stop) - text_.data()));
-}
-
-void TLexer::NewLine(size_t nextLineStart) noexcept {
-  ++line_;
-  lineStart_ = nextLineStart;
-  columnBase_ = 1;
-  atLineStart_ = true;
 }
 
 // blanks -> { blank | line end | "\\" line end | "//" comment | "/*" comment "*/" }
@@ -218,7 +195,7 @@ std::string_view TLexer::DirectiveLine() {
   return text_.substr(start, pos - start);
 }
 
-void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
+void TLexer::NextOther(TDiagnosticSink& sink, TToken& token, bool spaceBefore) {
   bool sawLineEnd = false;
   const size_t before = pos_;
   // Most tokens follow one blank or none: those need no call of SkipBlanks.
@@ -233,7 +210,7 @@ void TLexer::Next(TDiagnosticSink& sink, TToken& token) {
   token.File = file_;
   token.Line = line_;
   token.Column = static_cast<uint32_t>(pos_ - lineStart_) + columnBase_;
-  token.SpaceBefore = pos_ != before || sawLineEnd;
+  token.SpaceBefore = spaceBefore || pos_ != before || sawLineEnd;
   token.LineStart = atLineStart_;
   atLineStart_ = false;
   const char* data = text_.data();
@@ -497,7 +474,20 @@ bool TPreprocessor::FileEnded(const TToken& t) {
   return true;
 }
 
-void TPreprocessor::Next(TToken& t) {
+void TPreprocessor::Handle(TToken& t) {
+  if (t.Kind == TTokenKind::End && FileEnded(t)) return NextOther(t);
+  if (t.Kind == TTokenKind::Directive) {
+    const TToken directive = t;
+    Directive(directive);
+    return NextOther(t);
+  }
+  if (t.Kind == TTokenKind::Identifier && MightBeMacro(t.Text) && !macros_.Empty()) {
+    const TToken name = t;
+    if (Expand(name)) return NextOther(t);
+  }
+}
+
+void TPreprocessor::NextOther(TToken& t) {
   for (;;) {
     const size_t comments = owner_.Comments.size();
     // Most tokens come straight from the file being read: Raw's queues are

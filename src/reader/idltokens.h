@@ -15,6 +15,8 @@
 // macros and hands out the tokens that remain, each with its file, line and
 // column; #pragma lines pass through as one token for the parser.
 
+#include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +27,10 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/diagnostic.h"
 #include "model/intf.h"
@@ -39,6 +45,63 @@ struct TStringHash {
 template <class T>
 using TStringMap = std::unordered_map<std::string, T, TStringHash, std::equal_to<>>;
 
+// Byte classes of the lexer, in one table so that a byte is classed by one load.
+enum : unsigned char {
+  kCharOther = 0,
+  kCharIdent = 1,      // may stand in an identifier
+  kCharDigit = 2,
+  kCharBlank = 4,
+  kCharLineEnd = 8,
+  kCharNameStart = 16,  // starts an identifier and nothing else ("L" may start a wide literal: not here)
+  kCharLonePunct = 32,  // a punctuation token of its own, never the start of a longer one
+};
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kCharIdent | kCharNameStart;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kCharIdent | kCharNameStart;
+  for (int c = 128; c < 256; ++c) table[c] = kCharIdent | kCharNameStart;
+  table['_'] = kCharIdent | kCharNameStart;
+  table['L'] = kCharIdent;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kCharIdent | kCharDigit;
+  table[' '] = kCharBlank;
+  table[0] = kCharBlank;
+  for (int c = 1; c < 32; ++c)
+    if (c != '\r' && c != '\n') table[c] = kCharBlank;
+  table['\r'] = kCharLineEnd;
+  table['\n'] = kCharLineEnd;
+  for (char c : {'(', ')', '{', '}', '[', ']', ',', ';', '*', '+', '-', '~', '?', '%', '^', '@', '$', '`'})
+    table[static_cast<unsigned char>(c)] = kCharLonePunct;
+  return table;
+}
+
+inline constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+// The end of the run of identifier bytes (kCharIdent) that starts at pos.
+// Sixteen bytes at a time where the processor has SSE2 and sixteen remain:
+// most of a file's bytes are in names, and one test per name that ends is
+// better foreseen than the byte loop's end.
+inline size_t IdentifierEnd(const char* data, size_t pos, size_t size) noexcept {
+#if defined(__SSE2__)
+  while (pos + 16 <= size) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));  // A-Z onto a-z
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+    // a byte from 128 up has its sign bit set, which movemask takes as it is
+    const unsigned ident = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(underscore, bytes))));
+    if (ident != 0xFFFFu) return pos + static_cast<size_t>(std::countr_zero(~ident));
+    pos += 16;
+  }
+#endif
+  while (pos < size && (kCharClasses[static_cast<unsigned char>(data[pos])] & kCharIdent)) ++pos;
+  return pos;
+}
+
 enum class TTokenKind : uint8_t { End, Identifier, Integer, Float, Char, String, Punct, Directive, Pragma };
 
 struct TToken {
@@ -52,7 +115,7 @@ struct TToken {
 
   // Inline and by hand: the parser asks this of nearly every token, mostly
   // with one character.
-  bool Is(std::string_view text) const noexcept {
+  [[gnu::always_inline]] bool Is(std::string_view text) const noexcept {
     if (Text.size() != text.size() || !(Kind == TTokenKind::Punct || Kind == TTokenKind::Identifier)) return false;
     if (text.size() == 1) return Text[0] == text[0];
     return std::memcmp(Text.data(), text.data(), text.size()) == 0;
@@ -88,7 +151,47 @@ class TLexer {
   TLexer(std::string_view text, uint16_t file, uint32_t line = 1, uint32_t column = 1);
   // The next token, written into token: built where the caller keeps it, as
   // a copy of a token just made of small stores would stall on reading it whole.
-  void Next(TDiagnosticSink& sink, TToken& token);
+  // Inline for the tokens that most of a file is made of: a name or a lone
+  // punctuation mark after one blank or none. Everything else is NextOther's.
+  void Next(TDiagnosticSink& sink, TToken& token) {
+    // Locals first: the token's one-byte fields may alias anything, so stores
+    // to them would make the compiler reload the members after each.
+    const char* const data = text_.data();
+    const size_t size = text_.size();
+    const size_t before = pos_;
+    size_t pos = before;
+    bool lineEnd = false;
+    if (pos < size && data[pos] == ' ') {
+      ++pos;
+    } else if (pos < size && (data[pos] == '\n' || data[pos] == '\r')) {
+      // a line end and the next line's indent: how most lines begin
+      pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+      NewLine(pos);
+      while (pos < size && (data[pos] == ' ' || data[pos] == '\t')) ++pos;
+      lineEnd = true;
+    }
+    const unsigned char cls =
+        pos < size ? kCharClasses[static_cast<unsigned char>(data[pos])] : static_cast<unsigned char>(kCharOther);
+    if (!(cls & (kCharNameStart | kCharLonePunct))) {
+      pos_ = pos;
+      return NextOther(sink, token, lineEnd || pos != before);
+    }
+    size_t end = pos + 1;
+    if (cls & kCharNameStart) end = IdentifierEnd(data, end, size);
+    const bool lineStart = atLineStart_;
+    const uint32_t line = line_;
+    const auto column = static_cast<uint32_t>(pos - lineStart_) + columnBase_;
+    const uint16_t file = file_;
+    pos_ = end;
+    atLineStart_ = false;
+    token.Kind = (cls & kCharNameStart) ? TTokenKind::Identifier : TTokenKind::Punct;
+    token.SpaceBefore = lineEnd || pos != before;
+    token.LineStart = lineStart;
+    token.File = file;
+    token.Line = line;
+    token.Column = column;
+    token.Text = std::string_view(data + pos, end - pos);
+  }
   TToken Next(TDiagnosticSink& sink) {
     TToken token;
     Next(sink, token);
@@ -100,9 +203,16 @@ class TLexer {
   void KeepComments(std::vector<TComment>* into) noexcept { comments_ = into; }
 
  private:
+  // Next for the rest; spaceBefore: Next skipped blanks or a line end already.
+  void NextOther(TDiagnosticSink& sink, TToken& token, bool spaceBefore);
   void SkipBlanks(TDiagnosticSink& sink, bool& sawLineEnd);
   void KeepComment(size_t start, size_t end, uint32_t line, uint32_t column, bool ownLine);
-  void NewLine(size_t nextLineStart) noexcept;
+  void NewLine(size_t nextLineStart) noexcept {
+    ++line_;
+    lineStart_ = nextLineStart;
+    columnBase_ = 1;
+    atLineStart_ = true;
+  }
   std::string_view DirectiveLine();
 
   std::string_view text_;
@@ -175,7 +285,18 @@ class TPreprocessor {
   void Begin(std::string_view kept);
   // The next token after directives and macro expansion; End at the end of
   // the first file.
-  void Next(TToken& token);
+  void Next(TToken& token) {
+    // Inline for most tokens: straight from the file being read, in an
+    // active region, neither a directive nor the name of a macro.
+    if (lookahead_.empty() && expansions_.empty() && !sources_.empty() && Active()) {
+      sources_.back().Lexer.Next(sink_, token);
+      if (token.Kind == TTokenKind::Directive || token.Kind == TTokenKind::End ||
+          (token.Kind == TTokenKind::Identifier && MightBeMacro(token.Text) && !macros_.Empty()))
+        Handle(token);
+      return;
+    }
+    NextOther(token);
+  }
   TToken Next() {
     TToken token;
     Next(token);
@@ -218,6 +339,11 @@ class TPreprocessor {
     std::string Name;  // the macro being expanded, not expanded again inside
   };
 
+  void NextOther(TToken& token);
+  // Goes on from token t, just read in an active region: runs it when it is a
+  // directive, expands it when it is a macro's name, and so on until t holds
+  // the token to hand out.
+  void Handle(TToken& t);
   void Raw(TToken& token);
   TToken Raw() {
     TToken token;

@@ -14,6 +14,7 @@
 #include "model/layouttree.h"
 #include "model/modeljson.h"
 #include "reader/idlparse.h"
+#include "reader/idltokens.h"
 #include "reader/reader.h"
 #include "test_files.h"
 
@@ -499,6 +500,34 @@ TEST(FullReader, ForwardDeclarationsOfIncludedInterfacesStayOut) {
 
 // Bad input of every shape ends with a model or none and diagnostics, never a
 // crash or a hang: every prefix of a rich file, deep nesting, macro bombs.
+// A name ends at the first byte that cannot stand in one, whatever its
+// length, wherever it stands in the text and whatever byte ends it: the bytes
+// next to each range of name bytes end it, those in the ranges do not.
+TEST(FullReader, NamesEndAtTheFirstByteOutsideThem) {
+  const std::string nameBytes = std::string("AZaz09_Mq5") + "\x80\xE9\xFF";
+  const std::string enders = std::string("@[`{/:;( \t\r\n*") + '\x7F' + '\0';
+  for (size_t length = 1; length <= 40; ++length) {
+    std::string name;
+    for (size_t i = 0; name.size() < length; ++i) name += nameBytes[(i * 7 + length) % nameBytes.size()];
+    if (name[0] >= '0' && name[0] <= '9') name[0] = 'n';
+    if (name[0] == 'L') name[0] = 'K';
+    for (char ender : enders)
+      for (const std::string& after : {std::string(), std::string(20, 'x')}) {  // with and without bytes after it
+        const std::string text = name + ender + after;
+        idl::TDiagnosticSink sink;
+        idl::TLexer lexer(text, 0);
+        const idl::TToken token = lexer.Next(sink);
+        SCOPED_TRACE("length " + std::to_string(length) + ", ender " + std::to_string(static_cast<unsigned char>(ender)));
+        EXPECT_EQ(token.Kind, idl::TTokenKind::Identifier);
+        EXPECT_EQ(token.Text, name);
+      }
+    // a name that the text ends with
+    idl::TDiagnosticSink sink;
+    idl::TLexer lexer(std::string_view(name), 0);
+    EXPECT_EQ(lexer.Next(sink).Text, name);
+  }
+}
+
 TEST(FullReader, BadInputIsBoundedAndNeverCrashes) {
   const std::string rich = kCases[8].idl + kCases[10].idl + kCases[4].idl;
   for (size_t n = 0; n <= rich.size(); ++n) ReadFull(rich.substr(0, n));
