@@ -60,6 +60,16 @@ type
     ['{4BA3B431-66C8-4765-9E9F-193680875B8B}']
   end;
 
+  // The ORB's pseudo-objects that IDL names as CORBA::Environment and
+  // CORBA::Policy (CORBA::PolicyType is a Cardinal).
+  Environment = interface(IInterface)
+    ['{0E67B20E-9DE1-45AF-BCF0-C2D814C825BC}']
+  end;
+
+  Policy = interface(IInterface)
+    ['{BFFB0525-DD27-472F-87F0-F2E1C67B51D1}']
+  end;
+
   // Raised by CheckSecurity when a secured operation is refused.
   ESecurityError = class(Exception);
 

@@ -15,7 +15,8 @@
 # WORKDIR/diagnostics/), then the figures. Then generates the Pascal units of
 # every file with the shipped template and compiles them with fpc -Mdelphi:
 # one line per file that fails (its units and fpc's output in
-# WORKDIR/pascal/), then the share that compiles.
+# WORKDIR/pascal/), then the share that compiles, over all files and over
+# those the peer compiler reads alone.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,8 +73,10 @@ def run(tree, args):
 EOF
 
 # Each corpus is read as its own compiler reads it: omniidl defines
-# __OMNIIDL__, which some CORBA files test to include the interface repository.
-defines() { [ "$1" = corba ] && echo -D __OMNIIDL__; true; }
+# __OMNIIDL__, which some CORBA files test to include the interface repository;
+# widl defines __WIDL__, which Wine's C headers test to give IDL compilers
+# their types in IDL (mmreg.h's WAVEFORMATEXTENSIBLE).
+defines() { [ "$1" = corba ] && echo -D __OMNIIDL__; [ "$1" = com ] && echo -D __WIDL__; true; }
 
 if [ $counts = yes ]; then
 : > "$work/results.txt"
@@ -116,8 +119,10 @@ wanted com && for file in $(find "$work/root/usr/include/wine" -name '*.idl' | s
 done
 
 # An interface is complete when its method count equals the peer's. One that
-# an #include brought in (widl counts it in the including file; we keep it in
-# its own file) is looked up in the dump of the file that defines it. A
+# an #include brought in (widl counts it in the including file; we keep it
+# in its own file unless the including file uses MIDL import, which makes the
+# included file a part of it) is looked up in the dump of the file that
+# defines it. A
 # dispinterface has no C++ methods (widl writes none). [call_as] methods are
 # the wire form of a [local] one and no C++ method either. widl names the
 # C++ interface of a WinRT delegate X as IX.
@@ -189,10 +194,20 @@ pascal_check() {  # kind file
       --depfile "$dir/units.d" > "$dir/units.txt" 2> "$dir/generate.txt"; then
     status=GENERATE
   else
-    for included in $(grep -o '[^ ]*\.idl' "$dir/units.d" | sort -u); do
-      [ "$included" = "$file" ] || timeout 60 "$quorvanc" generate "${includes[@]}" "$included" \
-        --dir "$dir" >/dev/null 2>&1 || true
+    # The units of the included files, and of the files those include when
+    # generated alone: a file read as an import can skip its own imports
+    # (uiautomationcore.idl defines DO_NO_IMPORTS before it imports oaidl.idl).
+    local generated=" $file " queue
+    queue=$(grep -o '[^ ]*\.idl' "$dir/units.d" | sort -u)
+    while [ -n "$queue" ]; do
+      set -- $queue; included=$1; shift; queue="$*"
+      case $generated in *" $included "*) continue ;; esac
+      generated="$generated$included "
+      timeout 60 "$quorvanc" generate "${includes[@]}" "$included" --dir "$dir" \
+        --depfile "$dir/included.d" >/dev/null 2>&1 || continue
+      queue="$queue $(grep -o '[^ ]*\.idl' "$dir/included.d" | sort -u | tr '\n' ' ')"
     done
+    rm -f "$dir/included.d"
     for unit in $(tac "$dir/units.txt"); do
       timeout 120 fpc -Mdelphi "-FE$dir/out" "-Fu$dir" "$unit" > "$dir/fpc.txt" 2>&1 || { status=COMPILE; break; }
     done
@@ -202,6 +217,15 @@ pascal_check() {  # kind file
 }
 if wanted corba; then for file in $(find "$corba" -name '*.idl' | sort); do pascal_check corba "$file"; done; fi
 if wanted com; then for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do pascal_check com "$file"; done; fi
-awk '{ n[$1]++; if ($2 == "OK") ok[$1]++ }
-     END { for (k in n) printf "%s Pascal: %d/%d files compile with fpc -Mdelphi (%.1f %%)\n", k, ok[k], n[k], 100 * ok[k] / n[k] }' \
-  "$work/pascal.txt"
+# Both shares: over every file, and over the files that the peer compiler
+# reads alone (results.txt of the count stage marks the others with peer
+# "-": fragments such as oledb's dbs.idl, which are text of another file).
+[ -f "$work/results.txt" ] || : > "$work/results.txt"
+awk 'FNR == NR { if ($2 == "FILE" && $6 == "-") unread[$3] = 1; counted = 1; next }
+     { n[$1]++; if ($2 == "OK") ok[$1]++
+       if (!($3 in unread)) { pn[$1]++; if ($2 == "OK") pok[$1]++ } }
+     END { for (k in n) {
+             printf "%s Pascal: %d/%d files compile with fpc -Mdelphi (%.1f %%)", k, ok[k], n[k], 100 * ok[k] / n[k]
+             if (counted && pn[k]) printf "; %d/%d of those the peer reads alone (%.1f %%)", pok[k], pn[k], 100 * pok[k] / pn[k]
+             printf "\n" } }' \
+  "$work/results.txt" "$work/pascal.txt"

@@ -53,6 +53,14 @@ struct TSourceFile {
   // top-level module or library, else its file stem): an included file's
   // declarations live in the units generated from it under that name.
   std::string ModuleName;
+  // For an IDL file that a file using MIDL import #includes as a part of its
+  // text (strmif.idl's axcore.idl): the index of the file whose units declare
+  // its declarations (the including file's home). -1: the file itself.
+  int32_t PartOf = -1;
+  // The index of the file whose units declare the declarations of file i.
+  static size_t Home(const std::vector<TSourceFile>& files, size_t i) {
+    return i < files.size() && files[i].PartOf >= 0 ? static_cast<size_t>(files[i].PartOf) : i;
+  }
 };
 
 // Positions of list items by folded name (a-z as A-Z), first item wins. Short

@@ -353,13 +353,17 @@ class TFullParser final : public idl::TTokenCursor {
   bool Expect(std::string_view text) { return Accept(text) || Fail("'" + std::string(text) + "'"); }
   void SkipStatement();
   void SkipBalanced();  // from "{" to its "}" (when at one)
-  // The file's own declarations, and those of the C headers it imports
-  // itself (COM's guiddef.h): a C header gives no unit of its own, so the
+  // The file's own declarations, those of the parts it #includes (see
+  // TPreprocessor::Include), and those of the C headers that it or a part
+  // imports (COM's guiddef.h): a C header gives no unit of its own, so the
   // units of the file that imports it declare its types.
   bool Ours(const TToken& at) const {
-    if (at.File == 0) return true;
-    if (pp_.IncludedFrom(at.File) != 0 || at.File >= pp_.Files().size()) return false;
-    return IsCHeaderPath(pp_.Files()[at.File].Path);
+    const auto& files = pp_.Files();
+    if (at.File >= files.size()) return at.File == 0;
+    const size_t home = TSourceFile::Home(files, at.File);
+    if (home == 0) return true;
+    return IsCHeaderPath(files[home].Path) &&
+           TSourceFile::Home(files, pp_.IncludedFrom(static_cast<uint16_t>(home))) == 0;
   }
   // Notes the first top-level module or library of the token's file.
   void NoteFileModule(const TToken& name) {

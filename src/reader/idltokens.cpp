@@ -386,8 +386,14 @@ void TPreprocessor::OpenFile(std::string path, std::string spelled, std::string_
     return;
   }
   const uint16_t index = static_cast<uint16_t>(files_.size());
-  files_.push_back({path, std::move(spelled), {}});
-  includers_.push_back(at ? at->File : 0);
+  const uint16_t includer = at ? at->File : 0;
+  // An #include (not an import) in a file that uses MIDL import, or in a
+  // part of such a file, reads a part of that file: it has no home of its own.
+  const bool part = at && !import && includer < files_.size() &&
+                    (usesImport_.count(includer) != 0 || files_[includer].PartOf >= 0);
+  files_.push_back({path, std::move(spelled), {},
+                    part ? static_cast<int32_t>(TSourceFile::Home(files_, includer)) : -1});
+  includers_.push_back(includer);
   sink_.FileNames.push_back(path);
   std::string folder = std::filesystem::path(path).parent_path().string();
   sources_.push_back({TLexer(text, index), std::move(folder), conditions_.size(),
@@ -405,6 +411,7 @@ void TPreprocessor::Begin(std::string_view kept) {
 }
 
 void TPreprocessor::Include(std::string_view spelled, const TToken& at, bool import) {
+  if (import) usesImport_.insert(at.File);
   if (sources_.size() >= kMaxIncludeDepth) {
     sink_.Error(at, "includes nested too deeply: \"" + std::string(spelled) + "\" not read");
     return;

@@ -304,7 +304,10 @@ class TPreprocessor {
   }
   // Reads a file next, as #include does (MIDL import). False when it cannot be found.
   // An import keeps the macros that the imported file defines to itself, as
-  // MIDL preprocesses each imported file on its own.
+  // MIDL preprocesses each imported file on its own. An IDL file that a file
+  // with an import #includes afterwards is a part of the including file (its
+  // Home, see TSourceFile), as MIDL reads it; CORBA's #includes (no import)
+  // stay files of their own.
   void Include(std::string_view spelled, const TToken& at, bool import = false);
 
   const std::vector<TSourceFile>& Files() const noexcept { return files_; }
@@ -380,6 +383,7 @@ class TPreprocessor {
   std::unordered_set<std::string> filesSeen_;
   std::vector<TSourceFile> files_;
   std::vector<uint16_t> includers_;  // by file index
+  std::unordered_set<uint16_t> usesImport_;  // files that import another (MIDL), by index
   std::vector<TToken> directiveWords_;  // of the directive being run
   std::vector<std::string_view> defineParameters_;  // of the #define being read
   std::vector<TToken> lookahead_;  // tokens read past a macro name, handed out first

@@ -412,7 +412,9 @@ bool SameWord(std::string_view a, std::string_view b) {
 // IDL opens module CORBA) still get units of their own; spelled as the
 // file's first module when they are the same word (bank.idl with module Bank
 // gives Bank). Letters, digits and "_" only. Without a file, the module name.
+// A file that is a part of another (its Home) has that file's units.
 std::string FileUnitName(const TModule& module, size_t file) {
+  file = TSourceFile::Home(module.Files, file);
   std::string_view base = module.Name.view();
   std::string stem;
   if (file < module.Files.size() && !module.Files[file].Path.empty()) {
@@ -425,6 +427,43 @@ std::string FileUnitName(const TModule& module, size_t file) {
   for (char c : base) name += std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : '_';
   if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) return '_' + name;
   return name;
+}
+
+// The operand of a constant's value that casts it to the constant's own type
+// ("-1" of "const HBODY ROOT = (HBODY)-1;"), else empty: a cast to a type
+// that is no base type reads like "(a) - 1" to the Pascal translation.
+std::string_view CastToOwnType(const TConst& c) {
+  std::string_view value = Trim(c.Value);
+  if (c.DataType.empty() || value.empty() || value.front() != '(') return {};
+  const size_t close = value.find(')');
+  if (close == std::string_view::npos || Trim(value.substr(1, close - 1)) != c.DataType.view()) return {};
+  const std::string_view operand = Trim(value.substr(close + 1));
+  return !operand.empty() && (operand.front() == '-' || operand.front() == '+') ? operand : std::string_view();
+}
+
+// Whether a name of the expression passes the test (words inside quotes
+// are text, not names).
+template <typename TTest>
+bool AnyNameIn(std::string_view expression, TTest test) {
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t i = 0; i < expression.size();) {
+    const char c = expression[i];
+    if (c == '"' || c == '\'') {
+      const size_t close = expression.find(c, i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close + 1;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t end = i;
+      while (end < expression.size() && word(expression[end])) ++end;
+      if (test(expression.substr(i, end - i))) return true;
+      i = end;
+    } else if (word(c)) {
+      while (i < expression.size() && word(expression[i])) ++i;  // a number, 0x1F and 10L too
+    } else {
+      ++i;
+    }
+  }
+  return false;
 }
 
 // The units of the files the module's file includes, each once, suffix after
@@ -461,7 +500,7 @@ void AppendIncludedUnits(std::string& out, const TModule& module, std::string_vi
 constexpr std::string_view kRuntimeNames[] = {
     "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "TDispatchObject", "ESecurityError", "TSecurityCheck",
     "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity", "TypeCode",
-    "Principal", "ValueBase"};
+    "Principal", "ValueBase", "Environment", "Policy"};
 
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client
@@ -612,6 +651,22 @@ bool DeclaresType(const TModule* module, TModuleIndex& index, std::string_view t
   const TModule& included = *module->Included;
   for (int i = 0; i < included.TypeDefCount(); ++i)
     if (SameName(included.TypeDef(i).Name, name)) return true;
+  return false;
+}
+
+// Whether the unit declares the constant with its type (ConstType): one of a
+// type of the module's or of an included file's that is no base type.
+bool IsTypedConstant(const TModule* module, TModuleIndex& index, const TConst& c) {
+  return !c.DataType.empty() && !pascal::IsBasicType(c.DataType) && pascal::SequenceElement(c.DataType).empty() &&
+         DeclaresType(module, index, c.DataType);
+}
+
+// Whether the module declares the type as an enum.
+bool IsEnumType(const TModule& module, std::string_view type) {
+  const size_t colons = type.rfind("::");
+  const std::string_view name = colons == std::string_view::npos ? type : type.substr(colons + 2);
+  for (int i = 0; i < module.TypeDefCount(); ++i)
+    if (SameName(module.TypeDef(i).Name, name)) return SameName(module.TypeDef(i).Kind, "enum");
   return false;
 }
 
@@ -1175,16 +1230,34 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
                           !(ctx.CurrentModule && host.Index.NamesConstant(*ctx.CurrentModule, Trim(c.Value)));
         // An enum member (no type of its own) is its value: Pascal refuses
         // a member of another enum (SF_I4 = VT_I4) or an expression of them.
-        const bool member = c.DataType.empty() && !c.Evaluated.empty();
+        // So is a constant whose value Pascal would not take as it stands:
+        // one that names a member of the module's enums (declared after the
+        // constants) unless it has that enum's type, and one that names a
+        // typed constant or is typed and names any (Pascal's typed constants
+        // are no constant expressions).
+        const std::string_view cast = CastToOwnType(c);
+        if (!cast.empty()) {
+          out.append(pascal::TypeName(c.DataType)).append("(").append(pascal::Literal(cast)).append(")");
+          break;
+        }
+        bool member = c.DataType.empty() && !c.Evaluated.empty();
+        if (!member && !text && !c.Evaluated.empty() && ctx.CurrentModule) {
+          const TModule& module = *ctx.CurrentModule;
+          const bool typed = IsTypedConstant(ctx.CurrentModule, host.Index, c);
+          const bool ofEnum = typed && IsEnumType(module, c.DataType);
+          member = AnyNameIn(c.Value, [&](std::string_view name) {
+            if (!ofEnum && host.Index.NamesEnumMember(module, name)) return true;
+            const TConst* named = host.Index.Constant(module, name);
+            return named && (typed || IsTypedConstant(ctx.CurrentModule, host.Index, *named));
+          });
+        }
         out.append(pascal::Literal(member ? c.Evaluated : c.Value, text));
       }
       break;
     case TBuiltin::ConstType:
       if (!ctx.CurrentConst) {
         out.append("{ConstType Error, Constant=nil}");
-      } else if (!ctx.CurrentConst->DataType.empty() && !pascal::IsBasicType(ctx.CurrentConst->DataType) &&
-                 pascal::SequenceElement(ctx.CurrentConst->DataType).empty() &&
-                 DeclaresType(ctx.CurrentModule, host.Index, ctx.CurrentConst->DataType)) {
+      } else if (IsTypedConstant(ctx.CurrentModule, host.Index, *ctx.CurrentConst)) {
         out.append(pascal::TypeName(ctx.CurrentConst->DataType));
       }
       break;
@@ -1614,18 +1687,38 @@ bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
   return typeDefs_.count(name) != 0;
 }
 
-bool TModuleIndex::NamesConstant(const TModule& module, std::string_view name) {
+const TConst* TModuleIndex::Constant(const TModule& module, std::string_view name) {
   if (!indexed_) {
     for (int i = 0; i < module.ConstCount(); ++i)
-      if (SameName(module.Const(i).Name, name)) return true;
-    return false;
+      if (SameName(module.Const(i).Name, name)) return &module.Const(i);
+    return nullptr;
   }
   if (constantsFor_ != &module) {
     constants_.clear();
-    for (int i = 0; i < module.ConstCount(); ++i) constants_.insert(module.Const(i).Name);
+    for (int i = 0; i < module.ConstCount(); ++i) constants_.emplace(module.Const(i).Name, &module.Const(i));
     constantsFor_ = &module;
   }
-  return constants_.count(name) != 0;
+  const auto found = constants_.find(name);
+  return found == constants_.end() ? nullptr : found->second;
+}
+
+bool TModuleIndex::NamesEnumMember(const TModule& module, std::string_view name) {
+  auto each = [&module](auto&& visit) {
+    for (int i = 0; i < module.TypeDefCount(); ++i) {
+      const TTypeDef& type = module.TypeDef(i);
+      if (!SameName(type.Kind, "enum")) continue;
+      for (int m = 0; m < type.MemberCount(); ++m)
+        if (visit(type.Member(m).Name.view())) return true;
+    }
+    return false;
+  };
+  if (!indexed_) return each([name](std::string_view member) { return SameName(member, name); });
+  if (enumMembersFor_ != &module) {
+    enumMembers_.clear();
+    each([this](std::string_view member) { return enumMembers_.insert(member), false; });
+    enumMembersFor_ = &module;
+  }
+  return enumMembers_.count(name) != 0;
 }
 
 TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {

@@ -116,7 +116,11 @@ class TModuleIndex {
   // Whether a typedef of the module bears the name (a-z folded).
   bool NamesTypeDef(const TModule& module, std::string_view name);
   // Whether a constant of the module bears the name (a-z folded).
-  bool NamesConstant(const TModule& module, std::string_view name);
+  bool NamesConstant(const TModule& module, std::string_view name) { return Constant(module, name) != nullptr; }
+  // The constant of the module of that name (a-z folded, the first), or null.
+  const TConst* Constant(const TModule& module, std::string_view name);
+  // Whether a member of an enum of the module bears the name (a-z folded).
+  bool NamesEnumMember(const TModule& module, std::string_view name);
 
   // What a template asks of one method again and again, worked out once
   // while the method is among those met last: a unit writes each method's
@@ -182,7 +186,9 @@ class TModuleIndex {
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
   const TModule* constantsFor_ = nullptr;
-  std::unordered_set<std::string_view, TNameHash, TNameEqual> constants_;
+  std::unordered_map<std::string_view, const TConst*, TNameHash, TNameEqual> constants_;
+  const TModule* enumMembersFor_ = nullptr;
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> enumMembers_;
   struct TTextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }

@@ -104,6 +104,10 @@ constexpr TTypeRow kIdlTypes[] = {
     {"__int8", "ShortInt"},
     {"__int16", "SmallInt"},
     {"__int32", "Integer"},
+    {"signed __int8", "ShortInt"},
+    {"signed __int16", "SmallInt"},
+    {"signed __int32", "Integer"},
+    {"signed __int64", "Int64"},
     {"unsigned __int8", "Byte"},
     {"unsigned __int16", "Word"},
     {"unsigned __int32", "Cardinal"},
@@ -127,16 +131,34 @@ constexpr TTypeRow kComTypes[] = {
     {"CY", "Currency"},          {"LPSTR", "PAnsiChar"},     {"LPCSTR", "PAnsiChar"},
     {"LPWSTR", "PWideChar"},     {"LPCWSTR", "PWideChar"},   {"LPOLESTR", "PWideChar"},
     {"LPCOLESTR", "PWideChar"},  {"IDispatch", "IDispatch"},
+    // wtypes.idl's handles and ids, which a file may name without reading it
+    // (uiautomationcore.idl turns oaidl.idl's imports off; axcore.idl and
+    // errrec.idl are parts of files that import it): as wtypes' units declare them.
+    {"HANDLE", "Pointer"},       {"HWND", "Pointer"},        {"LCID", "Cardinal"},
+    {"DISPID", "Integer"},       {"MEMBERID", "Integer"},
     // Pointer-sized integers of the C headers that COM's IDL imports.
     {"INT_PTR", "NativeInt"},    {"LONG_PTR", "NativeInt"},  {"UINT_PTR", "NativeUInt"},
     {"ULONG_PTR", "NativeUInt"}, {"DWORD_PTR", "NativeUInt"}, {"SIZE_T", "NativeUInt"},
     {"unsigned __int64", "UInt64"},
 };
 
+// Pseudo-objects of the ORB that IDL files name in module CORBA but no IDL
+// file declares (the ORB's own headers do), compared exactly and only so
+// scoped: a user's type may be called Policy.
+constexpr TTypeRow kCorbaPseudoTypes[] = {
+    {"Environment", "QuorvanRuntime.Environment"},
+    {"Policy", "QuorvanRuntime.Policy"},
+    {"PolicyType", "Cardinal"},
+};
+
 std::optional<std::string_view> BasicType(std::string_view type) {
   // CORBA's own types are the same scoped: CORBA::TypeCode, ::CORBA::Object.
   if (type.substr(0, 2) == "::") type.remove_prefix(2);
-  if (type.substr(0, 7) == "CORBA::") type.remove_prefix(7);
+  if (type.substr(0, 7) == "CORBA::") {
+    type.remove_prefix(7);
+    for (const TTypeRow& row : kCorbaPseudoTypes)
+      if (row.Idl == type) return row.Pascal;
+  }
   for (const TTypeRow& row : kIdlTypes)
     if (row.Idl.size() == type.size() && SameName(row.Idl, type)) return row.Pascal;
   for (const TTypeRow& row : kComTypes)
@@ -624,6 +646,10 @@ std::string TypeName(std::string_view idlType) {
       return "PWideChar";
     return "Pointer";
   }
+  // MIDL's SAFEARRAY(T) is a pointer to the array's descriptor: System's
+  // PVarArray in Delphi and Free Pascal alike (ActiveX's PSafeArray is the
+  // same type, but only on Windows).
+  if (type.rfind("SAFEARRAY(", 0) == 0 && type.back() == ')') return "PVarArray";
   if (type.back() == ']') {  // a fixed array: T[2][3]
     const size_t open = type.find('[');
     std::string bounds;

@@ -82,8 +82,9 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
   // words, the update template's rewrites of such files,
   // forward declarations of included interfaces, a module opened in two
   // files, a parent of the same name from an included module, parents from
-  // an included module, names no file declares beside value types, and
-  // WinRT's forms).
+  // an included module, names no file declares beside value types, COM
+  // constants and SAFEARRAY, a MIDL file's #included part and the part
+  // itself, CORBA:: scoped pseudo-objects, and WinRT's forms).
   const std::vector<std::string> quirks = {"odd.idl",
                                            "nomodule.idl",
                                            "const_expression.idl",
@@ -115,7 +116,12 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "included_parents.idl",
                                            "undeclared_names.idl",
                                            "winrt_base.idl",
-                                           "winrt.idl"};
+                                           "winrt.idl",
+
+                                           "com_constant_values.idl",
+                                           "midl_parts.idl",
+                                           "midl_piece.idl",
+                                           "corba_pseudo_objects.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {
@@ -351,6 +357,44 @@ TEST(FullReader, TypesOfAnImportedCHeaderAreTheImportingFiles) {
   for (int i = 0; i < read.Module->TypeDefCount(); ++i)
     names.append(read.Module->TypeDef(i).Name.view()).append(" ");
   EXPECT_EQ(names, "COUNT_T PAIR MINE_T ");
+}
+
+// An IDL file that a file using MIDL import #includes afterwards is a part
+// of the including file's text, as MIDL reads it: its declarations are that
+// file's (or, in an imported file, stay that file's). Without an import
+// before it, an #include reads a file of its own, as CORBA's do.
+TEST(FullReader, IncludedPartsOfFilesThatImport) {
+  TTempFile base("typedef long BASE_T;\n", "base.idl");
+  const fs::path dir = base.Dir();
+  std::ofstream(dir / "piece.idl") << "typedef BASE_T PIECE_T;\n#include \"inner.idl\"\n";
+  std::ofstream(dir / "inner.idl") << "typedef PIECE_T INNER_T;\n";
+  std::ofstream(dir / "lib.idl") << "import \"base.idl\";\n#include \"piece.idl\"\ntypedef PIECE_T LIB_T;\n";
+  const struct {
+    const char* idl;
+    const char* names;   // the typedefs of the module, in order
+    const char* partOf;  // PartOf of each file read, in order
+  } cases[] = {
+      // the part and its own #include are the file's
+      {"import \"base.idl\";\n#include \"piece.idl\"\ntypedef INNER_T MINE_T;\n", "PIECE_T INNER_T MINE_T ",
+       "-1 -1 0 0 "},
+      // an #include before any import reads a file of its own
+      {"#include \"base.idl\"\nimport \"lib.idl\";\ntypedef BASE_T MINE_T;\n", "MINE_T ", "-1 -1 -1 2 2 "},
+      // the parts of an imported file are that file's, not the importer's
+      {"import \"lib.idl\";\ntypedef LIB_T MINE_T;\n", "MINE_T ", "-1 -1 -1 1 1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.idl);
+    const TReadResult read = ReadIdlText(c.idl, (dir / "main.idl").string(), TReadOptions{});
+    ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
+    EXPECT_EQ(DiagnosticsOf(read), "");
+    std::string names;
+    for (int i = 0; i < read.Module->TypeDefCount(); ++i)
+      names.append(read.Module->TypeDef(i).Name.view()).append(" ");
+    EXPECT_EQ(names, c.names);
+    std::string partOf;
+    for (const TSourceFile& file : read.Module->Files) partOf.append(std::to_string(file.PartOf)).append(" ");
+    EXPECT_EQ(partOf, c.partOf);
+  }
 }
 
 // A struct or union declared without a name inside another one is named

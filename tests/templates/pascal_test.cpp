@@ -104,6 +104,15 @@ TEST(PascalTypeName, CoversEveryIdlType) {
       {"signed short", "SmallInt"},  // C's spellings in COM's headers
       {"unsigned __int3264", "NativeUInt"},
       {"signed   __int3264", "NativeInt"},
+      {"signed __int64", "Int64"},
+      {"SAFEARRAY(VARIANT)", "PVarArray"},  // MIDL's: a pointer to the descriptor
+      {"SAFEARRAY(BSTR)*", "Pointer"},
+      {"HWND", "Pointer"},  // wtypes.idl's, for files that name it unread
+      {"DISPID", "Integer"},
+      {"CORBA::Environment", "QuorvanRuntime.Environment"},  // the ORB's pseudo-objects
+      {"::CORBA::Policy", "QuorvanRuntime.Policy"},
+      {"CORBA::PolicyType", "Cardinal"},
+      {"Policy", "Policy"},  // only so scoped: a user's Policy stays
       {"MyStruct", "MyStruct"},
       {"", ""},
   };
