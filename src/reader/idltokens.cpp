@@ -616,7 +616,9 @@ std::vector<TToken> TPreprocessor::Paste(std::vector<TToken> tokens, const TToke
     if (tokens[i].Is("#") && i + 1 < tokens.size()) {
       TToken quoted = tokens[i + 1];
       quoted.Kind = TTokenKind::String;
-      quoted.Text = owner_.Keep("\"" + std::string(tokens[i + 1].Text) + "\"");
+      std::string text = "\"";
+      text.append(tokens[i + 1].Text).push_back('"');
+      quoted.Text = owner_.Keep(text);
       out.push_back(quoted);
       ++i;
       continue;
