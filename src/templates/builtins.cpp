@@ -199,8 +199,16 @@ class TParameterTypeNames {
   std::vector<std::string> names_;
 };
 
+// The Pascal name of the parameter at position (0-based) of the current
+// method. MIDL allows a parameter without a name (qedit.idl's
+// `[out] AM_MEDIA_TYPE *`); Pascal does not: it is named by its place, Param1...
 std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name,
-                          TParameterTypeNames& types) {
+                          TParameterTypeNames& types, int position) {
+  std::string placeName;
+  if (Trim(name).empty() && position >= 0) {
+    placeName = "Param" + std::to_string(position + 1);
+    name = placeName;
+  }
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
                             index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name) ||
                                 types.Holds(name));
@@ -351,7 +359,7 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
       groupModifier = modifier;
       groupTail = std::move(tail);
     }
-    const std::string name = ParameterName(ctx, index, p.Name, types);
+    const std::string name = ParameterName(ctx, index, p.Name, types, i);
     out += name;
     if (names) names->append(i == 0 ? "(" : ", ").append(name);
   }
@@ -380,7 +388,7 @@ std::string PascalArguments(const TGenerationContext& ctx, TModuleIndex& index) 
   TParameterTypeNames types(ctx, index);
   std::string text;
   for (int i = 0; i < count; ++i)
-    text.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, index, ctx.CurrentMethod->Parameter(i).Name, types));
+    text.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, index, ctx.CurrentMethod->Parameter(i).Name, types, i));
   if (count > 0) text += ')';
   return text;
 }
@@ -929,7 +937,11 @@ namespace {
   const std::string_view name = host.Value(0, nameText);
   if (SameName(args[1], "param")) {
     TParameterTypeNames types(ctx, host.Index);
-    out.append(ParameterName(ctx, host.Index, name, types));
+    int position = -1;  // the current parameter's, when it is one of the current method's
+    if (ctx.CurrentMethod && ctx.CurrentParameter)
+      for (int i = 0; i < ctx.CurrentMethod->ParameterCount() && position < 0; ++i)
+        if (&ctx.CurrentMethod->Parameter(i) == ctx.CurrentParameter) position = i;
+    out.append(ParameterName(ctx, host.Index, name, types, position));
   } else if (SameName(args[1], "property")) {
     // A property named like an operation beside its get_ and set_ ones.
     const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);

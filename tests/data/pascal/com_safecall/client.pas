@@ -26,6 +26,7 @@ type
     function get_Item(const index: Integer): IInterface; safecall;
     function Find(const other: IThing): IThing; safecall;
     function Plain(const x: Integer): Integer;
+    procedure Measure(const Param1: Integer; out Param2: Integer); safecall;
     property Size: Integer read get_Size write set_Size;
     property Item[const index: Integer]: IInterface read get_Item;
   end;

@@ -31,6 +31,7 @@ type
     function Doget_Item(const index: Integer): IInterface; virtual; abstract;
     function DoFind(const other: IThing): IThing; virtual; abstract;
     function DoPlain(const x: Integer): Integer; virtual; abstract;
+    procedure DoMeasure(const Param1: Integer; out Param2: Integer); virtual; abstract;
   public
     function GetCount: Integer; safecall;
     function GetName(const index: Integer): WideString; safecall;
@@ -42,6 +43,7 @@ type
     function get_Item(const index: Integer): IInterface; safecall;
     function Find(const other: IThing): IThing; safecall;
     function Plain(const x: Integer): Integer;
+    procedure Measure(const Param1: Integer; out Param2: Integer); safecall;
   end;
 
   TThing = class(TThingSkeleton)
@@ -58,6 +60,7 @@ type
     function Doget_Item(const index: Integer): IInterface; override;
     function DoFind(const other: IThing): IThing; override;
     function DoPlain(const x: Integer): Integer; override;
+    procedure DoMeasure(const Param1: Integer; out Param2: Integer); override;
   end;
 
   TCorbaSkeleton = class(QuorvanRuntime.TCorbaDispatch, ICorba)
@@ -129,6 +132,11 @@ end;
 function TThingSkeleton.Plain(const x: Integer): Integer;
 begin
   Result := DoPlain(x);
+end;
+
+procedure TThingSkeleton.Measure(const Param1: Integer; out Param2: Integer); safecall;
+begin
+  DoMeasure(Param1, Param2);
 end;
 
 // TCorbaSkeleton
@@ -206,6 +214,13 @@ begin
   Result := Default(Integer);
 end;
 // </quorvan:IThing.Plain>
+
+procedure TThing.DoMeasure(const Param1: Integer; out Param2: Integer);
+// <quorvan:IThing.Measure>
+begin
+  Param2 := Default(Integer);
+end;
+// </quorvan:IThing.Measure>
 
 // TCorba
 
