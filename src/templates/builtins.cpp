@@ -92,6 +92,7 @@ constexpr TBuiltinName kBuiltins[] = {
     {"PropertyWritable", TBuiltin::PropertyWritable},
     {"ParentDeclared", TBuiltin::ParentDeclared},
     {"PascalPropertyType", TBuiltin::PascalPropertyType},
+    {"PascalDefault", TBuiltin::PascalDefault},
     {"PascalOverload", TBuiltin::PascalOverload},
 };
 
@@ -206,7 +207,7 @@ std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, st
                           TParameterTypeNames& types, int position) {
   std::string placeName;
   if (Trim(name).empty() && position >= 0) {
-    placeName = "Param" + std::to_string(position + 1);
+    placeName.assign("Param").append(std::to_string(position + 1));
     name = placeName;
   }
   return pascal::Identifier(name, pascal::TNameRole::Parameter,
@@ -874,7 +875,7 @@ std::string_view BuiltinName(TBuiltin kind) {
 
 bool EvaluatesArguments(TBuiltin kind) {
   return kind == TBuiltin::IIF || kind == TBuiltin::SubStr || kind == TBuiltin::PascalType ||
-         kind == TBuiltin::PascalName || kind == TBuiltin::SequenceDecls;
+         kind == TBuiltin::PascalName || kind == TBuiltin::SequenceDecls || kind == TBuiltin::PascalDefault;
 }
 
 int ArgumentsUsed(TBuiltin kind) {
@@ -892,6 +893,7 @@ int ArgumentsUsed(TBuiltin kind) {
     case TBuiltin::UnitName:
     case TBuiltin::ParentUnit:
     case TBuiltin::PascalType:
+    case TBuiltin::PascalDefault:
     case TBuiltin::SequenceDecls:
     case TBuiltin::FieldLabels:
     case TBuiltin::PascalPropertyType:
@@ -929,6 +931,19 @@ namespace {
 [[gnu::noinline]] void RunPascalType(TBuiltinHost& host, std::string& out) {
   std::string typeText;
   out.append(PascalTypeIn(host.Context.CurrentModule, &host.Index, host.Value(0, typeText)));
+}
+
+// Default(T) is zero, which an enum whose lowest value is not 0 does not
+// hold (Free Pascal stops with an internal error on it); Low(T) is the
+// enum's first value.
+[[gnu::noinline]] void RunPascalDefault(TBuiltinHost& host, std::string& out) {
+  std::string typeText;
+  const std::string_view type = host.Value(0, typeText);
+  std::string_view name = type;
+  if (!name.empty() && name.front() == '&') name.remove_prefix(1);
+  const TModule* module = host.Context.CurrentModule;
+  const bool isEnum = module && !name.empty() && host.Index.NamesEnum(*module, name);
+  out.append(isEnum ? "Low(" : "Default(").append(type).push_back(')');
 }
 
 [[gnu::noinline]] void RunPascalName(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
@@ -1581,6 +1596,8 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
       return RunSubStr(host, args, out);
     case TBuiltin::PascalType:
       return RunPascalType(host, out);
+    case TBuiltin::PascalDefault:
+      return RunPascalDefault(host, out);
     case TBuiltin::PascalName:
       return RunPascalName(host, args, out);
     case TBuiltin::SequenceDecls:
@@ -1693,10 +1710,20 @@ bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
   }
   if (typeDefsFor_ != &module) {
     typeDefs_.clear();
-    for (int i = 0; i < module.TypeDefCount(); ++i) typeDefs_.insert(module.TypeDef(i).Name);
+    enums_.clear();
+    for (int i = 0; i < module.TypeDefCount(); ++i) {
+      typeDefs_.insert(module.TypeDef(i).Name);
+      if (SameName(module.TypeDef(i).Kind, "enum")) enums_.insert(module.TypeDef(i).Name);
+    }
     typeDefsFor_ = &module;
   }
   return typeDefs_.count(name) != 0;
+}
+
+bool TModuleIndex::NamesEnum(const TModule& module, std::string_view name) {
+  if (!indexed_) return IsEnumType(module, name);
+  NamesTypeDef(module, name);  // makes both sets
+  return enums_.count(name) != 0;
 }
 
 const TConst* TModuleIndex::Constant(const TModule& module, std::string_view name) {

@@ -41,6 +41,8 @@ enum class TBuiltin {
   PropertyWritable, ParentDeclared,
   // Pascal again: a property's type as its getter or setter has it.
   PascalPropertyType, PascalOverload,
+  // The value an out parameter or a result starts with.
+  PascalDefault,
 };
 
 // The names of the built-ins in lookup order.
@@ -115,6 +117,8 @@ class TModuleIndex {
   bool NamesMember(const TModule* module, const TInterface* intf, std::string_view name);
   // Whether a typedef of the module bears the name (a-z folded).
   bool NamesTypeDef(const TModule& module, std::string_view name);
+  // Whether an enum of the module bears the name (a-z folded).
+  bool NamesEnum(const TModule& module, std::string_view name);
   // Whether a constant of the module bears the name (a-z folded).
   bool NamesConstant(const TModule& module, std::string_view name) { return Constant(module, name) != nullptr; }
   // The constant of the module of that name (a-z folded, the first), or null.
@@ -185,6 +189,7 @@ class TModuleIndex {
   TFlatNameSet members_;
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> enums_;  // made with typeDefs_
   const TModule* constantsFor_ = nullptr;
   std::unordered_map<std::string_view, const TConst*, TNameHash, TNameEqual> constants_;
   const TModule* enumMembersFor_ = nullptr;

@@ -153,6 +153,7 @@ TEST_F(BuiltinTest, EachGivesItsValueOrItsMarker) {
       {"TrailingComments|Method", "", ""},
       {"PascalPropertyType", "WideString", "{PascalPropertyType Error, Property=nil}"},
       {"PascalOverload", "", "{PascalOverload Error, Method=nil}"},
+      {"PascalDefault|Integer", "Default(Integer)", "Default(Integer)"},
   };
   ASSERT_EQ(std::size(cases) + 1, BuiltinNames().size() + 1) << "a built-in without a case";
   for (const Case& c : cases) {
@@ -459,6 +460,26 @@ TEST(PascalType, TranslatesIdlTypeNamesIgnoringCase) {
     SCOPED_TRACE(c.idl);
     EXPECT_EQ(Call(engine, "PascalType|" + std::string(c.idl)), c.pascal);
   }
+}
+
+// An enum's start value is its lowest one, which need not be 0; other types
+// start at Default(T). Names are compared a-z folded, `&` escapes aside.
+TEST(PascalBuiltins, DefaultOfAnEnumIsItsLowestValue) {
+  TModule module("M");
+  module.AddTypeDef("enum", "tagGravity").Name = "TGravity";
+  module.AddTypeDef("enum", "tagType").Name = "type";
+  module.AddTypeDef("struct", "tagPoint").Name = "TPoint";
+  TContextEngine engine;
+  engine.Context.CurrentModule = &module;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"PascalDefault|TGravity", "Low(TGravity)"},
+      {"PascalDefault|tgravity", "Low(tgravity)"},
+      {"PascalDefault|&type", "Low(&type)"},
+      {"PascalDefault|TPoint", "Default(TPoint)"},
+      {"PascalDefault|Integer", "Default(Integer)"},
+      {"PascalDefault|{PascalType|long}", "Default(Integer)"},
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(Call(engine, std::string(call)), expected) << call;
 }
 
 // The Pascal built-ins over one interface: grouped parameters, index

@@ -50,7 +50,7 @@ end;
 function TUse.DoLevel: TLevel;
 // <quorvan:IUse.Level>
 begin
-  Result := Default(TLevel);
+  Result := Low(TLevel);
 end;
 // </quorvan:IUse.Level>
 

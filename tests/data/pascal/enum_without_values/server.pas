@@ -50,7 +50,7 @@ end;
 function TUse.DoPick: TColor;
 // <quorvan:IUse.Pick>
 begin
-  Result := Default(TColor);
+  Result := Low(TColor);
 end;
 // </quorvan:IUse.Pick>
 

@@ -50,7 +50,7 @@ end;
 function TUse.DoSide(const Other: TSide): TSide;
 // <quorvan:IUse.Side>
 begin
-  Result := Default(TSide);
+  Result := Low(TSide);
 end;
 // </quorvan:IUse.Side>
 

@@ -216,7 +216,7 @@ end;
 function TDevice.Doget_Speed: Mode;
 // <quorvan:IDevice.get_Speed>
 begin
-  Result := Default(Mode);
+  Result := Low(Mode);
 end;
 // </quorvan:IDevice.get_Speed>
 

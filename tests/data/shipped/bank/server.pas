@@ -203,7 +203,7 @@ end;
 function TAccount.Doget_Kind: TAccountKind;
 // <quorvan:IAccount.get_Kind>
 begin
-  Result := Default(TAccountKind);
+  Result := Low(TAccountKind);
 end;
 // </quorvan:IAccount.get_Kind>
 

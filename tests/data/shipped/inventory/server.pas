@@ -238,7 +238,7 @@ end;
 procedure TInvWarehouse.DoHistory(const Sku: TSku; out LastMovement: TMovement; out Count: Integer);
 // <quorvan:IWarehouse.History>
 begin
-  LastMovement := Default(TMovement);
+  LastMovement := Low(TMovement);
   Count := Default(Integer);
 end;
 // </quorvan:IWarehouse.History>

@@ -292,7 +292,7 @@ end;
 function TDemoShape.Doget_Shade: TShade;
 // <quorvan:IShape.get_Shade>
 begin
-  Result := Default(TShade);
+  Result := Low(TShade);
 end;
 // </quorvan:IShape.get_Shade>
 
