@@ -670,13 +670,10 @@ bool IsTypedConstant(const TModule* module, TModuleIndex& index, const TConst& c
          DeclaresType(module, index, c.DataType);
 }
 
-// Whether the module declares the type as an enum.
-bool IsEnumType(const TModule& module, std::string_view type) {
+// Whether the module declares the type (its last scope component) as an enum.
+bool IsEnumType(const TModule& module, TModuleIndex& index, std::string_view type) {
   const size_t colons = type.rfind("::");
-  const std::string_view name = colons == std::string_view::npos ? type : type.substr(colons + 2);
-  for (int i = 0; i < module.TypeDefCount(); ++i)
-    if (SameName(module.TypeDef(i).Name, name)) return SameName(module.TypeDef(i).Kind, "enum");
-  return false;
+  return index.NamesEnum(module, colons == std::string_view::npos ? type : type.substr(colons + 2));
 }
 
 // The Pascal type an IDL type comes to once its aliases are followed
@@ -942,7 +939,7 @@ namespace {
   std::string_view name = type;
   if (!name.empty() && name.front() == '&') name.remove_prefix(1);
   const TModule* module = host.Context.CurrentModule;
-  const bool isEnum = module && !name.empty() && host.Index.NamesEnum(*module, name);
+  const bool isEnum = module && !name.empty() && IsEnumType(*module, host.Index, name);
   out.append(isEnum ? "Low(" : "Default(").append(type).push_back(')');
 }
 
@@ -1271,7 +1268,7 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
         if (!member && !text && !c.Evaluated.empty() && ctx.CurrentModule) {
           const TModule& module = *ctx.CurrentModule;
           const bool typed = IsTypedConstant(ctx.CurrentModule, host.Index, c);
-          const bool ofEnum = typed && IsEnumType(module, c.DataType);
+          const bool ofEnum = typed && IsEnumType(module, host.Index, c.DataType);
           member = AnyNameIn(c.Value, [&](std::string_view name) {
             if (!ofEnum && host.Index.NamesEnumMember(module, name)) return true;
             const TConst* named = host.Index.Constant(module, name);
@@ -1711,17 +1708,21 @@ bool TModuleIndex::NamesTypeDef(const TModule& module, std::string_view name) {
   if (typeDefsFor_ != &module) {
     typeDefs_.clear();
     enums_.clear();
-    for (int i = 0; i < module.TypeDefCount(); ++i) {
-      typeDefs_.insert(module.TypeDef(i).Name);
-      if (SameName(module.TypeDef(i).Kind, "enum")) enums_.insert(module.TypeDef(i).Name);
-    }
+    // A name's first typedef decides whether it names an enum.
+    for (int i = 0; i < module.TypeDefCount(); ++i)
+      if (typeDefs_.insert(module.TypeDef(i).Name).second && SameName(module.TypeDef(i).Kind, "enum"))
+        enums_.insert(module.TypeDef(i).Name);
     typeDefsFor_ = &module;
   }
   return typeDefs_.count(name) != 0;
 }
 
 bool TModuleIndex::NamesEnum(const TModule& module, std::string_view name) {
-  if (!indexed_) return IsEnumType(module, name);
+  if (!indexed_) {
+    for (int i = 0; i < module.TypeDefCount(); ++i)
+      if (SameName(module.TypeDef(i).Name, name)) return SameName(module.TypeDef(i).Kind, "enum");
+    return false;
+  }
   NamesTypeDef(module, name);  // makes both sets
   return enums_.count(name) != 0;
 }
