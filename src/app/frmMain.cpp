@@ -754,8 +754,10 @@ void Tmainform::GenerateCode(bool switchPage) {
     client.Trace = &clientTrace;
   }
   serverTrace_ = clientTrace_ = TUnitTrace();
-  // The server unit goes into its editor while the client unit is still being
-  // made; each text is freed as soon as its editor holds it.
+  // The client unit is made while the server unit goes into its editor (about
+  // as long on a large module), not beside the server unit and its copy, the
+  // largest memory of the command; each text is freed as soon as its editor
+  // holds it.
   GenerateUnits(*templates, *LoadedModule_, server, client, [&](std::string_view macro, std::string text) {
     // What the finished run freed stays with the allocator (the client's in
     // its thread's arena): handed back before the editor's copy is made.
@@ -770,7 +772,7 @@ void Tmainform::GenerateCode(bool switchPage) {
     unit.Recorded = tracing;
     platform::ReturnFreeMemory();
     if (!switchPage) RestoreScrollPlace(editor, isServer ? serverPlace : clientPlace);
-  });
+  }, TClientStart::AfterServer);
   ShowCaret();
   ForgetTemplateErrors();
   if (switchPage) {

@@ -7,12 +7,17 @@
 namespace quorvan {
 
 void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
-                   const TRunOptions& client, const TUnitSink& take) {
+                   const TRunOptions& client, const TUnitSink& take, TClientStart clientStart) {
   // The future's destructor waits for the client run, also when the server
   // run or `take` throws, so nothing it uses goes away under it.
-  std::future<std::string> clientText =
-      std::async(std::launch::async, [&] { return RunMacro(set, module, kClientMacro, client); });
-  take(kServerMacro, RunMacro(set, module, kServerMacro, server));
+  std::future<std::string> clientText;
+  auto startClient = [&] {
+    clientText = std::async(std::launch::async, [&] { return RunMacro(set, module, kClientMacro, client); });
+  };
+  if (clientStart == TClientStart::WithServer) startClient();
+  std::string serverText = RunMacro(set, module, kServerMacro, server);
+  if (clientStart == TClientStart::AfterServer) startClient();
+  take(kServerMacro, std::move(serverText));
   take(kClientMacro, clientText.get());
 }
 

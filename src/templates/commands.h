@@ -29,14 +29,26 @@ struct TGeneratedUnits {
 // that made it ("main_S" or "main_C") and its text, which it may keep.
 using TUnitSink = std::function<void(std::string_view macroName, std::string text)>;
 
+// When GenerateUnits starts the client unit's run.
+enum class TClientStart {
+  // With the server's: both units at once, the shortest time.
+  WithServer,
+  // Once the server unit is made: the client unit is then made while `take`
+  // uses the server unit, and is not yet in memory beside the server unit
+  // and whatever `take` makes of it (an editor's copy).
+  AfterServer,
+};
+
 // Expands the server unit on this thread while the client unit expands on a
 // second one, and hands each to `take` on this thread: the server unit first,
 // as soon as it is done, so the caller can use it while the client unit is
 // still being made. The set and the module are only read; each unit has its
 // own options (and trace). An exception of either unit (or of `take`) comes
-// out of this call once both runs have ended; the server's goes first.
+// out of this call once both runs have ended; the server's goes first (with
+// AfterServer, a failed server run starts no client run).
 void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
-                   const TRunOptions& client, const TUnitSink& take);
+                   const TRunOptions& client, const TUnitSink& take,
+                   TClientStart clientStart = TClientStart::WithServer);
 // Loads the template file and expands both units as GenerateUnits does. A
 // trace given is filled for its unit.
 TGeneratedUnits Generate(const TModule& module, const std::string& templateFile,

@@ -18,11 +18,19 @@ template <class Buffer>
   Buffer grown;
   grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
   platform::AskForHugePages(grown.data(), grown.capacity() * kElement);
-  // Bytes and entries are copied in one block; trace frames, holding
-  // strings, are moved.
-  if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>)
-    grown.insert(grown.end(), buffer.begin(), buffer.end());
-  else
+  // Bytes and entries are copied a few megabytes at a time, and the copied
+  // pages of the old buffer go back to the system at once: the old and the
+  // new buffer are never both whole in memory (a 120 MB unit grew to 240 MB
+  // of resident memory for a moment). Trace frames, holding strings, are moved.
+  if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>) {
+    constexpr size_t kPiece = (size_t(4) << 20) / kElement;
+    for (size_t at = 0; at < buffer.size(); at += kPiece) {
+      const size_t end = std::min(buffer.size(), at + kPiece);
+      grown.insert(grown.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                   buffer.begin() + static_cast<std::ptrdiff_t>(end));
+      platform::ReleasePages(buffer.data() + at, (end - at) * kElement);
+    }
+  } else
     grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
   buffer.swap(grown);
 }
