@@ -46,14 +46,17 @@ TRun Sequential(const TTemplateSet& set, const TModule& module) {
   return run;
 }
 
-TRun Concurrent(const TTemplateSet& set, const TModule& module, std::vector<std::string>* order = nullptr) {
+TRun Concurrent(const TTemplateSet& set, const TModule& module, std::vector<std::string>* order = nullptr,
+               TClientStart clientStart = TClientStart::WithServer) {
   TTrace serverTrace, clientTrace;
   TRun run;
-  GenerateUnits(set, module, {.Trace = &serverTrace}, {.Trace = &clientTrace},
-                [&](std::string_view macro, std::string text) {
-                  if (order) order->emplace_back(macro);
-                  (macro == kServerMacro ? run.Server : run.Client) = std::move(text);
-                });
+  GenerateUnits(
+      set, module, {.Trace = &serverTrace}, {.Trace = &clientTrace},
+      [&](std::string_view macro, std::string text) {
+        if (order) order->emplace_back(macro);
+        (macro == kServerMacro ? run.Server : run.Client) = std::move(text);
+      },
+      clientStart);
   run.ServerTrace = TraceText(serverTrace);
   run.ClientTrace = TraceText(clientTrace);
   return run;
@@ -78,9 +81,12 @@ TEST(GenerateUnits, ShippedTemplateGivesTheUnitsOfTwoRunsInTurn) {
     ASSERT_FALSE(sequential.Server.empty());
     ASSERT_FALSE(sequential.Client.empty());
     for (int round = 0; round < 4; ++round) {
-      std::vector<std::string> order;
-      ExpectSameRun(Concurrent(*set, *read.Module, &order), sequential);
-      EXPECT_EQ(order, (std::vector<std::string>{"main_S", "main_C"}));
+      for (const TClientStart start : {TClientStart::WithServer, TClientStart::AfterServer}) {
+        SCOPED_TRACE(start == TClientStart::WithServer ? "client with the server" : "client after the server");
+        std::vector<std::string> order;
+        ExpectSameRun(Concurrent(*set, *read.Module, &order, start), sequential);
+        EXPECT_EQ(order, (std::vector<std::string>{"main_S", "main_C"}));
+      }
     }
   }
 }
@@ -150,6 +156,55 @@ TEST(GenerateUnits, ErrorsAndOptionsOfEachUnit) {
     EXPECT_EQ(error, c.error);
     if (!c.handed.empty()) {
       EXPECT_EQ(serverText, server);
+    }
+  }
+}
+
+// When the client run starts: with the server's, it runs (and fills its
+// trace) even when the server run fails; after the server unit, a failed
+// server run leaves it unstarted. The units handed and the error are the same.
+TEST(GenerateUnits, ClientRunStartsWithOrAfterTheServerUnit) {
+  const auto set = LoadTemplatesFromText("t.txt",
+                                         "$macro main_S\n$nolf\n{Twice|server }\n$end\n"
+                                         "$macro main_C\n$nolf\n{Twice|client }\n$end\n"
+                                         "$macro Twice\n$nolf\n%1%1\n$end\n",
+                                         "");
+  const std::unique_ptr<TModule> module = test::MakeBankModule();
+  struct Case {
+    const char* what;
+    TClientStart start;
+    bool serverFits;
+    std::vector<std::string> handed;
+    bool clientRan;
+  } cases[] = {
+      {"with the server", TClientStart::WithServer, true, {"main_S", "main_C"}, true},
+      {"after the server", TClientStart::AfterServer, true, {"main_S", "main_C"}, true},
+      {"with a failing server", TClientStart::WithServer, false, {}, true},
+      {"after a failing server", TClientStart::AfterServer, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTrace clientTrace;
+    TRunOptions server;
+    if (!c.serverFits) server.MaxOutput = 10;
+    std::vector<std::string> handed;
+    std::string error, clientText;
+    try {
+      GenerateUnits(
+          *set, *module, server, {.Trace = &clientTrace},
+          [&](std::string_view macro, std::string text) {
+            handed.emplace_back(macro);
+            if (macro == kClientMacro) clientText = std::move(text);
+          },
+          c.start);
+    } catch (const EMacroError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(handed, c.handed);
+    EXPECT_EQ(error.empty(), c.serverFits) << error;
+    EXPECT_EQ(!clientTrace.Entries.empty(), c.clientRan);
+    if (c.serverFits) {
+      EXPECT_EQ(clientText, "client client ");
     }
   }
 }

@@ -1,0 +1,45 @@
+#include "templates/room.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quorvan {
+namespace {
+
+// Texts and lists grown past a megabyte by MakeRoom keep every element across
+// each growth, while the old buffer's pages go back as they are copied: a
+// page handed back too early would read as zeros.
+TEST(MakeRoom, LargeTextKeepsEveryByteAcrossGrowths) {
+  std::string text, expected;
+  for (std::uint32_t n = 0; text.size() < (std::size_t(20) << 20); ++n) {
+    std::string piece = std::to_string(n * 2654435761u);
+    piece += '\r';
+    MakeRoom(text, piece.size());
+    text += piece;
+  }
+  // The same bytes, grown by the string itself.
+  for (std::uint32_t n = 0; expected.size() < text.size(); ++n) {
+    expected += std::to_string(n * 2654435761u);
+    expected += '\r';
+  }
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);  // not printed: 20 MB
+}
+
+TEST(MakeRoom, LargeListKeepsEveryEntryAcrossGrowths) {
+  std::vector<std::uint64_t> entries;
+  constexpr std::uint64_t kCount = 3'000'000;  // 24 MB
+  for (std::uint64_t n = 0; n < kCount; ++n) {
+    MakeRoom(entries, 1);
+    entries.push_back(n * 0x9E3779B97F4A7C15ull);
+  }
+  std::uint64_t wrong = 0;
+  for (std::uint64_t n = 0; n < kCount; ++n) wrong += entries[n] != n * 0x9E3779B97F4A7C15ull;
+  EXPECT_EQ(wrong, 0u);
+}
+
+}  // namespace
+}  // namespace quorvan
