@@ -191,17 +191,34 @@ void TCodeEditor::UseHighlighting(bool on) {
 }
 
 void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
-  Fill(bytes, convert, tail, nullptr);
+  Fill(bytes, convert, tail, nullptr, SizeOfFill(bytes, convert, tail));
 }
 
 void TCodeEditor::FillTakingBytes(std::string&& bytes, std::string (*convert)(std::string_view), std::string_view tail) {
   std::string text = std::move(bytes);
-  Fill(text, convert, tail, text.data());
+  Fill(text, convert, tail, text.data(), SizeOfFill(text, convert, tail));
+}
+
+void TCodeEditor::ReserveFill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
+  Fill({}, nullptr, {}, nullptr, SizeOfFill(bytes, convert, tail));
+}
+
+TCodeEditor::TFillSize TCodeEditor::SizeOfFill(std::string_view bytes, std::string (*convert)(std::string_view),
+                                               std::string_view tail) {
+  // Room to spare is memory in use (the editor clears all of its room):
+  // converting adds at most a byte per CR or LF, and a little more is left
+  // for typing and for the NUL that reading the text in place (Bytes) puts
+  // after it; without it, the first of these would copy the whole text into
+  // a larger buffer.
+  const std::size_t added =
+      convert ? static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }))
+              : 0;
+  return {bytes.size() + tail.size(), bytes.size() + added + tail.size() + kRoomToSpare};
 }
 
 void TCodeEditor::Fill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail,
-                       char* owned) {
-  UseHighlighting(bytes.size() + tail.size() <= kHighlightLimit);
+                       char* owned, TFillSize size) {
+  UseHighlighting(size.Text <= kHighlightLimit);
   // Each insertion would be copied for QScintilla's listeners and, for
   // accessibility, turned into a QString: a large text several times over.
   // Without a screen reader to tell, the editor is told of the fill once, after it.
@@ -210,16 +227,8 @@ void TCodeEditor::Fill(std::string_view bytes, std::string (*convert)(std::strin
   if (quiet) SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0);
   SendScintilla(SCI_CLEARALL);
-  // The room at once instead of by doubling. Scintilla clears all of it, so
-  // room to spare is memory in use: converting adds at most a byte per CR or
-  // LF, and a little more is left for typing and for the NUL that reading the
-  // text in place (Bytes) puts after it; without it, the first of these would
-  // copy the whole text into a larger buffer.
-  const std::size_t added =
-      convert ? static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }))
-              : 0;
-  const std::size_t room = bytes.size() + added + tail.size() + kRoomToSpare;
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+  // The room at once instead of by doubling (nothing when ReserveFill took it).
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size.Room));
   auto append = [this](std::string_view piece) {
     if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
   };

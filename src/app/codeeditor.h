@@ -38,6 +38,12 @@ class TCodeEditor : public QsciScintilla {
   // never both whole. The text is left empty.
   void FillTakingBytes(std::string&& bytes, std::string (*convert)(std::string_view) = nullptr,
                        std::string_view tail = {});
+  // Empties the editor and takes at once the room that FillBytes (or
+  // FillTakingBytes) with the same arguments will need, so that the fill then
+  // takes no more. The editor clears its whole room when it takes it: done
+  // before other work grows, the room is not in memory beside that work's.
+  void ReserveFill(std::string_view bytes, std::string (*convert)(std::string_view) = nullptr,
+                   std::string_view tail = {});
   // The editor's bytes, valid until its text changes.
   std::string_view Bytes() const;
   // The bytes of the first line, without its line end.
@@ -85,7 +91,15 @@ class TCodeEditor : public QsciScintilla {
  private:
   // FillBytes' work; with `owned` (the bytes' own writable storage), the
   // memory of what is in the editor is given back as it goes.
-  void Fill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail, char* owned);
+  // The size of a fill's text before conversion (which decides the
+  // highlighting) and the room it takes in the editor.
+  struct TFillSize {
+    std::size_t Text = 0;
+    std::size_t Room = 0;
+  };
+  static TFillSize SizeOfFill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail);
+  void Fill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail, char* owned,
+            TFillSize size);
   void UpdateLineNumberWidth();
   void MarkVisibleMatches();
   // Switches to a new, empty document with or without style bytes.

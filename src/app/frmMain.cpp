@@ -568,6 +568,10 @@ void Tmainform::FillMemo(TCodeEditor* editor, std::string_view text) {
   editor->FillBytes(text, GeneratedEditorBytes, "\r\n");  // lines cut at each CR, a line end after the last
 }
 
+void Tmainform::ReserveMemo(TCodeEditor* editor, std::string_view text) {
+  editor->ReserveFill(text, GeneratedEditorBytes, "\r\n");
+}
+
 void Tmainform::FillMemoTaking(TCodeEditor* editor, std::string text) {
   editor->FillTakingBytes(std::move(text), GeneratedEditorBytes, "\r\n");
 }
@@ -755,12 +759,18 @@ void Tmainform::GenerateCode(bool switchPage) {
   }
   serverTrace_ = clientTrace_ = TUnitTrace();
   // The client unit is made while the server unit goes into its editor (about
-  // as long on a large module), not beside the server unit and its copy, the
-  // largest memory of the command; each text is freed as soon as its editor
-  // holds it.
+  // as long on a large module), not beside the server unit and the room of
+  // its copy, the largest memory of the command; each text is freed as soon
+  // as its editor holds it.
+  const auto prepare = [&](std::string_view serverUnit) {
+    // What the finished run freed stays with the allocator: handed back
+    // before the editor's room is taken.
+    platform::ReturnFreeMemory();
+    ReserveMemo(meServer, serverUnit);
+  };
   GenerateUnits(*templates, *LoadedModule_, server, client, [&](std::string_view macro, std::string text) {
-    // What the finished run freed stays with the allocator (the client's in
-    // its thread's arena): handed back before the editor's copy is made.
+    // What the client's run freed stays in its thread's arena: handed back
+    // before the editor's copy is made.
     platform::ReturnFreeMemory();
     const bool isServer = macro == kServerMacro;
     TCodeEditor* editor = isServer ? meServer : meClient;
@@ -772,7 +782,7 @@ void Tmainform::GenerateCode(bool switchPage) {
     unit.Recorded = tracing;
     platform::ReturnFreeMemory();
     if (!switchPage) RestoreScrollPlace(editor, isServer ? serverPlace : clientPlace);
-  }, TClientStart::AfterServer);
+  }, TClientStart::AfterServer, prepare);
   ShowCaret();
   ForgetTemplateErrors();
   if (switchPage) {

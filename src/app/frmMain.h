@@ -92,6 +92,8 @@ class Tmainform : public QMainWindow {
   // The same for a text the editor may use up: its memory goes back to the
   // system as its lines go in, so a large unit is never held twice.
   void FillMemoTaking(TCodeEditor* editor, std::string text);
+  // Empties the editor and takes the room that FillMemo of the text needs.
+  void ReserveMemo(TCodeEditor* editor, std::string_view text);
   // The editor's text as bytes, lines joined by CR LF.
   static std::string EditorBytesOf(const TCodeEditor* editor);
   // Lists the reader's diagnostics under the pages; hides the list when there are none.

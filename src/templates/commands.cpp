@@ -7,7 +7,8 @@
 namespace quorvan {
 
 void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
-                   const TRunOptions& client, const TUnitSink& take, TClientStart clientStart) {
+                   const TRunOptions& client, const TUnitSink& take, TClientStart clientStart,
+                   const TServerPrepare& prepare) {
   // The future's destructor waits for the client run, also when the server
   // run or `take` throws, so nothing it uses goes away under it.
   std::future<std::string> clientText;
@@ -16,7 +17,10 @@ void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOpt
   };
   if (clientStart == TClientStart::WithServer) startClient();
   std::string serverText = RunMacro(set, module, kServerMacro, server);
-  if (clientStart == TClientStart::AfterServer) startClient();
+  if (clientStart == TClientStart::AfterServer) {
+    if (prepare) prepare(serverText);
+    startClient();
+  }
   take(kServerMacro, std::move(serverText));
   take(kClientMacro, clientText.get());
 }

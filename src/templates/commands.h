@@ -33,11 +33,13 @@ using TUnitSink = std::function<void(std::string_view macroName, std::string tex
 enum class TClientStart {
   // With the server's: both units at once, the shortest time.
   WithServer,
-  // Once the server unit is made: the client unit is then made while `take`
-  // uses the server unit, and is not yet in memory beside the server unit
-  // and whatever `take` makes of it (an editor's copy).
+  // Once the server unit is made and `prepare` has seen it: the client unit
+  // is then made while `take` uses the server unit, and is not in memory
+  // beside the server unit and what `prepare` makes for it (an editor's room).
   AfterServer,
 };
+// Sees the server unit before the client run starts (AfterServer).
+using TServerPrepare = std::function<void(std::string_view serverUnit)>;
 
 // Expands the server unit on this thread while the client unit expands on a
 // second one, and hands each to `take` on this thread: the server unit first,
@@ -48,7 +50,7 @@ enum class TClientStart {
 // AfterServer, a failed server run starts no client run).
 void GenerateUnits(const TTemplateSet& set, const TModule& module, const TRunOptions& server,
                    const TRunOptions& client, const TUnitSink& take,
-                   TClientStart clientStart = TClientStart::WithServer);
+                   TClientStart clientStart = TClientStart::WithServer, const TServerPrepare& prepare = {});
 // Loads the template file and expands both units as GenerateUnits does. A
 // trace given is filled for its unit.
 TGeneratedUnits Generate(const TModule& module, const std::string& templateFile,

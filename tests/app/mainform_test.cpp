@@ -1265,25 +1265,40 @@ class MainformTest : public QObject {
 
   // A generated unit the editor uses up (its memory given back as it goes)
   // shows the same bytes as one it copies, and the editor takes typing after
-  // it; also after a larger text, whose room the editor keeps.
+  // it; also after a larger text, whose room the editor keeps. With the room
+  // reserved first, the editor is empty until the fill, which then moves its
+  // text nowhere else (the room was enough, in the same document).
   void fillTakingKeepsEveryByte_data() {
     QTest::addColumn<int>("before");  // bytes filled first
     QTest::addColumn<int>("size");
-    QTest::newRow("small") << 0 << 300;
-    QTest::newRow("several pieces") << 0 << (3 << 20) + 12345;
-    QTest::newRow("shown plain") << 0 << (17 << 20);
-    QTest::newRow("after a larger text") << (5 << 20) << (2 << 20) + 7;
+    QTest::addColumn<bool>("reserved");
+    QTest::newRow("small") << 0 << 300 << false;
+    QTest::newRow("several pieces") << 0 << (3 << 20) + 12345 << false;
+    QTest::newRow("shown plain") << 0 << (17 << 20) << false;
+    QTest::newRow("after a larger text") << (5 << 20) << (2 << 20) + 7 << false;
+    QTest::newRow("reserved, small") << 0 << 300 << true;
+    QTest::newRow("reserved, shown plain") << 0 << (17 << 20) << true;
+    QTest::newRow("reserved, after a plain text") << (17 << 20) << (3 << 20) + 5 << true;
   }
 
   void fillTakingKeepsEveryByte() {
     QFETCH(int, before);
     QFETCH(int, size);
+    QFETCH(bool, reserved);
     form_->FillMemoTaking(form_->meServer, std::string(static_cast<size_t>(before), 'y'));
     std::string text(static_cast<size_t>(size), '\0');
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 256);  // CRs and LFs among them
     const std::string expected = GeneratedEditorBytes(text) + "\r\n";
+    const auto buffer = [&] { return form_->meServer->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER); };
+    const void* room = nullptr;
+    if (reserved) {
+      form_->ReserveMemo(form_->meServer, text);
+      QVERIFY(form_->meServer->Bytes().empty());
+      room = buffer();
+    }
     form_->FillMemoTaking(form_->meServer, std::move(text));
     QVERIFY(form_->meServer->Bytes() == expected);
+    if (reserved) QCOMPARE(buffer(), room);
     QVERIFY(!form_->meServer->HasUnsavedChanges());
     form_->meServer->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     form_->meServer->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 3UL, "end");

@@ -161,8 +161,9 @@ TEST(GenerateUnits, ErrorsAndOptionsOfEachUnit) {
 }
 
 // When the client run starts: with the server's, it runs (and fills its
-// trace) even when the server run fails; after the server unit, a failed
-// server run leaves it unstarted. The units handed and the error are the same.
+// trace) even when the server run fails; after the server unit, only once
+// `prepare` has seen that unit, and a failed server run leaves it unstarted.
+// The units handed and the error are the same.
 TEST(GenerateUnits, ClientRunStartsWithOrAfterTheServerUnit) {
   const auto set = LoadTemplatesFromText("t.txt",
                                          "$macro main_S\n$nolf\n{Twice|server }\n$end\n"
@@ -176,18 +177,20 @@ TEST(GenerateUnits, ClientRunStartsWithOrAfterTheServerUnit) {
     bool serverFits;
     std::vector<std::string> handed;
     bool clientRan;
+    std::vector<std::string> prepared;  // what `prepare` saw
   } cases[] = {
-      {"with the server", TClientStart::WithServer, true, {"main_S", "main_C"}, true},
-      {"after the server", TClientStart::AfterServer, true, {"main_S", "main_C"}, true},
-      {"with a failing server", TClientStart::WithServer, false, {}, true},
-      {"after a failing server", TClientStart::AfterServer, false, {}, false},
+      {"with the server", TClientStart::WithServer, true, {"main_S", "main_C"}, true, {}},
+      {"after the server", TClientStart::AfterServer, true, {"main_S", "main_C"}, true, {"server server "}},
+      {"with a failing server", TClientStart::WithServer, false, {}, true, {}},
+      {"after a failing server", TClientStart::AfterServer, false, {}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TTrace clientTrace;
     TRunOptions server;
     if (!c.serverFits) server.MaxOutput = 10;
-    std::vector<std::string> handed;
+    std::vector<std::string> handed, prepared;
+    bool clientRanBeforePrepare = false;
     std::string error, clientText;
     try {
       GenerateUnits(
@@ -196,13 +199,19 @@ TEST(GenerateUnits, ClientRunStartsWithOrAfterTheServerUnit) {
             handed.emplace_back(macro);
             if (macro == kClientMacro) clientText = std::move(text);
           },
-          c.start);
+          c.start,
+          [&](std::string_view serverUnit) {
+            prepared.emplace_back(serverUnit);
+            clientRanBeforePrepare = !clientTrace.Entries.empty();
+          });
     } catch (const EMacroError& e) {
       error = e.what();
     }
     EXPECT_EQ(handed, c.handed);
     EXPECT_EQ(error.empty(), c.serverFits) << error;
     EXPECT_EQ(!clientTrace.Entries.empty(), c.clientRan);
+    EXPECT_EQ(prepared, c.prepared);
+    EXPECT_FALSE(clientRanBeforePrepare);
     if (c.serverFits) {
       EXPECT_EQ(clientText, "client client ");
     }
