@@ -93,8 +93,21 @@ size_t TNameHash::operator()(std::string_view name) const noexcept {
     hash = Mix(hash ^ FoldWord(word));
   }
   if (left > 0) {
+    // The last bytes in one word, with no library call for a copy of a
+    // variable length: the last eight (some hashed already), or the first
+    // four and the last four, or the bytes one by one.
+    const char* end = name.data() + name.size();
     uint64_t word = 0;
-    std::memcpy(&word, bytes, left);
+    if (name.size() >= 8) {
+      std::memcpy(&word, end - 8, 8);
+    } else if (name.size() >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, name.data(), 4);
+      std::memcpy(&last, end - 4, 4);
+      word = first | uint64_t{last} << 32;
+    } else {
+      for (size_t i = 0; i < left; ++i) word |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    }
     hash = Mix(hash ^ FoldWord(word));
   }
   return static_cast<size_t>(Mix(hash));
