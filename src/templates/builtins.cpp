@@ -1778,6 +1778,20 @@ bool TModuleIndex::NamesEnumMember(const TModule& module, std::string_view name)
 
 TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {
   if (!indexed_ || !ctx.CurrentMethod) return nullptr;
+  if (ctx.CurrentInterface != textsInterface_) {
+    textsInterface_ = ctx.CurrentInterface;
+    keepTexts_ = ++interfaceVisits_[ctx.CurrentInterface] > 1;
+  }
+  if (keepTexts_) {
+    TMethodTexts& texts = keptTexts_[{ctx.CurrentInterface, ctx.CurrentMethod}];
+    if (texts.Method != ctx.CurrentMethod || texts.Module != ctx.CurrentModule) {
+      texts.Module = ctx.CurrentModule;
+      texts.Interface = ctx.CurrentInterface;
+      texts.Method = ctx.CurrentMethod;
+      texts.HasParameters = texts.HasArguments = texts.HasResult = false;
+    }
+    return &texts;
+  }
   constexpr int kBits = 8;  // more than the methods of most interfaces
   if (methodTexts_.empty()) methodTexts_.resize(size_t(1) << kBits);
   const uint64_t address = reinterpret_cast<uintptr_t>(ctx.CurrentMethod);
