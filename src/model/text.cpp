@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace quorvan {
 
@@ -56,10 +57,60 @@ std::string_view Trim(std::string_view s) noexcept {
 
 namespace quorvan {
 
+namespace {
+
+// Eight bytes with a-z made A-Z, all at once: a byte loses 0x20 where it is
+// from 'a' to 'z'. Each byte's low seven bits plus a constant carry into its
+// top bit exactly when it is at least 'a' (or past 'z'); no sum spills into
+// the next byte.
+uint64_t FoldWord(uint64_t word) noexcept {
+  constexpr uint64_t kTop = 0x8080808080808080ull;
+  const uint64_t low = word & ~kTop;
+  const uint64_t fromA = low + 0x1F1F1F1F1F1F1F1Full;  // 'a' + 0x1F = 0x80
+  const uint64_t pastZ = low + 0x0505050505050505ull;  // 'z' + 1 + 0x05 = 0x80
+  const uint64_t lower = fromA & ~pastZ & ~word & kTop;
+  return word - (lower >> 2);
+}
+
+uint64_t Mix(uint64_t hash) noexcept {
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return hash;
+}
+
+}  // namespace
+
+// Eight folded bytes a step: names are hashed for every member and type
+// look-up, byte by byte it was the larger part of each.
 size_t TNameHash::operator()(std::string_view name) const noexcept {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-  return static_cast<size_t>(hash);
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+  const char* bytes = name.data();
+  size_t left = name.size();
+  for (; left >= 8; bytes += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = Mix(hash ^ FoldWord(word));
+  }
+  if (left > 0) {
+    // The last bytes in one word, with no library call for a copy of a
+    // variable length: the last eight (some hashed already), or the first
+    // four and the last four, or the bytes one by one.
+    const char* end = name.data() + name.size();
+    uint64_t word = 0;
+    if (name.size() >= 8) {
+      std::memcpy(&word, end - 8, 8);
+    } else if (name.size() >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, name.data(), 4);
+      std::memcpy(&last, end - 4, 4);
+      word = first | uint64_t{last} << 32;
+    } else {
+      for (size_t i = 0; i < left; ++i) word |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    }
+    hash = Mix(hash ^ FoldWord(word));
+  }
+  return static_cast<size_t>(Mix(hash));
 }
 
 }  // namespace quorvan

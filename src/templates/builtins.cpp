@@ -181,23 +181,32 @@ class TParameterTypeNames {
   TParameterTypeNames(const TGenerationContext& ctx, TModuleIndex& index) : ctx_(ctx), index_(index) {}
   bool Holds(std::string_view name) {
     if (!ctx_.CurrentMethod) return false;
-    if (!made_) {
-      const TMethod& method = *ctx_.CurrentMethod;
-      names_.push_back(index_.TypeName(method.ReturnType));
-      for (int i = 0; i < method.ParameterCount(); ++i)
-        names_.push_back(ParameterPascalType(ctx_.CurrentModule, &index_, method.Parameter(i)));
-      made_ = true;
-    }
+    Make();
     for (const std::string& type : names_)
       if (SameName(type, name)) return true;
     return false;
+  }
+  // The Pascal type of the current method's parameter i: a parameter list
+  // declares each with the type worked out here once.
+  const std::string& ParameterType(int i) {
+    Make();
+    return names_[static_cast<size_t>(i) + 1];
   }
 
  private:
   const TGenerationContext& ctx_;
   TModuleIndex& index_;
+  void Make() {
+    if (made_) return;
+    const TMethod& method = *ctx_.CurrentMethod;
+    names_.push_back(index_.TypeName(method.ReturnType));
+    for (int i = 0; i < method.ParameterCount(); ++i)
+      names_.push_back(ParameterPascalType(ctx_.CurrentModule, &index_, method.Parameter(i)));
+    made_ = true;
+  }
+
   bool made_ = false;
-  std::vector<std::string> names_;
+  std::vector<std::string> names_;  // the result's type, then the parameters'
 };
 
 // The Pascal name of the parameter at position (0-based) of the current
@@ -351,7 +360,13 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail = ParameterTail(ctx.CurrentModule, &index, p);
+    std::string tail;
+    if (&method == ctx.CurrentMethod) {
+      const std::string& type = types.ParameterType(i);
+      if (!type.empty()) tail.append(": ").append(type);
+    } else {
+      tail = ParameterTail(ctx.CurrentModule, &index, p);
+    }
     if (i > 0 && modifier == groupModifier && tail == groupTail) {
       out += ", ";
     } else {
@@ -1763,6 +1778,20 @@ bool TModuleIndex::NamesEnumMember(const TModule& module, std::string_view name)
 
 TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {
   if (!indexed_ || !ctx.CurrentMethod) return nullptr;
+  if (ctx.CurrentInterface != textsInterface_) {
+    textsInterface_ = ctx.CurrentInterface;
+    keepTexts_ = ++interfaceVisits_[ctx.CurrentInterface] > 1;
+  }
+  if (keepTexts_) {
+    TMethodTexts& texts = keptTexts_[{ctx.CurrentInterface, ctx.CurrentMethod}];
+    if (texts.Method != ctx.CurrentMethod || texts.Module != ctx.CurrentModule) {
+      texts.Module = ctx.CurrentModule;
+      texts.Interface = ctx.CurrentInterface;
+      texts.Method = ctx.CurrentMethod;
+      texts.HasParameters = texts.HasArguments = texts.HasResult = false;
+    }
+    return &texts;
+  }
   constexpr int kBits = 8;  // more than the methods of most interfaces
   if (methodTexts_.empty()) methodTexts_.resize(size_t(1) << kBits);
   const uint64_t address = reinterpret_cast<uintptr_t>(ctx.CurrentMethod);

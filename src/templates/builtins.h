@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -201,6 +202,19 @@ class TModuleIndex {
   std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
   std::string typeName_;  // the last one, when not kept
   std::vector<TMethodTexts> methodTexts_;  // by a hash of the method's address
+  // The texts of the methods of an interface met again: a unit passes over
+  // all interfaces several times (declarations, then bodies), and a table
+  // of a few recent methods forgets each between passes. Kept from the
+  // second visit on, so that a single pass keeps nothing.
+  struct TMethodKeyHash {
+    size_t operator()(const std::pair<const TInterface*, const TMethod*>& key) const noexcept {
+      return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+    }
+  };
+  const TInterface* textsInterface_ = nullptr;  // the interface of the last request
+  bool keepTexts_ = false;                      // whether it was met before
+  std::unordered_map<const TInterface*, int> interfaceVisits_;
+  std::unordered_map<std::pair<const TInterface*, const TMethod*>, TMethodTexts, TMethodKeyHash> keptTexts_;
   const TModule* classNameModule_ = nullptr;
   const TInterface* classNameFor_ = nullptr;
   std::string className_;

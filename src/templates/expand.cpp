@@ -445,6 +445,8 @@ class TExpander {
     }
     rememberedBytes_ += entry.Value.size();
     rememberedTexts_[slot] = text;
+    if (liveEntries_.size() <= text) liveEntries_.resize(text + 1, 0);
+    ++liveEntries_[text];
     entry.Context = before;
     entry.After = Context;
     entry.Height = peak_ - depth_;
@@ -455,6 +457,8 @@ class TExpander {
   // The newest entry of the text remembered in the current context; null
   // when none.
   TRemembered* FindRemembered(uint32_t text) {
+    // Most calls have no live entry at all: no scan then.
+    if (text >= liveEntries_.size() || liveEntries_[text] == 0) return nullptr;
     const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
     for (size_t i = rememberedCount_; i-- > oldest;) {
       if (rememberedTexts_[i] != text) continue;
@@ -538,7 +542,10 @@ class TExpander {
     constexpr size_t kKeptRoom = size_t(64) << 10;
     for (size_t i = mark; i < rememberedCount_; ++i) {
       TRemembered& entry = remembered_[i];
-      if (rememberedTexts_[i] != kNoId) rememberedBytes_ -= entry.Value.size();
+      if (rememberedTexts_[i] != kNoId) {
+        rememberedBytes_ -= entry.Value.size();
+        --liveEntries_[rememberedTexts_[i]];
+      }
       rememberedTexts_[i] = kNoId;
       if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
       if (entry.Entries.capacity() * sizeof(TTraceEntry) > kKeptRoom) std::vector<TTraceEntry>().swap(entry.Entries);
@@ -635,6 +642,7 @@ class TExpander {
   // The text id of each entry (kNoId: not usable), apart from the entries,
   // so that a look-up scans one small array.
   std::vector<uint32_t> rememberedTexts_;
+  std::vector<uint32_t> liveEntries_;  // by text id: how many live entries bear it
   size_t rememberedCount_ = 0;
   size_t rememberedBytes_ = 0;
   size_t shrinks_ = 0;  // the find/replaces so far that shortened a text

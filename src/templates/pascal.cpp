@@ -3,8 +3,10 @@
 #include "templates/pascal.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -524,8 +526,30 @@ std::string Translated(const std::vector<TToken>& tokens) {
 }
 
 // A fixed list of words, looked up a-z folded: every name that the
-// templates put out is looked up in one or two of them.
-using TFoldedWords = std::unordered_set<std::string_view, TNameHash, TNameEqual>;
+// templates put out is looked up in one or two of them. Most names are in
+// none; a name whose first letter and length no word has is turned away
+// before it is hashed.
+class TFoldedWords {
+ public:
+  TFoldedWords(std::initializer_list<std::string_view> words) : words_(words) {
+    for (std::string_view word : words) lengths_[Key(word)] |= Bit(word.size());
+  }
+  size_t count(std::string_view word) const {
+    if (word.empty() || (lengths_[Key(word)] & Bit(word.size())) == 0) return 0;
+    return words_.count(word);
+  }
+
+ private:
+  static unsigned char Key(std::string_view word) {
+    return static_cast<unsigned char>(AsciiUpperChar(word[0]));
+  }
+  // Lengths of 63 and more share the last bit.
+  static uint64_t Bit(size_t length) { return uint64_t{1} << std::min<size_t>(length, 63); }
+  static char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+  std::unordered_set<std::string_view, TNameHash, TNameEqual> words_;
+  std::array<uint64_t, 256> lengths_{};  // by first letter (a-z folded): a bit per length
+};
 
 // The keywords of OMG IDL, which only an escaped identifier can spell.
 bool IsIdlKeyword(std::string_view word) {

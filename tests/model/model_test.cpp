@@ -25,6 +25,29 @@ TEST(Text, SameNameFoldsOnlyAsciiLetters) {
   EXPECT_EQ(Trim("\t\x01 a b \r\n"), "a b");
 }
 
+// The hash folds many bytes at once: every byte at every place of a word,
+// and past it, must hash as SameName compares it, and only letters fold.
+TEST(Text, NameHashFoldsAsSameNameCompares) {
+  const TNameHash hash;
+  // Short names, a word, a word and a tail, two words and a tail.
+  for (size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 17}) {
+    const std::string base = std::string("IThing_Value2Xyz9").substr(0, length);
+    for (size_t at = 0; at < base.size(); ++at) {
+      for (int c = 1; c < 256; ++c) {
+        std::string name = base, other = base;
+        name[at] = static_cast<char>(c);
+        other[at] = static_cast<char>(c ^ 0x20);
+        SCOPED_TRACE("byte " + std::to_string(c) + " at " + std::to_string(at) + " of " + base);
+        if (SameName(name, other))
+          EXPECT_EQ(hash(name), hash(other));
+        else
+          EXPECT_NE(hash(name), hash(other));
+      }
+    }
+  }
+  EXPECT_NE(hash("ab"), hash(std::string("ab\0", 3)));  // the length counts
+}
+
 TEST(Module, FindOrAddInterfaceKeepsFirstSpelling) {
   TModule module("Bank");
   TInterface& first = module.FindOrAddInterface("IFoo");
