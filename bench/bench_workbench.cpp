@@ -135,8 +135,12 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QTemporaryDir tmp;
   const QString idl = tmp.filePath("ledger.idl");
-  const std::string text = LargeModule(static_cast<size_t>(megabytes * 1e6));
+  std::string text = LargeModule(static_cast<size_t>(megabytes * 1e6));
   std::ofstream(idl.toStdString(), std::ios::binary) << text;
+  const double mb = static_cast<double>(text.size()) / 1e6;
+  // The workbench reads the file: this copy is no part of its memory, and
+  // kept it would be counted in every step's peak.
+  std::string().swap(text);
 
   TScriptedDialogs dialogs;
   dialogs.OpenName = idl;
@@ -197,7 +201,6 @@ int main(int argc, char** argv) {
     return n;
   };
   const size_t nodes = count(quorvan::FillLayoutTree(*form.LoadedModule()));
-  const double mb = static_cast<double>(text.size()) / 1e6;
   std::printf("input %.1f MB, %zu tree nodes, %d interfaces\n", mb, nodes, form.LoadedModule()->InterfaceCount());
   std::printf("%-9s %7s   %s\n", "", "time", "peak memory during the step, resident after it");
   std::printf("%-9s %7.2f s %5ld MiB %5ld MiB  %.1f MB/s\n", "Open", open.Seconds, open.PeakMiB, open.AfterMiB,
