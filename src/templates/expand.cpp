@@ -596,7 +596,7 @@ class TExpander {
   uint32_t PlaceOf(const char* source) {
     if (!source) return 0;
     const auto address = reinterpret_cast<uintptr_t>(source);
-    TKnownPlace& known = knownPlaces_[(address ^ (address >> 12)) % knownPlaces_.size()];
+    TKnownPlace& known = knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
     if (known.Source != source) {
       const auto [line, column] = set_.Locate(source);
       known = {source, PlaceId(line, column)};
@@ -640,7 +640,8 @@ class TExpander {
     const char* Source = nullptr;
     uint32_t Place = 0;
   };
-  std::vector<TKnownPlace> knownPlaces_;
+  static constexpr size_t kKnownPlaces = 4096;  // a power of two
+  std::vector<TKnownPlace> knownPlaces_;  // kKnownPlaces once a trace starts
   // The macro calls being run, innermost last, with their frames once made.
   struct TCall {
     std::string_view Name;
@@ -1017,7 +1018,7 @@ void TExpander::StartTrace(const std::string& out) {
   if (names_.empty()) {
     names_.emplace_back();
     places_.push_back({0, 0});
-    knownPlaces_.resize(4096);
+    knownPlaces_.resize(kKnownPlaces);
   }
 }
 

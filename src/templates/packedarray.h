@@ -15,11 +15,12 @@
 
 namespace quorvan {
 
-// Grows by realloc: a large block is mapped memory, and realloc moves its
-// pages to a larger place instead of copying its bytes, so the array never
-// holds two copies of itself while it grows (a std::vector does, for a
-// moment, at every doubling). Large blocks ask for huge pages, as large
-// texts do (room.h).
+// Grows by realloc: a block above the allocator's mapping threshold (glibc:
+// 128 KB, rising to at most 32 MB as large blocks are freed) is mapped
+// memory, and realloc moves its pages to a larger place instead of copying
+// its bytes, so a large array never holds two copies of itself while it
+// grows (a std::vector does, for a moment, at every doubling). Large blocks
+// ask for huge pages, as large texts do (room.h).
 template <class T>
 class TPackedArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
