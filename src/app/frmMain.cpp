@@ -641,8 +641,8 @@ void Tmainform::ShowCaret() {
   editor->getCursorPosition(&line, &index);
   caretText_->setText(QString("Ln %1, Col %2").arg(line + 1).arg(index + 1));
   const TTrace* trace = nullptr;
-  const TTraceEntry* origin = OriginOfCaretLine(editor, &trace);
-  mnGoToTemplate->setEnabled(origin != nullptr);
+  const std::optional<TTraceEntry> origin = OriginOfCaretLine(editor, &trace);
+  mnGoToTemplate->setEnabled(origin.has_value());
   if (!origin) {
     originText_->clear();
     return;
@@ -651,9 +651,9 @@ void Tmainform::ShowCaret() {
   originText_->setText(QString("%1:%2  %3").arg(templateName).arg(origin->Line).arg(MessageText(trace->CallStack(origin->Frame))));
 }
 
-const TTraceEntry* Tmainform::OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const {
+std::optional<TTraceEntry> Tmainform::OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const {
   const TUnitTrace* unit = editor == meServer ? &serverTrace_ : editor == meClient ? &clientTrace_ : nullptr;
-  if (!unit || !unit->Recorded || unit->ChangeCount != editor->ChangeCount()) return nullptr;
+  if (!unit || !unit->Recorded || unit->ChangeCount != editor->ChangeCount()) return std::nullopt;
   // The editor holds the output with a LF after each CR (and a CR LF after
   // the last line): the caret's line starts after the last CR before it, and
   // its output offset is that less one LF for each line above.
@@ -661,13 +661,13 @@ const TTraceEntry* Tmainform::OriginOfCaretLine(const TCodeEditor* editor, const
   const size_t caret = static_cast<size_t>(std::max(0L, editor->SelectionStart()));
   const size_t cr = caret == 0 ? std::string_view::npos : bytes.rfind('\r', caret - 1);
   const size_t lineStart = cr == std::string_view::npos ? 0 : cr + 2;
-  if (lineStart >= bytes.size() || bytes[lineStart] == '\r') return nullptr;  // an empty line: made by nothing
+  if (lineStart >= bytes.size() || bytes[lineStart] == '\r') return std::nullopt;  // an empty line: made by nothing
   const size_t linesAbove =
       unit->LoneLineFeeds
           ? static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\r'))
           : static_cast<size_t>(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(lineStart)));
-  const TTraceEntry* entry = unit->Trace.At(lineStart - linesAbove);
-  if (!entry || entry->Line <= 0) return nullptr;
+  const std::optional<TTraceEntry> entry = unit->Trace.At(lineStart - linesAbove);
+  if (!entry || entry->Line <= 0) return std::nullopt;
   *trace = &unit->Trace;
   return entry;
 }
@@ -872,7 +872,7 @@ void Tmainform::mnNextClick() {
 void Tmainform::mnGoToTemplateClick() {
   RunCommand([this] {
     const TTrace* trace = nullptr;
-    const TTraceEntry* origin = OriginOfCaretLine(SearchEditor(), &trace);
+    const std::optional<TTraceEntry> origin = OriginOfCaretLine(SearchEditor(), &trace);
     if (origin) ShowTemplateAt(trace->TemplateFile, origin->Line, origin->Column);
   });
 }

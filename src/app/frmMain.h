@@ -205,9 +205,9 @@ class Tmainform : public QMainWindow {
   void FillProblems();
   // After a command that worked: the template errors listed before are gone.
   void ForgetTemplateErrors();
-  // The trace entry that made the caret's line of a generated page; null when
-  // none is known (no trace, text edited since Generate, an empty line).
-  const TTraceEntry* OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const;
+  // The trace entry that made the caret's line of a generated page; nothing
+  // when none is known (no trace, text edited since Generate, an empty line).
+  std::optional<TTraceEntry> OriginOfCaretLine(const TCodeEditor* editor, const TTrace** trace) const;
   void AddRecentFile(const QString& fileName);
   void FillRecentMenu();
   void OpenRecent(const QString& fileName);

@@ -1,5 +1,7 @@
 #include "cli/trace_output.h"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 namespace quorvan::cli {
@@ -22,7 +24,7 @@ std::string Utf8(std::string_view bytes) {
   return text;
 }
 
-// Calls f(lineNumber from 1, entry or null) for every line of the text.
+// Calls f(lineNumber from 1, entry or none) for every line of the text.
 template <class F>
 void ForEachLine(const TTracedUnit& unit, F f) {
   size_t line = 0;
@@ -36,40 +38,77 @@ void ForEachLine(const TTracedUnit& unit, F f) {
   }
 }
 
+// A JSON string of 8-bit text.
+void AppendString(std::string& json, std::string_view bytes) {
+  json += ordered_json(Utf8(bytes)).dump();
+}
+
+// [a,b,...] of numbers.
+template <class... Numbers>
+void AppendNumbers(std::string& json, Numbers... numbers) {
+  char digits[24];
+  char separator = '[';
+  for (long long n : {static_cast<long long>(numbers)...}) {
+    json += separator;
+    json.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    separator = ',';
+  }
+  json += ']';
+}
+
 }  // namespace
 
+// Written as text, not built as a JSON document first: a large unit has
+// millions of entries, and a document of them takes ten times their size.
 std::string TraceJson(const std::vector<TTracedUnit>& units) {
-  ordered_json root;
-  root["version"] = 1;
-  root["units"] = ordered_json::array();
-  for (const TTracedUnit& unit : units) {
-    ordered_json u;
-    u["macro"] = Utf8(unit.Macro);
-    u["output"] = Utf8(unit.Output);
-    u["template"] = Utf8(unit.Trace.TemplateFile);
-    ordered_json frames = ordered_json::array();
-    for (const TTraceFrame& frame : unit.Trace.Frames)
-      frames.push_back({{"name", Utf8(frame.Name)}, {"item", Utf8(frame.Item)}, {"parent", frame.Parent}});
-    u["frames"] = std::move(frames);
-    ordered_json entries = ordered_json::array();
-    for (const TTraceEntry& e : unit.Trace.Entries)
-      entries.push_back({e.Begin, e.End, e.Line, e.Column, e.Frame});
-    u["entries"] = std::move(entries);
-    ordered_json lines = ordered_json::array();
-    ForEachLine(unit, [&](size_t number, const TTraceEntry* e) {
-      lines.push_back(e ? ordered_json{number, e->Line, e->Column, e->Frame}
-                        : ordered_json{number, 0, 0, -1});
+  std::string json = "{\"version\":1,\"units\":[";
+  for (size_t u = 0; u < units.size(); ++u) {
+    const TTracedUnit& unit = units[u];
+    const TTrace& trace = unit.Trace;
+    if (u > 0) json += ',';
+    json += "{\"macro\":";
+    AppendString(json, unit.Macro);
+    json += ",\"output\":";
+    AppendString(json, unit.Output);
+    json += ",\"template\":";
+    AppendString(json, trace.TemplateFile);
+    json += ",\"frames\":[";
+    for (size_t i = 0; i < trace.FrameCount(); ++i) {
+      const TTraceFrame frame = trace.Frame(static_cast<int>(i));
+      json += i > 0 ? ",{\"name\":" : "{\"name\":";
+      AppendString(json, frame.Name);
+      json += ",\"item\":";
+      AppendString(json, frame.Item);
+      json += ",\"parent\":";
+      char digits[16];
+      json.append(digits, std::to_chars(digits, digits + sizeof digits, frame.Parent).ptr);
+      json += '}';
+    }
+    json += "],\"entries\":[";
+    for (size_t i = 0; i < trace.EntryCount(); ++i) {
+      const TTraceEntry e = trace.Entry(i);
+      if (i > 0) json += ',';
+      AppendNumbers(json, e.Begin, e.End, e.Line, e.Column, e.Frame);
+    }
+    json += "],\"lines\":[";
+    bool first = true;
+    ForEachLine(unit, [&](size_t number, const std::optional<TTraceEntry>& e) {
+      if (!first) json += ',';
+      first = false;
+      if (e)
+        AppendNumbers(json, number, e->Line, e->Column, e->Frame);
+      else
+        AppendNumbers(json, number, 0, 0, -1);
     });
-    u["lines"] = std::move(lines);
-    root["units"].push_back(std::move(u));
+    json += "]}";
   }
-  return root.dump() + "\n";
+  return json + "]}\n";
 }
 
 std::string TraceLines(const std::vector<TTracedUnit>& units) {
   std::string text;
   for (const TTracedUnit& unit : units)
-    ForEachLine(unit, [&](size_t number, const TTraceEntry* e) {
+    ForEachLine(unit, [&](size_t number, const std::optional<TTraceEntry>& e) {
       text += unit.Output + ":" + std::to_string(number) + ": ";
       if (e) {
         text += unit.Trace.TemplateFile + ":" + std::to_string(e->Line) + "  " +

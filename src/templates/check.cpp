@@ -276,7 +276,7 @@ void CheckOutput(const TTemplateSet& set, const TCheckOptions& options,
     }
     std::set<std::tuple<int, int, std::string>> seen;
     for (const TLeftover& leftover : leftovers) {
-      const TTraceEntry* origin = trace.At(leftover.At);
+      const std::optional<TTraceEntry> origin = trace.At(leftover.At);
       const int line = origin ? origin->Line : 0, column = origin ? origin->Column : 0;
       // Markers name items ("{Error. IFoo's GUID ..."): the first of each
       // kind from each place stands for the rest.

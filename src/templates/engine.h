@@ -11,7 +11,9 @@
 // expansion object belongs to one thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "model/intf.h"
 #include "templates/builtins.h"
 #include "templates/macro.h"
+#include "templates/packedarray.h"
 
 namespace quorvan {
 
@@ -36,33 +39,64 @@ struct TTraceEntry {
   size_t End = 0;
   int Line = 0;      // template file line, 1-based; 0 when the bytes came from no template text
   int Column = 0;    // 1-based
-  int Frame = -1;    // index into TTrace::Frames of the innermost call; -1: the outermost
+  int Frame = -1;    // index of the innermost call's frame; -1: the outermost
+  bool operator==(const TTraceEntry&) const = default;
 };
 
 // A macro call on the way to some output: the macro (or call) name, the loop
 // item it was at, and the call it was made from.
 struct TTraceFrame {
-  std::string Name;
-  std::string Item;  // the loop item's name, empty outside loops
+  std::string_view Name;
+  std::string_view Item;  // the loop item's name, empty outside loops
   int Parent = -1;
 };
 
-// The record of one expansion: entries in output order, not overlapping.
-struct TTrace {
+// The record of one expansion: entries in output order, not overlapping,
+// covering the output. Kept packed, as an output of a hundred megabytes has
+// some ten million entries: each holds where it begins (it ends where the
+// next begins), an index into a table of template places and its frame; a
+// frame holds indexes into a table of names.
+class TTrace {
+ public:
   std::string TemplateFile;
-  std::vector<TTraceEntry> Entries;
-  std::vector<TTraceFrame> Frames;
 
-  // The entry that made the byte at offset; null when none.
-  const TTraceEntry* At(size_t offset) const;
+  size_t EntryCount() const { return entries_.size(); }
+  TTraceEntry Entry(size_t i) const;
+  size_t FrameCount() const { return frames_.size(); }
+  TTraceFrame Frame(int frame) const;
+
+  // The entry that made the byte at offset; none past the output.
+  std::optional<TTraceEntry> At(size_t offset) const;
   // The entry where the output line (from 0; lines end at CR) begins: the
   // first entry that makes a byte of it, so an empty line has none.
-  const TTraceEntry* OriginOfLine(std::string_view output, size_t line) const;
+  std::optional<TTraceEntry> OriginOfLine(std::string_view output, size_t line) const;
   // The same for the line that begins at offset lineBegin: line by line
   // through a whole text, without counting lines from the start each time.
-  const TTraceEntry* OriginOfLineAt(std::string_view output, size_t lineBegin) const;
+  std::optional<TTraceEntry> OriginOfLineAt(std::string_view output, size_t lineBegin) const;
   // "main_S > IntfDecl[IAccount] > Meth[Deposit]" for a frame.
   std::string CallStack(int frame) const;
+
+ private:
+  friend class TExpander;
+  struct TPackedEntry {
+    uint64_t Begin;
+    uint32_t Place;  // index into places_
+    int32_t Frame;
+  };
+  struct TPackedFrame {
+    uint32_t Name;  // indexes into names_
+    uint32_t Item;
+    int32_t Parent;
+  };
+  struct TPlace {
+    int Line;
+    int Column;
+  };
+  TPackedArray<TPackedEntry> entries_;
+  size_t end_ = 0;  // where the last entry ends: the output's size
+  TPackedArray<TPackedFrame> frames_;
+  std::vector<TPlace> places_;
+  std::vector<std::string> names_;
 };
 
 struct TRunOptions {

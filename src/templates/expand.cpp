@@ -169,10 +169,7 @@ class TExpander {
   }
 
   void RunCallText(std::string_view callText, std::string& out) {
-    if (options_.Trace && !traceOut_) {
-      traceOut_ = &out;
-      recorders_.push_back({&out, &entries_});
-    }
+    if (options_.Trace && !traceOut_) StartTrace(out);
     const TPiece call = ResolveCall(set_, callText, &nextId_);
     kept_.resize(nextId_);
     running_ = call.Name;
@@ -335,16 +332,11 @@ class TExpander {
   };
 
   // --- What the trace records ---
-  // Entries are recorded as TTraceEntry with End holding the address of the
-  // template byte they came from (0: none, or Line and Column already set),
-  // and Frame an index into frames_. When the trace is finished, that byte
-  // is located in the file, End set to where the next entry begins, and the
-  // frame written out: many entries are dropped or replaced before then.
-  struct TRawFrame {
-    std::string_view Name;
-    std::string_view Item;
-    int Parent;
-  };
+  // Entries are recorded packed, as the trace keeps them, with Frame an
+  // index into frames_: when the trace is finished, the entries left empty
+  // are dropped and only the frames that the output's entries name are
+  // written out, since many entries are dropped or replaced before then.
+  using TEntries = TPackedArray<TTrace::TPackedEntry>;
   // A text made from a body and arguments: its size, and where its bytes came from.
   struct TMadeText {
     size_t Size;
@@ -353,7 +345,7 @@ class TExpander {
   // A buffer whose bytes the trace follows, and its entries.
   struct TRecorder {
     const std::string* Out;
-    std::vector<TTraceEntry>* Entries;
+    TEntries* Entries;
   };
 
   // --- Remembered argument values ---
@@ -373,7 +365,7 @@ class TExpander {
     bool Shrank = false;         // a find/replace shortened a text while it was made
     std::string Value;
     bool Recorded = false;       // with a trace: whether Entries follow the bytes of Value
-    std::vector<TTraceEntry> Entries;
+    TEntries Entries;
   };
   static constexpr size_t kRememberedLookBack = 32;
   static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
@@ -496,7 +488,7 @@ class TExpander {
         out.size() + known->Value.size() > options_.MaxOutput)
       return nullptr;
     if (!recorders_.empty()) {
-      if (std::vector<TTraceEntry>* entries = EntriesOf(out)) {
+      if (TEntries* entries = EntriesOf(out)) {
         if (!known->Recorded) {
           // Run again, followed; the values of this text made from now on
           // are followed as they are made, so that they can stand here.
@@ -548,7 +540,7 @@ class TExpander {
       }
       rememberedTexts_[i] = kNoId;
       if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
-      if (entry.Entries.capacity() * sizeof(TTraceEntry) > kKeptRoom) std::vector<TTraceEntry>().swap(entry.Entries);
+      if (entry.Entries.CapacityBytes() > kKeptRoom) TEntries().Swap(entry.Entries);
     }
     rememberedCount_ = mark;
   }
@@ -565,18 +557,18 @@ class TExpander {
   [[gnu::noinline]] void RecordEntry(const std::string& out, const char* source, size_t length,
                                      bool isCall);
   // The recorded entries of out; null when its bytes are not followed.
-  std::vector<TTraceEntry>* EntriesOf(const std::string& out) {
+  TEntries* EntriesOf(const std::string& out) {
     for (size_t i = recorders_.size(); i-- > 0;)
       if (recorders_[i].Out == &out) return recorders_[i].Entries;
     return nullptr;
   }
   // A remembered value put out in place of its call: its entries follow it.
-  [[gnu::noinline]] void RecordValue(std::vector<TTraceEntry>& entries, const std::string& out,
-                                     const TPiece& call, const TRemembered& known);
+  [[gnu::noinline]] void RecordValue(TEntries& entries, const std::string& out, const TPiece& call,
+                                     const TRemembered& known);
   // Follows the bytes of a remembered value while it is made.
   class TRecording {
    public:
-    TRecording(TExpander& x, const std::string& out, std::vector<TTraceEntry>& entries) : x_(x) {
+    TRecording(TExpander& x, const std::string& out, TEntries& entries) : x_(x) {
       x.recorders_.push_back({&out, &entries});
     }
     ~TRecording() { x_.recorders_.pop_back(); }
@@ -591,18 +583,40 @@ class TExpander {
     TCall& c = calls_[call];
     if (c.Frame < 0) {
       const int parent = FrameOf(c.Parent);
-      frames_.push_back({c.Name, c.Item, parent});
+      frames_.push_back({NameId(c.Name), NameId(c.Item), parent});
       c.Frame = static_cast<int>(frames_.size()) - 1;
     }
     return c.Frame;
   }
+  // The index of a name in names_, added the first time.
+  uint32_t NameId(std::string_view name) {
+    if (name.empty()) return 0;
+    auto [known, added] = nameIds_.try_emplace(name, static_cast<uint32_t>(names_.size()));
+    if (added) names_.emplace_back(name);
+    return known->second;
+  }
+  // The index in places_ of a template line and column, added the first time.
+  uint32_t PlaceId(int line, int column);
+  // The place of a body's byte (null: none). Output comes from a few
+  // thousand template bytes, each many times over: each is located once,
+  // and then found in a table by its address.
+  uint32_t PlaceOf(const char* source) {
+    if (!source) return 0;
+    const auto address = reinterpret_cast<uintptr_t>(source);
+    TKnownPlace& known = knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
+    if (known.Source != source) {
+      const auto [line, column] = set_.Locate(source);
+      known = {source, PlaceId(line, column)};
+    }
+    return known.Place;
+  }
   // The body bytes that source, in a text made from bodies and arguments,
   // was copied from: a byte of a body, or null.
   const char* Origin(const char* source) const;
-  void AddSpan(std::vector<TTraceEntry>& entries, size_t begin, const char* source, size_t length,
-               int frame, int hops) const;
-  // An entry of the bytes from begin on, copied from source (a body's bytes, or null).
-  void AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source, int frame) const;
+  void AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame, int hops);
+  // An entry of the bytes from begin on, made at place.
+  void AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame);
+  void StartTrace(const std::string& out);
   void FinishTrace(const std::string& out);
 
   static constexpr size_t kMaxKeptBytes = size_t(64) << 20;
@@ -620,9 +634,21 @@ class TExpander {
   size_t keptBytes_ = 0;
   // The trace: entries of the output buffer traceOut_ only.
   const std::string* traceOut_ = nullptr;
-  std::vector<TTraceEntry> entries_;
-  std::vector<TRawFrame> frames_;
+  TEntries entries_;
+  TPackedArray<TTrace::TPackedFrame> frames_;
   std::vector<int> frameChain_;
+  // The names of frames_, by index: 0 is the empty name.
+  std::vector<std::string> names_;
+  std::unordered_map<std::string_view, uint32_t> nameIds_;  // of names in the set and the module
+  // Template places by index: 0 is none, {0, 0}.
+  std::vector<TTrace::TPlace> places_;
+  std::unordered_map<uint64_t, uint32_t> placeIds_;  // by line and column
+  struct TKnownPlace {
+    const char* Source = nullptr;
+    uint32_t Place = 0;
+  };
+  static constexpr size_t kKnownPlaces = 4096;  // a power of two
+  std::vector<TKnownPlace> knownPlaces_;  // kKnownPlaces once a trace starts
   // The macro calls being run, innermost last, with their frames once made.
   struct TCall {
     std::string_view Name;
@@ -803,11 +829,10 @@ void TExpander::FindAndReplace(const TMacro& macro, size_t start, std::string& o
   if (macro.Text.ReplaceText.size() < macro.Text.FindText.size()) ++shrinks_;
   CheckSize(out);
   if (macro.Text.FindText.size() == macro.Text.ReplaceText.size()) return;
-  if (std::vector<TTraceEntry>* entries = EntriesOf(out)) {
+  if (TEntries* entries = EntriesOf(out)) {
     // The bytes moved: the whole result is traced to the macro.
     while (!entries->empty() && entries->back().Begin >= start) entries->pop_back();
-    MakeRoom(*entries, 1);
-    entries->push_back({start, 0, macro.Text.HeaderLine + 1, 1, FrameOf(call_)});
+    entries->push_back({start, PlaceId(macro.Text.HeaderLine + 1, 1), FrameOf(call_)});
   }
 }
 
@@ -908,34 +933,37 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
 
 // An entry at out's end: one there already with nothing after it yields.
 void TExpander::RecordEntry(const std::string& out, const char* source, size_t length, bool isCall) {
-  std::vector<TTraceEntry>* entries = EntriesOf(out);
+  TEntries* entries = EntriesOf(out);
   if (!entries) return;
   const int frame = FrameOf(call_);
   if (isCall || length == 0)
-    AddEntry(*entries, out.size(), Origin(source), frame);
+    AddEntry(*entries, out.size(), PlaceOf(Origin(source)), frame);
   else
     AddSpan(*entries, out.size(), source, length, frame, 0);
 }
 
-void TExpander::AddEntry(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
-                         int frame) const {
+void TExpander::AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
   if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
-  MakeRoom(entries, 1);
-  entries.push_back({begin, reinterpret_cast<uintptr_t>(source), 0, 0, frame});
+  entries.push_back({begin, place, frame});
 }
 
-void TExpander::RecordValue(std::vector<TTraceEntry>& entries, const std::string& out,
-                            const TPiece& call, const TRemembered& known) {
+uint32_t TExpander::PlaceId(int line, int column) {
+  const uint64_t key = (uint64_t(uint32_t(line)) << 32) | uint32_t(column);
+  auto [known, added] = placeIds_.try_emplace(key, static_cast<uint32_t>(places_.size()));
+  if (added) places_.push_back({line, column});
+  return known->second;
+}
+
+void TExpander::RecordValue(TEntries& entries, const std::string& out, const TPiece& call,
+                            const TRemembered& known) {
   const size_t base = out.size();
   // Bytes before the value's first entry, if any, came from the call.
   RecordEntry(out, call.CallText.data() - 1, 0, true);
   if (known.Entries.empty()) return;
   if (entries.back().Begin == base + known.Entries.front().Begin) entries.pop_back();
   const size_t first = entries.size();
-  MakeRoom(entries, known.Entries.size());
-  entries.insert(entries.end(), known.Entries.begin(), known.Entries.end());
+  entries.Append(known.Entries.begin(), known.Entries.size());
   for (size_t i = first; i < entries.size(); ++i) entries[i].Begin += base;
-
 }
 
 const char* TExpander::Origin(const char* source) const {
@@ -959,8 +987,8 @@ const char* TExpander::Origin(const char* source) const {
 // a text made from a body and arguments, changes from one to the other, each
 // part followed back to the body bytes it came from, and after every line
 // end, so that each output line starts with an entry of its own template line.
-void TExpander::AddSpan(std::vector<TTraceEntry>& entries, size_t begin, const char* source,
-                        size_t length, int frame, int hops) const {
+void TExpander::AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame,
+                        int hops) {
   auto text = textAt_.upper_bound(source);
   if (text != textAt_.begin() && hops < 64) {
     --text;
@@ -985,8 +1013,20 @@ void TExpander::AddSpan(std::vector<TTraceEntry>& entries, size_t begin, const c
   for (size_t at = 0; at < length;) {
     const void* cr = std::memchr(source + at, '\r', length - at);
     const size_t to = cr ? static_cast<size_t>(static_cast<const char*>(cr) - source) + 1 : length;
-    AddEntry(entries, begin + at, source + at, frame);
+    AddEntry(entries, begin + at, PlaceOf(source + at), frame);
     at = to;
+  }
+}
+
+// Names, places and frames stay the run's, also after a trace is finished:
+// remembered values keep entries that name them.
+void TExpander::StartTrace(const std::string& out) {
+  traceOut_ = &out;
+  recorders_.push_back({&out, &entries_});
+  if (names_.empty()) {
+    names_.emplace_back();
+    places_.push_back({0, 0});
+    knownPlaces_.resize(kKnownPlaces);
   }
 }
 
@@ -996,7 +1036,7 @@ void TExpander::FinishTrace(const std::string& out) {
   // Only the frames that the output's entries name are written out: values
   // made to be tested are recorded too, but many never reach the output.
   std::vector<int> written(frames_.size(), -1);
-  trace.Frames.clear();
+  trace.frames_.clear();
   auto writeFrame = [&](int frame) {
     if (frame < 0) return -1;
     // The chain of parents not yet written, outermost first.
@@ -1005,41 +1045,36 @@ void TExpander::FinishTrace(const std::string& out) {
     for (int f = frame; f >= 0 && written[static_cast<size_t>(f)] < 0; f = frames_[static_cast<size_t>(f)].Parent)
       chain.push_back(f);
     for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
-      const TRawFrame& raw = frames_[static_cast<size_t>(*f)];
-      written[static_cast<size_t>(*f)] = static_cast<int>(trace.Frames.size());
-      MakeRoom(trace.Frames, 1);
-      trace.Frames.push_back({std::string(raw.Name), std::string(raw.Item),
-                              raw.Parent < 0 ? -1 : written[static_cast<size_t>(raw.Parent)]});
+      TTrace::TPackedFrame raw = frames_[static_cast<size_t>(*f)];
+      written[static_cast<size_t>(*f)] = static_cast<int>(trace.frames_.size());
+      if (raw.Parent >= 0) raw.Parent = written[static_cast<size_t>(raw.Parent)];
+      trace.frames_.push_back(raw);
     }
     return written[static_cast<size_t>(frame)];
   };
-  // The entries of an output come from a few thousand template bytes, each
-  // many times over: each is located once, in a table by address.
-  struct TPlace {
-    uintptr_t Source = 0;
-    std::pair<int, int> LineColumn;
-  };
-  std::vector<TPlace> places(4096);
-  auto locate = [&](uintptr_t source) {
-    TPlace& place = places[(source ^ (source >> 12)) & (places.size() - 1)];
-    if (place.Source != source)
-      place = {source, set_.Locate(reinterpret_cast<const char*>(source))};
-    return place.LineColumn;
-  };
-  // Each entry ends where the next begins; those left empty go.
+  // Each entry ends where the next begins; those left empty go, and so do
+  // those that a later entry begins before: their bytes were cut.
+  constexpr uint32_t kDropped = UINT32_MAX;
+  for (size_t i = entries_.size(), end = out.size(); i-- > 0;) {
+    if (entries_[i].Begin < end)
+      end = entries_[i].Begin;
+    else
+      entries_[i].Place = kDropped;
+  }
   size_t kept = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    TTraceEntry entry = entries_[i];
-    const uintptr_t source = entry.End;
-    entry.End = i + 1 < entries_.size() ? entries_[i + 1].Begin : out.size();
-    if (entry.End <= entry.Begin) continue;
-    if (source) std::tie(entry.Line, entry.Column) = locate(source);
+    TTrace::TPackedEntry entry = entries_[i];
+    if (entry.Place == kDropped) continue;
     entry.Frame = writeFrame(entry.Frame);
     entries_[kept++] = entry;
   }
-  entries_.resize(kept);
-  trace.Entries.swap(entries_);
-  std::vector<TTraceEntry>().swap(entries_);
+  entries_.Truncate(kept);
+  trace.entries_.Swap(entries_);
+  TEntries().Swap(entries_);
+  trace.end_ = out.size();
+  // Names and places are few, and stay the run's for its remembered values.
+  trace.names_ = names_;
+  trace.places_ = places_;
   traceOut_ = nullptr;
   recorders_.clear();
 }
@@ -1068,36 +1103,50 @@ std::string RunMacro(const TTemplateSet& set, const TModule& module, std::string
   return TExpansion(set, &module, options).Run(macroName);
 }
 
-const TTraceEntry* TTrace::At(size_t offset) const {
-  auto entry = std::upper_bound(Entries.begin(), Entries.end(), offset,
-                                [](size_t at, const TTraceEntry& e) { return at < e.End; });
-  return entry != Entries.end() && entry->Begin <= offset ? &*entry : nullptr;
+TTraceEntry TTrace::Entry(size_t i) const {
+  const TPackedEntry& entry = entries_[i];
+  const TPlace& place = places_[entry.Place];
+  return {entry.Begin, i + 1 < entries_.size() ? entries_[i + 1].Begin : end_, place.Line, place.Column,
+          entry.Frame};
 }
 
-const TTraceEntry* TTrace::OriginOfLine(std::string_view output, size_t line) const {
+TTraceFrame TTrace::Frame(int frame) const {
+  const TPackedFrame& f = frames_[static_cast<size_t>(frame)];
+  return {names_[f.Name], names_[f.Item], f.Parent};
+}
+
+std::optional<TTraceEntry> TTrace::At(size_t offset) const {
+  if (offset >= end_) return std::nullopt;
+  auto after = std::upper_bound(entries_.begin(), entries_.end(), offset,
+                                [](size_t at, const TPackedEntry& e) { return at < e.Begin; });
+  if (after == entries_.begin()) return std::nullopt;
+  return Entry(static_cast<size_t>(after - entries_.begin()) - 1);
+}
+
+std::optional<TTraceEntry> TTrace::OriginOfLine(std::string_view output, size_t line) const {
   size_t begin = 0;
   for (size_t n = 0; n < line; ++n) {
     begin = output.find('\r', begin);
-    if (begin == std::string_view::npos) return nullptr;
+    if (begin == std::string_view::npos) return std::nullopt;
     ++begin;
   }
   return OriginOfLineAt(output, begin);
 }
 
-const TTraceEntry* TTrace::OriginOfLineAt(std::string_view output, size_t lineBegin) const {
-  if (lineBegin >= output.size() || output[lineBegin] == '\r') return nullptr;
+std::optional<TTraceEntry> TTrace::OriginOfLineAt(std::string_view output, size_t lineBegin) const {
+  if (lineBegin >= output.size() || output[lineBegin] == '\r') return std::nullopt;
   return At(lineBegin);
 }
 
 std::string TTrace::CallStack(int frame) const {
-  std::vector<const TTraceFrame*> stack;
-  for (int f = frame; f >= 0 && f < static_cast<int>(Frames.size()); f = Frames[f].Parent)
-    stack.push_back(&Frames[f]);
+  std::vector<TTraceFrame> stack;
+  for (int f = frame; f >= 0 && f < static_cast<int>(frames_.size()); f = stack.back().Parent)
+    stack.push_back(Frame(f));
   std::string text;
   for (auto f = stack.rbegin(); f != stack.rend(); ++f) {
     if (!text.empty()) text += " > ";
-    text += (*f)->Name;
-    if (!(*f)->Item.empty()) text += "[" + (*f)->Item + "]";
+    text += f->Name;
+    if (!f->Item.empty()) text.append("[").append(f->Item).append("]");
   }
   return text;
 }

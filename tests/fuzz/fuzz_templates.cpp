@@ -127,8 +127,10 @@ struct TEngine {
   std::string Run(const TModule& module, const std::string& call) {
     TTrace trace;
     std::string text = RunMacro(*set, module, call, {.MaxOutput = kMaxOutput, .Trace = &trace});
-    for (const TTraceEntry& entry : trace.Entries)
+    for (size_t i = 0; i < trace.EntryCount(); ++i) {
+      const TTraceEntry entry = trace.Entry(i);
       if (entry.Begin > entry.End || entry.End > text.size()) Fail("a trace entry reaches past the text");
+    }
     return text;
   }
   std::string MacroName(size_t i) { return set->Macros()[i]->Name(); }

@@ -26,9 +26,11 @@ const fs::path kExamplesDir = fs::path(QUORVAN_TEST_DATA_DIR) / ".." / ".." / "e
 
 std::string TraceText(const TTrace& trace) {
   std::string text;
-  for (const TTraceEntry& entry : trace.Entries)
+  for (size_t i = 0; i < trace.EntryCount(); ++i) {
+    const TTraceEntry entry = trace.Entry(i);
     text += std::to_string(entry.Begin) + "-" + std::to_string(entry.End) + "@" + std::to_string(entry.Line) + ":" +
             std::to_string(entry.Column) + " " + trace.CallStack(entry.Frame) + "\n";
+  }
   return text;
 }
 

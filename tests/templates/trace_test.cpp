@@ -41,7 +41,7 @@ const char kTemplate[] =
 std::string Origin(const std::string& out, const TTrace& trace, std::string_view text) {
   const size_t at = out.find(text);
   if (at == std::string::npos) return "not in the output";
-  const TTraceEntry* entry = trace.At(at);
+  const std::optional<TTraceEntry> entry = trace.At(at);
   if (!entry) return "no entry";
   return std::to_string(entry->Line) + ":" + std::to_string(entry->Column) + " " +
          trace.CallStack(entry->Frame);
@@ -68,18 +68,18 @@ TEST(Trace, EntriesNameTheTemplateLineAndTheCalls) {
   EXPECT_EQ(Origin(out, trace, "get_Item;"), "13:6 main_S > Intf[IAccount] > Meth[get_Item]");
 
   // Entries cover the output in order, without gaps or overlaps.
-  ASSERT_FALSE(trace.Entries.empty());
-  EXPECT_EQ(trace.Entries.front().Begin, 0u);
-  EXPECT_EQ(trace.Entries.back().End, out.size());
-  for (size_t i = 1; i < trace.Entries.size(); ++i)
-    EXPECT_EQ(trace.Entries[i].Begin, trace.Entries[i - 1].End);
+  ASSERT_GT(trace.EntryCount(), 0u);
+  EXPECT_EQ(trace.Entry(0).Begin, 0u);
+  EXPECT_EQ(trace.Entry(trace.EntryCount() - 1).End, out.size());
+  for (size_t i = 1; i < trace.EntryCount(); ++i)
+    EXPECT_EQ(trace.Entry(i).Begin, trace.Entry(i - 1).End);
 
   // A find/replace that moves bytes traces its whole result to its macro.
   TTrace upper;
   options.Trace = &upper;
   EXPECT_EQ(RunMacro(*set, *module, "Upper", options), "AAbc\r");
-  ASSERT_EQ(upper.Entries.size(), 1u);
-  EXPECT_EQ(upper.Entries[0].Line, 15);
+  ASSERT_EQ(upper.EntryCount(), 1u);
+  EXPECT_EQ(upper.Entry(0).Line, 15);
 }
 
 TEST(Trace, OriginOfAnOutputLine) {
@@ -90,14 +90,14 @@ TEST(Trace, OriginOfAnOutputLine) {
   options.Trace = &trace;
   const std::string out = RunMacro(*set, *module, "main_S", options);
   // Line 0 is "unit Bank;", line 1 "type Account", line 2 "  procedure Deposit;".
-  const TTraceEntry* first = trace.OriginOfLine(out, 0);
-  ASSERT_NE(first, nullptr);
+  const std::optional<TTraceEntry> first = trace.OriginOfLine(out, 0);
+  ASSERT_TRUE(first);
   EXPECT_EQ(first->Line, 3);
-  const TTraceEntry* third = trace.OriginOfLine(out, 2);
-  ASSERT_NE(third, nullptr);
+  const std::optional<TTraceEntry> third = trace.OriginOfLine(out, 2);
+  ASSERT_TRUE(third);
   EXPECT_EQ(third->Line, 13);
   EXPECT_EQ(trace.CallStack(third->Frame), "main_S > Intf[IAccount] > Meth[Deposit]");
-  EXPECT_EQ(trace.OriginOfLine(out, 1000), nullptr);
+  EXPECT_FALSE(trace.OriginOfLine(out, 1000));
   // Walking the lines by their offsets finds the same origins.
   size_t line = 0;
   for (size_t begin = 0; begin != std::string::npos; ++line) {
@@ -137,18 +137,18 @@ std::vector<std::string> Lines(const std::string& text) {
 // or the "$macro" line of a macro whose find/replace moved them.
 void ExpectEntriesPointAtTheirBytes(const std::vector<std::string>& file, const std::string& out,
                                     const TTrace& trace) {
-  ASSERT_FALSE(trace.Entries.empty());
-  EXPECT_EQ(trace.Entries.back().End, out.size());
-  for (size_t i = 0; i < trace.Entries.size(); ++i) {
-    const TTraceEntry& entry = trace.Entries[i];
+  ASSERT_GT(trace.EntryCount(), 0u);
+  EXPECT_EQ(trace.Entry(trace.EntryCount() - 1).End, out.size());
+  for (size_t i = 0; i < trace.EntryCount(); ++i) {
+    const TTraceEntry entry = trace.Entry(i);
     SCOPED_TRACE("entry " + std::to_string(i) + " at " + std::to_string(entry.Begin));
     if (i > 0) {
-      EXPECT_EQ(entry.Begin, trace.Entries[i - 1].End);
+      EXPECT_EQ(entry.Begin, trace.Entry(i - 1).End);
     }
     ASSERT_GT(entry.Line, 0);
     ASSERT_LE(entry.Line, static_cast<int>(file.size()));
     ASSERT_GE(entry.Frame, -1);
-    ASSERT_LT(entry.Frame, static_cast<int>(trace.Frames.size()));
+    ASSERT_LT(entry.Frame, static_cast<int>(trace.FrameCount()));
     const std::string& line = file[static_cast<size_t>(entry.Line - 1)];
     ASSERT_LE(static_cast<size_t>(entry.Column), line.size() + 1);
     const std::string_view at = std::string_view(line).substr(static_cast<size_t>(entry.Column - 1));
