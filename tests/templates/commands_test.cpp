@@ -204,14 +204,14 @@ TEST(GenerateUnits, ClientRunStartsWithOrAfterTheServerUnit) {
           c.start,
           [&](std::string_view serverUnit) {
             prepared.emplace_back(serverUnit);
-            clientRanBeforePrepare = !clientTrace.Entries.empty();
+            clientRanBeforePrepare = clientTrace.EntryCount() != 0;
           });
     } catch (const EMacroError& e) {
       error = e.what();
     }
     EXPECT_EQ(handed, c.handed);
     EXPECT_EQ(error.empty(), c.serverFits) << error;
-    EXPECT_EQ(!clientTrace.Entries.empty(), c.clientRan);
+    EXPECT_EQ(clientTrace.EntryCount() != 0, c.clientRan);
     EXPECT_EQ(prepared, c.prepared);
     EXPECT_FALSE(clientRanBeforePrepare);
     if (c.serverFits) {
