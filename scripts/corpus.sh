@@ -15,8 +15,10 @@
 # WORKDIR/diagnostics/), then the figures. Then generates the Pascal units of
 # every file with the shipped template and compiles them with fpc -Mdelphi:
 # one line per file that fails (its units and fpc's output in
-# WORKDIR/pascal/), then the share that compiles, over all files and over
-# those the peer compiler reads alone.
+# WORKDIR/pascal/), then one line per failing file that compiles as a part
+# of a file including it (counted as compiling, that file named), then the
+# share that compiles, over all files and over those the peer compiler reads
+# alone, each with how many of them compile only as such a part.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
