@@ -12,10 +12,10 @@ unit QuorvanRuntime;
 //   information, no late binding) until a subclass overrides them.
 // - TypeCode, Principal, ValueBase: CORBA's types that IDL names without
 //   declaring them; generated units refer to them as QuorvanRuntime.TypeCode.
-// - InterfaceDef, RECT: names that a file may use without reading the file
-//   that declares them (CORBA::InterfaceDef without ir.idl, COM's RECT
-//   without wtypes.idl). Generated units name them unqualified and use this
-//   unit first, so where the declaring file's unit is used too, its
+// - InterfaceDef, RECT, POINT: names that a file may use without reading
+//   the file that declares them (CORBA::InterfaceDef without ir.idl, COM's
+//   RECT without wtypes.idl). Generated units name them unqualified and use
+//   this unit first, so where the declaring file's unit is used too, its
 //   declaration is the one meant.
 // - CheckSecurity: called first by every operation that security.txt marks
 //   secure. It refuses the call unless the program has installed a check
@@ -81,13 +81,19 @@ type
     ['{FE87A8D6-6F75-48E0-9A1C-08E42495A3AA}']
   end;
 
-  // wtypes.idl's RECT, laid out as wtypes' unit declares it, for files that
-  // name it with wtypes.idl's imports turned off (uiautomationclient.idl).
+  // wtypes.idl's RECT and POINT, laid out as wtypes' unit declares them, for
+  // files that name them with wtypes.idl's imports turned off
+  // (uiautomationclient.idl).
   RECT = record
     left: Integer;
     top: Integer;
     right: Integer;
     bottom: Integer;
+  end;
+
+  POINT = record
+    x: Integer;
+    y: Integer;
   end;
 
   // Raised by CheckSecurity when a secured operation is refused.

@@ -515,7 +515,7 @@ void AppendIncludedUnits(std::string& out, const TModule& module, std::string_vi
 constexpr std::string_view kRuntimeNames[] = {
     "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "TDispatchObject", "ESecurityError", "TSecurityCheck",
     "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity", "TypeCode",
-    "Principal", "ValueBase", "Environment", "Policy", "InterfaceDef", "RECT"};
+    "Principal", "ValueBase", "Environment", "Policy", "InterfaceDef", "RECT", "POINT"};
 
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client

@@ -18,6 +18,7 @@ type
     function get_BoundingRectangle: RECT; safecall;
     function RectToText(const rc: RECT): WideString; safecall;
     procedure Grow(var rc: RECT; const by: Integer); safecall;
+    function ElementFromPoint(const pt: POINT): Integer; safecall;
     property BoundingRectangle: RECT read get_BoundingRectangle;
   end;
 

@@ -24,10 +24,12 @@ type
     function Doget_BoundingRectangle: RECT; virtual; abstract;
     function DoRectToText(const rc: RECT): WideString; virtual; abstract;
     procedure DoGrow(var rc: RECT; const by: Integer); virtual; abstract;
+    function DoElementFromPoint(const pt: POINT): Integer; virtual; abstract;
   public
     function get_BoundingRectangle: RECT; safecall;
     function RectToText(const rc: RECT): WideString; safecall;
     procedure Grow(var rc: RECT; const by: Integer); safecall;
+    function ElementFromPoint(const pt: POINT): Integer; safecall;
   end;
 
   TBounds = class(TBoundsSkeleton)
@@ -37,6 +39,7 @@ type
     function Doget_BoundingRectangle: RECT; override;
     function DoRectToText(const rc: RECT): WideString; override;
     procedure DoGrow(var rc: RECT; const by: Integer); override;
+    function DoElementFromPoint(const pt: POINT): Integer; override;
   end;
 
 implementation
@@ -61,6 +64,11 @@ begin
   DoGrow(rc, by);
 end;
 
+function TBoundsSkeleton.ElementFromPoint(const pt: POINT): Integer; safecall;
+begin
+  Result := DoElementFromPoint(pt);
+end;
+
 // TBounds
 
 function TBounds.Doget_BoundingRectangle: RECT;
@@ -82,5 +90,12 @@ procedure TBounds.DoGrow(var rc: RECT; const by: Integer);
 begin
 end;
 // </quorvan:IBounds.Grow>
+
+function TBounds.DoElementFromPoint(const pt: POINT): Integer;
+// <quorvan:IBounds.ElementFromPoint>
+begin
+  Result := Default(Integer);
+end;
+// </quorvan:IBounds.ElementFromPoint>
 
 end.
