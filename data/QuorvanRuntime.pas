@@ -12,6 +12,11 @@ unit QuorvanRuntime;
 //   information, no late binding) until a subclass overrides them.
 // - TypeCode, Principal, ValueBase: CORBA's types that IDL names without
 //   declaring them; generated units refer to them as QuorvanRuntime.TypeCode.
+// - InterfaceDef, RECT, POINT: names that a file may use without reading
+//   the file that declares them (CORBA::InterfaceDef without ir.idl, COM's
+//   RECT without wtypes.idl). Generated units name them unqualified and use
+//   this unit first, so where the declaring file's unit is used too, its
+//   declaration is the one meant.
 // - CheckSecurity: called first by every operation that security.txt marks
 //   secure. It refuses the call unless the program has installed a check
 //   that allows it, so a server never runs a secured operation by accident.
@@ -68,6 +73,27 @@ type
 
   Policy = interface(IInterface)
     ['{BFFB0525-DD27-472F-87F0-F2E1C67B51D1}']
+  end;
+
+  // CORBA::InterfaceDef, as ir.idl's unit declares it when a file reads
+  // ir.idl (SecurityAdmin.idl names it without).
+  InterfaceDef = interface(IInterface)
+    ['{FE87A8D6-6F75-48E0-9A1C-08E42495A3AA}']
+  end;
+
+  // wtypes.idl's RECT and POINT, laid out as wtypes' unit declares them, for
+  // files that name them with wtypes.idl's imports turned off
+  // (uiautomationclient.idl).
+  RECT = record
+    left: Integer;
+    top: Integer;
+    right: Integer;
+    bottom: Integer;
+  end;
+
+  POINT = record
+    x: Integer;
+    y: Integer;
   end;
 
   // Raised by CheckSecurity when a secured operation is refused.

@@ -15,8 +15,10 @@
 # WORKDIR/diagnostics/), then the figures. Then generates the Pascal units of
 # every file with the shipped template and compiles them with fpc -Mdelphi:
 # one line per file that fails (its units and fpc's output in
-# WORKDIR/pascal/), then the share that compiles, over all files and over
-# those the peer compiler reads alone.
+# WORKDIR/pascal/), then one line per failing file that compiles as a part
+# of a file including it (counted as compiling, that file named), then the
+# share that compiles, over all files and over those the peer compiler reads
+# alone, each with how many of them compile only as such a part.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -217,15 +219,55 @@ pascal_check() {  # kind file
 }
 if wanted corba; then for file in $(find "$corba" -name '*.idl' | sort); do pascal_check corba "$file"; done; fi
 if wanted com; then for file in $(find "$work/root/usr/include/wine" -name '*.idl' | sort); do pascal_check com "$file"; done; fi
+
+# A fragment (oledb.idl's access.idl, strmif.idl's axcore.idl) is text of
+# the file that #includes it under MIDL import: alone it lacks what its
+# includer declared before it, and its declarations go into the includer's
+# units. Such a file counts as compiling, and is printed with the file
+# through which it does, when a file that compiled read it as a part: it is
+# among that file's inputs (units.d) and no unit of that file uses a unit
+# named after the fragment (an included file that is not a part has units of
+# its own, which its includer uses). A fragment whose includers all fail, or
+# that no corpus file includes, stays failing.
+uses_of() {  # unit...: the names in their uses clauses, one a line
+  awk '/^uses/ { inside = 1; next }
+       inside { sub(/\/\/.*/, ""); gsub(/[,;]/, " &"); for (i = 1; i <= NF; i++) { if ($i == ";") { inside = 0; break } if ($i != ",") print $i } }' "$@"
+}
+part_of() {  # kind file: a compiling file that reads it as a part, the one that #includes it first
+  local kind=$1 file=$2 own name deps includer found=""
+  name=$(basename "$file" .idl)
+  own=$(sed 's|.*/||; s|\.pas$||' "$work/pascal/$kind-$name/units.txt" 2>/dev/null)
+  [ -n "$own" ] || own="${name}Server ${name}Client"
+  for deps in $(grep -lF " $file " "$work"/pascal/"$kind"-*/units.d 2>/dev/null); do
+    [ "$(dirname "$deps")" = "$work/pascal/$kind-$name" ] && continue
+    includer=$(awk -v d="$(dirname "$deps")" -v k="$kind" '$1 == k && $2 == "OK" { n = split($3, p, "/"); sub(/\.idl$/, "", p[n]); if (d ~ "/" k "-" p[n] "$") print $3 }' "$work/pascal.txt")
+    [ -n "$includer" ] || continue
+    uses_of $(cat "$(dirname "$deps")/units.txt") | grep -qxFf <(tr ' ' '\n' <<< "$own") && continue
+    if grep -qE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$name\.idl[\">]" "$includer"; then
+      echo "$includer"; return
+    fi
+    found=${found:-$includer}
+  done
+  echo "$found"
+}
+while read -r kind status file; do
+  [ "$status" = OK ] && continue
+  includer=$(part_of "$kind" "$file")
+  [ -n "$includer" ] || continue
+  sed -i "s|^$kind $status $file\$|$kind PART $file $includer|" "$work/pascal.txt"
+  echo "$kind PASCAL PART $file: failed alone ($status), compiles as a part of $includer"
+done < <(cp "$work/pascal.txt" "$work/pascal.before-parts.txt"; cat "$work/pascal.before-parts.txt")
 # Both shares: over every file, and over the files that the peer compiler
 # reads alone (results.txt of the count stage marks the others with peer
 # "-": fragments such as oledb's dbs.idl, which are text of another file).
 [ -f "$work/results.txt" ] || : > "$work/results.txt"
 awk 'FNR == NR { if ($2 == "FILE" && $6 == "-") unread[$3] = 1; counted = 1; next }
-     { n[$1]++; if ($2 == "OK") ok[$1]++
-       if (!($3 in unread)) { pn[$1]++; if ($2 == "OK") pok[$1]++ } }
+     { n[$1]++; good = $2 == "OK" || $2 == "PART"; if (good) ok[$1]++; if ($2 == "PART") part[$1]++
+       if (!($3 in unread)) { pn[$1]++; if (good) pok[$1]++; if ($2 == "PART") ppart[$1]++ } }
      END { for (k in n) {
-             printf "%s Pascal: %d/%d files compile with fpc -Mdelphi (%.1f %%)", k, ok[k], n[k], 100 * ok[k] / n[k]
-             if (counted && pn[k]) printf "; %d/%d of those the peer reads alone (%.1f %%)", pok[k], pn[k], 100 * pok[k] / pn[k]
+             printf "%s Pascal: %d/%d files compile with fpc -Mdelphi (%.1f %%, %d of them as a part of a file that includes them)",
+                    k, ok[k], n[k], 100 * ok[k] / n[k], part[k]
+             if (counted && pn[k]) printf "; %d/%d of those the peer reads alone (%.1f %%, %d as a part)",
+                                          pok[k], pn[k], 100 * pok[k] / pn[k], ppart[k]
              printf "\n" } }' \
   "$work/results.txt" "$work/pascal.txt"

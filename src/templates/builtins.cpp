@@ -320,11 +320,17 @@ int PascalParameterCount(const TInterface* intf, const TMethod& method) {
 // The Pascal type of a parameter: COM passes out and in-out values through
 // a pointer (long* count), which Pascal's out and var parameters are already.
 // An out buffer of no type (void* pv) is an untyped out parameter: empty.
+// The same for the pointer names of wtypes.idl (LPCLSID is CLSID *): the
+// model keeps no typedefs of included files, so they are known by name.
 std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
+  static constexpr std::pair<std::string_view, std::string_view> kPointerNames[] = {
+      {"LPCLSID", "CLSID"}, {"LPGUID", "GUID"}, {"LPIID", "IID"}};
   std::string_view type = Trim(parameter.ParamType);
-  if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty() &&
-      type.back() == '*')
-    type.remove_suffix(1);
+  if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty()) {
+    if (type.back() == '*') type.remove_suffix(1);
+    for (const auto& [pointer, pointee] : kPointerNames)
+      if (type == pointer) type = pointee;
+  }
   return PascalTypeIn(module, index, type);
 }
 
@@ -524,7 +530,7 @@ void AppendIncludedUnits(std::string& out, const TModule& module, std::string_vi
 constexpr std::string_view kRuntimeNames[] = {
     "QuorvanRuntime", "CorbaDispatch", "TCorbaDispatch", "TDispatchObject", "ESecurityError", "TSecurityCheck",
     "TSecurityCheckMethod", "SecurityCheck", "SecurityCheckMethod", "CheckSecurity", "TypeCode",
-    "Principal", "ValueBase", "Environment", "Policy"};
+    "Principal", "ValueBase", "Environment", "Policy", "InterfaceDef", "RECT", "POINT"};
 
 // The implementation class of an interface: "T", the Prefix setting and the
 // name without its "I"; "_" is added while that names a type of the client

@@ -121,7 +121,10 @@ TEST(FullReader, SameModelAsClassicOnEveryFixtureOfTheSubset) {
                                            "com_constant_values.idl",
                                            "midl_parts.idl",
                                            "midl_piece.idl",
-                                           "corba_pseudo_objects.idl"};
+                                           "corba_pseudo_objects.idl",
+                                           "corba_interface_def.idl",
+                                           "com_rect_unread.idl",
+                                           "com_out_pointer_names.idl"};
   int files = 0;
   for (const fs::path& root : {fs::path(QUORVAN_EXAMPLES_DIR), fs::path(QUORVAN_TEST_DATA_DIR),
                               fs::path(QUORVAN_TEST_DATA_DIR) / ".." / "app" / "data"}) {

@@ -55,7 +55,8 @@ type
     procedure get_Title(out title_: WideString); safecall;
     procedure set_Title(const title_: WideString); safecall;
     procedure Read(out buffer; const size: Cardinal; out done: Cardinal); safecall;
-    procedure GetClass(out lpClsid_: LPCLSID; const where: UPTR; const id: Pointer); safecall;
+    procedure GetClass(out lpClsid: TGUID; const where: UPTR; const id: Pointer); safecall;
+    procedure Query(const lpClsid_: LPCLSID); safecall;
     function Flags(const more_: MORE): WordBool; safecall;
     property Kind: WordBool read get_Kind;
     // Title: no property, get_Title gives no result.

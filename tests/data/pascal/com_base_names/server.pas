@@ -26,7 +26,8 @@ type
     procedure Doget_Title(out title_: WideString); virtual; abstract;
     procedure Doset_Title(const title_: WideString); virtual; abstract;
     procedure DoRead(out buffer; const size: Cardinal; out done: Cardinal); virtual; abstract;
-    procedure DoGetClass(out lpClsid_: LPCLSID; const where: UPTR; const id: Pointer); virtual; abstract;
+    procedure DoGetClass(out lpClsid: TGUID; const where: UPTR; const id: Pointer); virtual; abstract;
+    procedure DoQuery(const lpClsid_: LPCLSID); virtual; abstract;
     function DoFlags(const more_: MORE): WordBool; virtual; abstract;
   public
     function get_Kind: WordBool; safecall;
@@ -34,7 +35,8 @@ type
     procedure get_Title(out title_: WideString); safecall;
     procedure set_Title(const title_: WideString); safecall;
     procedure Read(out buffer; const size: Cardinal; out done: Cardinal); safecall;
-    procedure GetClass(out lpClsid_: LPCLSID; const where: UPTR; const id: Pointer); safecall;
+    procedure GetClass(out lpClsid: TGUID; const where: UPTR; const id: Pointer); safecall;
+    procedure Query(const lpClsid_: LPCLSID); safecall;
     function Flags(const more_: MORE): WordBool; safecall;
   end;
 
@@ -47,7 +49,8 @@ type
     procedure Doget_Title(out title_: WideString); override;
     procedure Doset_Title(const title_: WideString); override;
     procedure DoRead(out buffer; const size: Cardinal; out done: Cardinal); override;
-    procedure DoGetClass(out lpClsid_: LPCLSID; const where: UPTR; const id: Pointer); override;
+    procedure DoGetClass(out lpClsid: TGUID; const where: UPTR; const id: Pointer); override;
+    procedure DoQuery(const lpClsid_: LPCLSID); override;
     function DoFlags(const more_: MORE): WordBool; override;
   end;
 
@@ -83,9 +86,14 @@ begin
   DoRead(buffer, size, done);
 end;
 
-procedure TDocumentSkeleton.GetClass(out lpClsid_: LPCLSID; const where: UPTR; const id: Pointer); safecall;
+procedure TDocumentSkeleton.GetClass(out lpClsid: TGUID; const where: UPTR; const id: Pointer); safecall;
 begin
-  DoGetClass(lpClsid_, where, id);
+  DoGetClass(lpClsid, where, id);
+end;
+
+procedure TDocumentSkeleton.Query(const lpClsid_: LPCLSID); safecall;
+begin
+  DoQuery(lpClsid_);
 end;
 
 function TDocumentSkeleton.Flags(const more_: MORE): WordBool; safecall;
@@ -128,12 +136,18 @@ begin
 end;
 // </quorvan:IDocument.Read>
 
-procedure TDocument.DoGetClass(out lpClsid_: LPCLSID; const where: UPTR; const id: Pointer);
+procedure TDocument.DoGetClass(out lpClsid: TGUID; const where: UPTR; const id: Pointer);
 // <quorvan:IDocument.GetClass>
 begin
-  lpClsid_ := Default(LPCLSID);
+  lpClsid := Default(TGUID);
 end;
 // </quorvan:IDocument.GetClass>
+
+procedure TDocument.DoQuery(const lpClsid_: LPCLSID);
+// <quorvan:IDocument.Query>
+begin
+end;
+// </quorvan:IDocument.Query>
 
 function TDocument.DoFlags(const more_: MORE): WordBool;
 // <quorvan:IDocument.Flags>
