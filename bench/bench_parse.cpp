@@ -43,6 +43,27 @@ long StatusKiB(const char* key) {
   return -1;
 }
 
+// Reads one byte of every page of the program's code and read-only data,
+// its own and its libraries' (the file-backed mappings it cannot write).
+// The first read would otherwise fault those pages in and count them in
+// its peak: the same few hundred KB for any file, shared with every other
+// process of the program and dropped by the system at need, not memory
+// that a read holds.
+void PageInProgram() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  unsigned sum = 0;
+  while (std::getline(maps, line)) {
+    unsigned long begin = 0, end = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &begin, &end, perms) != 3) continue;
+    if (perms[0] != 'r' || perms[1] == 'w' || line.find(" /") == std::string::npos) continue;
+    for (unsigned long page = begin; page < end; page += 4096)
+      sum += *reinterpret_cast<const volatile unsigned char*>(page);
+  }
+  if (sum == 1) std::fflush(stdout);  // uses sum, so the reads stay
+}
+
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -59,7 +80,9 @@ std::unique_ptr<quorvan::TModule> Read(const std::string& reader, const fs::path
 // In a fresh process: read `runs` times, print size, best speed and peak memory.
 void Measure(const std::string& reader, const char* name, const fs::path& file, int runs) {
   const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
-  // The peak of the first parse, over the memory in use before it.
+  // The peak of the first parse, over the memory in use before it, with
+  // the program itself in memory already.
+  PageInProgram();
   const long before = StatusKiB("VmRSS:");
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets VmHWM to the current RSS
   long peak = 0;
@@ -69,10 +92,17 @@ void Measure(const std::string& reader, const char* name, const fs::path& file, 
   }
   double best = 1e30;
   size_t interfaces = 0;
-  for (int i = 0; i < runs; ++i) {
+  // At least runs reads, and more of a small file until they took a second
+  // of CPU in all: a few reads of some milliseconds measure how soon the
+  // processor is up to speed more than the reader.
+  constexpr double kMinSeconds = 1.0;
+  constexpr int kMaxRuns = 1000;
+  double total = 0;
+  for (int i = 0; i < runs || (total < kMinSeconds && i < kMaxRuns); ++i) {
     const double start = CpuSeconds();
     std::unique_ptr<quorvan::TModule> module = Read(reader, file);
     const double took = CpuSeconds() - start;
+    total += took;
     if (took < best) best = took;
     interfaces = module ? module->InterfaceCount() : 0;
   }
@@ -104,7 +134,10 @@ int main(int argc, char** argv) {
   };
   const fs::path dir = fs::temp_directory_path() / ("quorvan_bench_parse_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::printf("IDL readers, best CPU time of %d runs; peak = highest resident memory during one read\n", runs);
+  std::printf(
+      "IDL readers, best CPU time of %d runs or more (a second of reads at least); peak = growth of resident\n"
+      "memory during one read, the program's code paged in before\n",
+      runs);
   int failures = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const fs::path file = dir / ("case" + std::to_string(i) + ".idl");
