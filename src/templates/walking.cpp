@@ -92,11 +92,22 @@ TMacro::TMacro(std::string name, std::string loop, std::string body, std::string
 
 TMacro::TMacro(std::string name, TBuiltin kind) : Name(std::move(name)), Kind(kind) {}
 
+namespace {
+
+// Apart from Execute, so that a built-in's index and host take stack only
+// in the frames of built-in calls, not in every frame of a nested macro
+// body: the nesting tests run this expander at the depth limit.
+[[gnu::noinline]] void ExecuteBuiltin(TBuiltin kind, TMacroEngine& engine, const TMacroArgs& args, std::string& out) {
+  TModuleIndex index(false);
+  TWalkingHost host(engine, args, index);
+  RunBuiltin(kind, host, args.Arg, out);
+}
+
+}  // namespace
+
 void TMacro::Execute(TMacroEngine& engine, const TMacroArgs& args, std::string& out) const {
   if (Kind != TBuiltin::None) {
-    TModuleIndex index(false);
-    TWalkingHost host(engine, args, index);
-    RunBuiltin(Kind, host, args.Arg, out);
+    ExecuteBuiltin(Kind, engine, args, out);
     return;
   }
   std::string work = Body;  // lookups made while it runs may overwrite the literal's Body
