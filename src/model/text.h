@@ -20,6 +20,9 @@ inline bool SameName(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
+// The letters a-z made A-Z, every other byte as it is: the folding of SameName.
+constexpr char AsciiUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The key under which a name is indexed: SameName(a, b) exactly when
 // NameKey(a) == NameKey(b).
 std::string NameKey(std::string_view name);

@@ -541,11 +541,10 @@ class TFoldedWords {
 
  private:
   static unsigned char Key(std::string_view word) {
-    return static_cast<unsigned char>(AsciiUpperChar(word[0]));
+    return static_cast<unsigned char>(AsciiUpper(word[0]));
   }
   // Lengths of 63 and more share the last bit.
   static uint64_t Bit(size_t length) { return uint64_t{1} << std::min<size_t>(length, 63); }
-  static char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
   std::unordered_set<std::string_view, TNameHash, TNameEqual> words_;
   std::array<uint64_t, 256> lengths_{};  // by first letter (a-z folded): a bit per length

@@ -1,10 +1,10 @@
 #pragma once
 
-// Room at the end of large texts and vectors. Internal to the engine.
+// Room at the end of large texts (and other buffers of plain elements).
+// Internal to the engine.
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <type_traits>
 
 #include "platform/memory.h"
@@ -14,29 +14,26 @@ namespace quorvan {
 // The growing step of MakeRoom, out of line.
 template <class Buffer>
 [[gnu::noinline]] inline void Grow(Buffer& buffer, size_t extra) {
+  static_assert(std::is_trivially_copyable_v<typename Buffer::value_type>);
   constexpr size_t kElement = sizeof(typename Buffer::value_type);
   Buffer grown;
   grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
   platform::AskForHugePages(grown.data(), grown.capacity() * kElement);
-  // Bytes and entries are copied a few megabytes at a time, and the copied
-  // pages of the old buffer go back to the system at once: the old and the
-  // new buffer are never both whole in memory (a 120 MB unit grew to 240 MB
-  // of resident memory for a moment). Trace frames, holding strings, are moved.
-  if constexpr (std::is_trivially_copyable_v<typename Buffer::value_type>) {
-    constexpr size_t kPiece = (size_t(4) << 20) / kElement;
-    for (size_t at = 0; at < buffer.size(); at += kPiece) {
-      const size_t end = std::min(buffer.size(), at + kPiece);
-      grown.insert(grown.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at),
-                   buffer.begin() + static_cast<std::ptrdiff_t>(end));
-      platform::ReleasePages(buffer.data() + at, (end - at) * kElement);
-    }
-  } else
-    grown.insert(grown.end(), std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
+  // Copied a few megabytes at a time, and the copied pages of the old buffer
+  // go back to the system at once: the old and the new buffer are never both
+  // whole in memory (a 120 MB unit grew to 240 MB of resident memory for a
+  // moment). The trace's arrays grow by realloc instead (packedarray.h).
+  constexpr size_t kPiece = (size_t(4) << 20) / kElement;
+  for (size_t at = 0; at < buffer.size(); at += kPiece) {
+    const size_t end = std::min(buffer.size(), at + kPiece);
+    grown.insert(grown.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                 buffer.begin() + static_cast<std::ptrdiff_t>(end));
+    platform::ReleasePages(buffer.data() + at, (end - at) * kElement);
+  }
   buffer.swap(grown);
 }
 
-// Makes room for extra more elements at the end of a text or a vector of
-// trace entries. Below a megabyte the container grows itself; a larger one
+// Makes room for extra more elements at the end of a text. Below a megabyte the container grows itself; a larger one
 // grows here, by doubling, into a buffer that asks the kernel for huge pages
 // before the elements are copied in: the kernel maps fresh memory a 4 KB page
 // at a time otherwise, and a fault per page costs more than writing the bytes.

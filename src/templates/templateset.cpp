@@ -12,14 +12,8 @@ namespace quorvan {
 
 namespace {
 
-constexpr char AsciiUpper(char c) noexcept {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 uint64_t NameHash(std::string_view name) {
-  uint64_t h = 14695981039346656037ull ^ name.size();
-  for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-  return h | 1;  // 0 marks an empty slot
+  return TNameHash()(name) | 1;  // 0 marks an empty slot
 }
 
 }  // namespace

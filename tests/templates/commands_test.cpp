@@ -103,8 +103,10 @@ TEST(GenerateUnits, ModuleWithADeletedPragmaMacro) {
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     const auto module = std::make_unique<TModule>("Pragmas");
-    for (int i = 0; i < 200; ++i) module->Macros.SetValue("M" + std::to_string(i), "v" + std::to_string(i));
-    for (int i = 0; i < 200; i += 2) module->Macros.SetValue("M" + std::to_string(i), "");
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) of "M" + std::string.
+    auto name = [](const char* prefix, int i) { return std::string(prefix).append(std::to_string(i)); };
+    for (int i = 0; i < 200; ++i) module->Macros.SetValue(name("M", i), name("v", i));
+    for (int i = 0; i < 200; i += 2) module->Macros.SetValue(name("M", i), "");
     const TRun run = Concurrent(*set, *module);
     std::string server, client;
     for (int i = 1; i < 200; i += 2) {
