@@ -94,27 +94,67 @@ const std::array<unsigned char, 256>& AnsiUpperTable() {
   return table;
 }
 
-// Replaces every occurrence of findText in out[start..] by replaceText,
-// ignoring case as the ANSI code page folds it, left to right without
-// overlap, in one pass: Horspool search over folded bytes. Returns whether
-// anything was replaced.
-bool ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findText,
-                         std::string_view replaceText) {
-  const std::array<unsigned char, 256>& fold = AnsiUpperTable();
-  auto folded = [&fold](char c) { return fold[static_cast<unsigned char>(c)]; };
-  const size_t length = findText.size();
-  std::array<size_t, 256> skip;
-  skip.fill(length);
-  for (size_t k = 0; k + 1 < length; ++k) skip[folded(findText[k])] = length - 1 - k;
-  auto next = [&](size_t from) {
-    while (from + length <= out.size()) {
-      size_t k = length;
-      while (k > 0 && folded(out[from + k - 1]) == folded(findText[k - 1])) --k;
-      if (k == 0) return from;
-      from += skip[folded(out[from + length - 1])];
+// The leftmost occurrences of a text in a text, one after another, ignoring
+// case as the ANSI code page folds it. The search jumps with memchr from one
+// byte that folds like the text's first byte to the next (at most two such
+// bytes: the letter's two cases), and compares the rest only there; a
+// variant not met again is not searched for again, so a pass over the text
+// reads each byte a bounded number of times.
+class TFoldedSearch {
+ public:
+  TFoldedSearch(std::string_view text, std::string_view findText) : text_(text), find_(findText) {
+    if (findText.empty()) return;
+    const std::array<unsigned char, 256>& fold = AnsiUpperTable();
+    const unsigned char first = fold[static_cast<unsigned char>(findText[0])];
+    for (int c = 0; c < 256; ++c)
+      if (fold[c] == first && variants_ < kMostVariants) variant_[variants_++] = static_cast<char>(c);
+  }
+  // The first occurrence at or after from; npos when none.
+  size_t Next(size_t from) {
+    const std::array<unsigned char, 256>& fold = AnsiUpperTable();
+    const size_t length = find_.size();
+    if (length > text_.size()) return std::string::npos;
+    const size_t last = text_.size() - length;  // the last place an occurrence can start
+    while (from <= last) {
+      size_t at = std::string::npos;
+      for (int v = 0; v < variants_; ++v) {
+        if (!searched_[v] || seen_[v] < from) {
+          searched_[v] = true;
+          const void* found = std::memchr(text_.data() + from, variant_[v], last + 1 - from);
+          seen_[v] = found ? static_cast<size_t>(static_cast<const char*>(found) - text_.data()) : std::string::npos;
+        }
+        at = std::min(at, seen_[v]);
+      }
+      if (at > last) return std::string::npos;
+      size_t k = 1;
+      while (k < length && fold[static_cast<unsigned char>(text_[at + k])] ==
+                               fold[static_cast<unsigned char>(find_[k])])
+        ++k;
+      if (k == length) return at;
+      from = at + 1;
     }
     return std::string::npos;
-  };
+  }
+
+ private:
+  static constexpr int kMostVariants = 4;  // the code page folds at most two bytes together
+  std::string_view text_, find_;
+  std::array<char, kMostVariants> variant_{};
+  std::array<size_t, kMostVariants> seen_{};  // where each variant was found last; npos: nowhere after
+  std::array<bool, kMostVariants> searched_{};
+  int variants_ = 0;
+};
+
+// Replaces every occurrence of findText in out[start..] by replaceText,
+// ignoring case as the ANSI code page folds it, left to right without
+// overlap, in one pass. Returns whether anything was replaced.
+bool ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findText,
+                         std::string_view replaceText) {
+  const size_t length = findText.size();
+  // The search reads out while it is rewritten: only bytes before the
+  // occurrence being replaced move, and the search looks at or after it.
+  TFoldedSearch search(out, findText);
+  auto next = [&search](size_t from) { return search.Next(from); };
   size_t hit = next(start);
   if (hit == std::string::npos) return false;
   const size_t firstHit = hit;  // the text before it stays in place

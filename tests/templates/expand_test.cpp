@@ -32,7 +32,11 @@ const std::string kHelpers =
     "$macro Double\n$find a\n$replace aa\n$nolf\naAa\n$end\n"
     "$macro Ansi\n$find \xE9t\xE9\n$replace summer\n$nolf\n\xC9T\xC9 \xE9t\xE9 ete\n$end\n"
     "$macro Overlap\n$find aa\n$replace b\n$nolf\naaaAa\n$end\n"
-    "$macro Shifted\n$find abcab\n$replace R\n$nolf\nxabcabcABx abca\n$end\n";
+    "$macro Shifted\n$find abcab\n$replace R\n$nolf\nxabcabcABx abca\n$end\n"
+    "$macro Dots\n$find .x\n$replace !\n$nolf\n.x..xX.\n$end\n"
+    "$macro OneCapital\n$find ab\n$replace -\n$nolf\nAb ab ab aB a\n$end\n"
+    "$macro Diaeresis\n$find \xFF!\n$replace y\n$nolf\n\x9F!\xFF!\xFF\n$end\n"
+    "$macro TooLong\n$find abcdef\n$replace x\n$nolf\nabcde\n$end\n";
 
 struct ExpandCase {
   std::string body;  // the body of the macro run, read under $nolf
@@ -151,6 +155,10 @@ TEST_F(ExpandTest, LoopsAndTheirContext) {
       {"{Ansi}", "summer summer ete"},        // ANSI folding: \xC9 is the capital of \xE9
       {"{Overlap}", "bba"},                   // left to right, without overlap
       {"{Shifted}", "xRcABx abca"},
+      {"{Dots}", "!.!X."},                      // a first byte that has no other case
+      {"{OneCapital}", "- - - - a"},             // one case of the first letter runs out early
+      {"{Diaeresis}", "yy\xFF"},                // \x9F is the capital of \xFF; a hit needs the whole text
+      {"{TooLong}", "abcde"},
   });
 }
 
