@@ -20,6 +20,9 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/errors.h"
 #include "model/text.h"
@@ -94,55 +97,74 @@ const std::array<unsigned char, 256>& AnsiUpperTable() {
   return table;
 }
 
-// The leftmost occurrences of a text in a text, one after another, ignoring
-// case as the ANSI code page folds it. The search jumps with memchr from one
-// byte that folds like the text's first byte to the next (at most two such
-// bytes: the letter's two cases), and compares the rest only there; a
-// variant not met again is not searched for again, so a pass over the text
-// reads each byte a bounded number of times.
+// The byte of the other case that the ANSI code page folds together with
+// each byte (the byte itself when none does): two at most fold together.
+const std::array<unsigned char, 256>& AnsiOtherCaseTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    const std::array<unsigned char, 256>& fold = AnsiUpperTable();
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      t[c] = static_cast<unsigned char>(c);
+      for (int d = 0; d < 256; ++d)
+        if (d != c && fold[d] == fold[c]) t[c] = static_cast<unsigned char>(d);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The leftmost occurrence of a text at or after a place, ignoring case as
+// the ANSI code page folds it. Sixteen places are tested at once for the
+// text's first and last bytes (in either case); only where both fit are the
+// other bytes compared.
 class TFoldedSearch {
  public:
   TFoldedSearch(std::string_view text, std::string_view findText) : text_(text), find_(findText) {
     if (findText.empty()) return;
-    const std::array<unsigned char, 256>& fold = AnsiUpperTable();
-    const unsigned char first = fold[static_cast<unsigned char>(findText[0])];
-    for (int c = 0; c < 256; ++c)
-      if (fold[c] == first && variants_ < kMostVariants) variant_[variants_++] = static_cast<char>(c);
+    const std::array<unsigned char, 256>& other = AnsiOtherCaseTable();
+    first_[0] = findText.front();
+    first_[1] = static_cast<char>(other[static_cast<unsigned char>(findText.front())]);
+    last_[0] = findText.back();
+    last_[1] = static_cast<char>(other[static_cast<unsigned char>(findText.back())]);
   }
+
   // The first occurrence at or after from; npos when none.
-  size_t Next(size_t from) {
-    const std::array<unsigned char, 256>& fold = AnsiUpperTable();
+  size_t Next(size_t from) const {
     const size_t length = find_.size();
-    if (length > text_.size()) return std::string::npos;
+    if (length == 0 || length > text_.size()) return std::string::npos;
     const size_t last = text_.size() - length;  // the last place an occurrence can start
-    while (from <= last) {
-      size_t at = std::string::npos;
-      for (int v = 0; v < variants_; ++v) {
-        if (!searched_[v] || seen_[v] < from) {
-          searched_[v] = true;
-          const void* found = std::memchr(text_.data() + from, variant_[v], last + 1 - from);
-          seen_[v] = found ? static_cast<size_t>(static_cast<const char*>(found) - text_.data()) : std::string::npos;
-        }
-        at = std::min(at, seen_[v]);
+    const char* bytes = text_.data();
+    size_t at = from;
+#if defined(__SSE2__)
+    const __m128i first0 = _mm_set1_epi8(first_[0]), first1 = _mm_set1_epi8(first_[1]);
+    const __m128i last0 = _mm_set1_epi8(last_[0]), last1 = _mm_set1_epi8(last_[1]);
+    for (; at <= last && last - at >= 15; at += 16) {
+      const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + length - 1));
+      const __m128i fits = _mm_and_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(heads, first0), _mm_cmpeq_epi8(heads, first1)),
+          _mm_or_si128(_mm_cmpeq_epi8(tails, last0), _mm_cmpeq_epi8(tails, last1)));
+      for (unsigned places = static_cast<unsigned>(_mm_movemask_epi8(fits)); places != 0; places &= places - 1) {
+        const size_t place = at + static_cast<size_t>(__builtin_ctz(places));
+        if (MatchesAt(place)) return place;
       }
-      if (at > last) return std::string::npos;
-      size_t k = 1;
-      while (k < length && fold[static_cast<unsigned char>(text_[at + k])] ==
-                               fold[static_cast<unsigned char>(find_[k])])
-        ++k;
-      if (k == length) return at;
-      from = at + 1;
     }
+#endif
+    for (; at <= last; ++at)
+      if ((bytes[at] == first_[0] || bytes[at] == first_[1]) && MatchesAt(at)) return at;
     return std::string::npos;
   }
 
  private:
-  static constexpr int kMostVariants = 4;  // the code page folds at most two bytes together
+  bool MatchesAt(size_t at) const {
+    const std::array<unsigned char, 256>& fold = AnsiUpperTable();
+    for (size_t k = 0; k < find_.size(); ++k)
+      if (fold[static_cast<unsigned char>(text_[at + k])] != fold[static_cast<unsigned char>(find_[k])]) return false;
+    return true;
+  }
+
   std::string_view text_, find_;
-  std::array<char, kMostVariants> variant_{};
-  std::array<size_t, kMostVariants> seen_{};  // where each variant was found last; npos: nowhere after
-  std::array<bool, kMostVariants> searched_{};
-  int variants_ = 0;
+  char first_[2] = {}, last_[2] = {};  // the text's first and last bytes in both cases
 };
 
 // Replaces every occurrence of findText in out[start..] by replaceText,
@@ -153,7 +175,7 @@ bool ReplaceIgnoringCase(std::string& out, size_t start, std::string_view findTe
   const size_t length = findText.size();
   // The search reads out while it is rewritten: only bytes before the
   // occurrence being replaced move, and the search looks at or after it.
-  TFoldedSearch search(out, findText);
+  const TFoldedSearch search(out, findText);
   auto next = [&search](size_t from) { return search.Next(from); };
   size_t hit = next(start);
   if (hit == std::string::npos) return false;
