@@ -133,14 +133,27 @@ std::string_view ParameterModifier(const TParameter& parameter) {
   return "const";
 }
 
-bool IsSecureMethod(const TSecureList& secure, const TInterface& intf, const TMethod& method) {
+// Whether the secure list names "Intf.Method", or "Intf.Update" for a
+// setter (Set_...): indexed, through the interface's entries; plain, by
+// the line itself.
+bool ListsSecure(const TSecureList& secure, TModuleIndex& index, const TInterface& intf, std::string_view method) {
+  const bool setter = method.substr(0, 4) == "Set_";
+  if (index.Indexed() && intf.Name.view().find('.') == std::string_view::npos) {
+    const std::vector<std::string>* methods = index.SecureMethods(secure, intf);
+    if (!methods) return false;
+    for (const std::string& listed : *methods)
+      if (AnsiSameText(listed, method) || (setter && AnsiSameText(listed, "Update"))) return true;
+    return false;
+  }
   std::string line(intf.Name);
   line += '.';
   size_t base = line.size();
-  if (secure.Contains(line.append(method.Name))) return true;
-  if (method.Name.substr(0, 4) == "Set_" &&
-      secure.Contains(line.replace(base, std::string::npos, "Update")))
-    return true;
+  if (secure.Contains(line.append(method))) return true;
+  return setter && secure.Contains(line.replace(base, std::string::npos, "Update"));
+}
+
+bool IsSecureMethod(const TSecureList& secure, TModuleIndex& index, const TInterface& intf, const TMethod& method) {
+  if (ListsSecure(secure, index, intf, method.Name)) return true;
   return intf.Name == "IObjCollection" &&
          (method.Name == "Add" || method.Name == "Remove" || method.Name == "Clear");
 }
@@ -1103,11 +1116,11 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
       // secured by its own interface's entry.
       bool secure = false;
       if (ctx.CurrentInterface && ctx.CurrentMethod) {
-        secure = IsSecureMethod(host.Secure, *ctx.CurrentInterface, *ctx.CurrentMethod);
+        secure = IsSecureMethod(host.Secure, host.Index, *ctx.CurrentInterface, *ctx.CurrentMethod);
         const TInterface* declaring = secure || DeclaresMethod(*ctx.CurrentInterface, ctx.CurrentMethod)
                                           ? nullptr
                                           : DeclaringInterface(ctx.CurrentModule, ctx.CurrentMethod);
-        secure = secure || (declaring && IsSecureMethod(host.Secure, *declaring, *ctx.CurrentMethod));
+        secure = secure || (declaring && IsSecureMethod(host.Secure, host.Index, *declaring, *ctx.CurrentMethod));
       }
       out.append(secure ? "Y" : "N");
       break;
@@ -1854,7 +1867,27 @@ std::vector<const TModuleIndex::TSequence*> TModuleIndex::SequencesOf(const TMod
 }
 
 TSecureList::TSecureList(std::vector<std::string> lines)
-    : lines_(std::move(lines)), keys_(lines_.begin(), lines_.end()) {}
+    : lines_(std::move(lines)), keys_(lines_.begin(), lines_.end()) {
+  for (const std::string& line : lines_) {
+    const size_t dot = line.find('.');
+    if (dot != std::string::npos) methodsByInterface_[line.substr(0, dot)].push_back(line.substr(dot + 1));
+  }
+}
+
+const std::vector<std::string>* TSecureList::MethodsOf(std::string_view intfName) const {
+  if (methodsByInterface_.empty()) return nullptr;
+  const auto found = methodsByInterface_.find(intfName);
+  return found == methodsByInterface_.end() ? nullptr : &found->second;
+}
+
+const std::vector<std::string>* TModuleIndex::SecureMethods(const TSecureList& secure, const TInterface& intf) {
+  if (secureList_ != &secure || secureFor_ != &intf) {
+    secureMethods_ = secure.MethodsOf(intf.Name);
+    secureList_ = &secure;
+    secureFor_ = &intf;
+  }
+  return secureMethods_;
+}
 
 size_t TSecureList::TAnsiHash::operator()(std::string_view text) const noexcept {
   size_t h = 14695981039346656037ull;

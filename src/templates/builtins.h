@@ -88,6 +88,11 @@ class TSecureList {
   explicit TSecureList(std::vector<std::string> lines);
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Contains(std::string_view line) const { return keys_.find(line) != keys_.end(); }
+  // The method parts of the lines "Interface.Method" (split at the first
+  // ".") whose interface part is intfName; null when there are none. For an
+  // interface name without a ".", a method is listed exactly when the line
+  // "intfName.method" is.
+  const std::vector<std::string>* MethodsOf(std::string_view intfName) const;
 
  private:
   struct TAnsiHash {
@@ -100,6 +105,7 @@ class TSecureList {
   };
   std::vector<std::string> lines_;
   std::unordered_set<std::string, TAnsiHash, TAnsiEqual> keys_;
+  std::unordered_map<std::string, std::vector<std::string>, TAnsiHash, TAnsiEqual> methodsByInterface_;
 };
 
 // The lookups of the built-ins that depend on the module alone or on one
@@ -110,6 +116,8 @@ class TSecureList {
 class TModuleIndex {
  public:
   explicit TModuleIndex(bool indexed) : indexed_(indexed) {}
+  // Whether the lookups are indexed (an expansion's) or plain scans.
+  bool Indexed() const { return indexed_; }
   // For PropertyIndex: the last method of an interface named exactly so that
   // takes parameters.
   const TMethod* Getter(const TInterface* intf, std::string_view getterName);
@@ -141,6 +149,10 @@ class TModuleIndex {
     std::string Result;      // PascalResult
   };
   TMethodTexts* MethodTexts(const TGenerationContext& ctx);
+
+  // The secure list's methods of the interface (TSecureList::MethodsOf),
+  // looked up again only when the interface changes.
+  const std::vector<std::string>* SecureMethods(const TSecureList& secure, const TInterface& intf);
 
   // PascalClass of an interface: the implementation class name, which each
   // method body of the interface names. The last one is kept.
@@ -215,6 +227,9 @@ class TModuleIndex {
   bool keepTexts_ = false;                      // whether it was met before
   std::unordered_map<const TInterface*, int> interfaceVisits_;
   std::unordered_map<std::pair<const TInterface*, const TMethod*>, TMethodTexts, TMethodKeyHash> keptTexts_;
+  const TSecureList* secureList_ = nullptr;
+  const TInterface* secureFor_ = nullptr;
+  const std::vector<std::string>* secureMethods_ = nullptr;
   const TModule* classNameModule_ = nullptr;
   const TInterface* classNameFor_ = nullptr;
   std::string className_;

@@ -294,6 +294,13 @@ TEST(IsSecure, AnswersFromTheListAndTheFixedRule) {
       {"iObjCollection", "Add", "", "N"},
       {"IObjCollection", "Count", "", "N"},
       {"I\xC9t\xE9", "Go", "i\xE9t\xC9.go\n", "Y"},  // ANSI case folding
+      {"IAccount", "Withdraw", "IAccount.Deposit\nIACCOUNT.withdraw\n", "Y"},  // the second line of an interface
+      {"IAccount", "Withdraw", "IAccountX.Withdraw\nIAccoun.Withdraw\nWithdraw\n.Withdraw\nIAccount\n", "N"},
+      {"IAccount", "Set_Limit", "IAccount.Set_Limit\n", "Y"},
+      {"IAccount", "A.B", "IAccount.A.B\n", "Y"},  // a line is cut at its first "."
+      {"IAccount", "B", "IAccount.A.B\n", "N"},
+      {"I.A", "B", "I.A.B\n", "Y"},  // a name that holds a "." itself
+      {"I.A", "A.B", "I.A.B\n", "N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.intf) + "." + std::string(c.method) + " / " + c.list);
@@ -309,6 +316,23 @@ TEST(IsSecure, AnswersFromTheListAndTheFixedRule) {
     engine.Context.CurrentMethod = nullptr;
     EXPECT_EQ(Call(engine, "IsSecure"), "N");
   }
+}
+
+TEST(IsSecure, AnswersForEachInterfaceOfARun) {
+  TModule module("Bank");
+  for (std::string_view name : {"IA", "IB", "IC"}) {
+    TInterface& intf = module.FindOrAddInterface(name);
+    intf.FindOrAddMethod("Go", "void");
+    intf.FindOrAddMethod("Set_Size", "void");
+  }
+  TScratchDir dir;
+  TContextEngine engine;
+  LoadTemplateText(engine, dir,
+                   "$macro Each\n$loop Interfaces\n$nolf\n{InterfaceName}[{Meths}]\n$end\n"
+                   "$macro Meths\n$loop Methods\n$nolf\n{MethodName}={IsSecure},\n$end\n",
+                   "IB.go\nIC.Update\n");
+  engine.Context.CurrentModule = &module;
+  EXPECT_EQ(Call(engine, "Each"), "A[Go=N,Set_Size=N,]B[Go=Y,Set_Size=N,]C[Go=N,Set_Size=Y,]");
 }
 
 TEST_F(BuiltinTest, MacroLooksUpTheArgumentAsItArrives) {
