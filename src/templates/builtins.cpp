@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <unordered_set>
@@ -154,8 +155,8 @@ bool ListsSecure(const TSecureList& secure, TModuleIndex& index, const TInterfac
 
 bool IsSecureMethod(const TSecureList& secure, TModuleIndex& index, const TInterface& intf, const TMethod& method) {
   if (ListsSecure(secure, index, intf, method.Name)) return true;
-  return intf.Name == "IObjCollection" &&
-         (method.Name == "Add" || method.Name == "Remove" || method.Name == "Clear");
+  const std::string_view name = method.Name;
+  return intf.Name.view() == "IObjCollection" && (name == "Add" || name == "Remove" || name == "Clear");
 }
 
 // Copy(value, start, length) of Delphi: positions from 1, clamped.
@@ -188,38 +189,40 @@ std::string ParameterPascalType(const TModule* module, TModuleIndex* index, cons
 // The Pascal types of the current method's parameters and of its result: a
 // parameter named like one of them (a-z folded) is renamed, since Pascal
 // would read the type's name as the parameter (COM's [out] LPCLSID lpClsid).
-// Worked out on first use, once for all the parameters of a list.
+// Worked out on first use, once for all the parameters of a list; an
+// expansion keeps them in its index while the method stays the same.
 class TParameterTypeNames {
  public:
   TParameterTypeNames(const TGenerationContext& ctx, TModuleIndex& index) : ctx_(ctx), index_(index) {}
   bool Holds(std::string_view name) {
     if (!ctx_.CurrentMethod) return false;
-    Make();
-    for (const std::string& type : names_)
-      if (SameName(type, name)) return true;
+    const TModuleIndex::TMethodTypes& types = Make();
+    for (size_t i = 0; i < types.Count; ++i)
+      if (SameName(types.Names[i], name)) return true;
     return false;
   }
   // The Pascal type of the current method's parameter i: a parameter list
   // declares each with the type worked out here once.
-  const std::string& ParameterType(int i) {
-    Make();
-    return names_[static_cast<size_t>(i) + 1];
-  }
+  const std::string& ParameterType(int i) { return Make().Names[static_cast<size_t>(i) + 1]; }
 
  private:
   const TGenerationContext& ctx_;
   TModuleIndex& index_;
-  void Make() {
-    if (made_) return;
-    const TMethod& method = *ctx_.CurrentMethod;
-    names_.push_back(index_.TypeName(method.ReturnType));
-    for (int i = 0; i < method.ParameterCount(); ++i)
-      names_.push_back(ParameterPascalType(ctx_.CurrentModule, &index_, method.Parameter(i)));
-    made_ = true;
-  }
+  TModuleIndex::TMethodTypes own_;  // when the index keeps nothing
 
-  bool made_ = false;
-  std::vector<std::string> names_;  // the result's type, then the parameters'
+  const TModuleIndex::TMethodTypes& Make() {
+    TModuleIndex::TMethodTypes& types = index_.Indexed() ? index_.MethodTypes() : own_;
+    if (types.Method == ctx_.CurrentMethod && types.Module == ctx_.CurrentModule && types.Count > 0) return types;
+    const TMethod& method = *ctx_.CurrentMethod;
+    types.Count = static_cast<size_t>(method.ParameterCount()) + 1;
+    if (types.Names.size() < types.Count) types.Names.resize(types.Count);
+    types.Names[0] = index_.TypeName(method.ReturnType);
+    for (int i = 0; i < method.ParameterCount(); ++i)
+      types.Names[static_cast<size_t>(i) + 1] = ParameterPascalType(ctx_.CurrentModule, &index_, method.Parameter(i));
+    types.Method = ctx_.CurrentMethod;
+    types.Module = ctx_.CurrentModule;
+    return types;
+  }
 };
 
 // The Pascal name of the parameter at position (0-based) of the current
@@ -347,12 +350,6 @@ std::string ParameterPascalType(const TModule* module, TModuleIndex* index, cons
   return PascalTypeIn(module, index, type);
 }
 
-// The declared type after a parameter's name: ": T", nothing for an untyped one.
-std::string ParameterTail(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
-  std::string type = ParameterPascalType(module, index, parameter);
-  return type.empty() ? type : ": " + type;
-}
-
 // The Pascal result type of an operation; empty for a procedure.
 std::string ResultPascalType(const TModule* module, TModuleIndex* index, const TInterface* intf,
                              const TMethod& method) {
@@ -373,32 +370,35 @@ std::string_view PascalModifier(std::string_view direction) {
 // also the names alone as PascalArgs gives them: "(A, B, C)".
 std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& index,
                                 const TMethod& method, int count, std::string* names = nullptr) {
-  std::string out, groupTail;
-  std::string_view groupModifier;
   TParameterTypeNames types(ctx, index);
+  // The current method's types are worked out once for all its lists;
+  // another method's (a property's getter or setter) here.
+  const bool current = &method == ctx.CurrentMethod;
+  std::vector<std::string> otherTypes;
+  for (int i = 0; !current && i < count; ++i)
+    otherTypes.push_back(ParameterPascalType(ctx.CurrentModule, &index, method.Parameter(i)));
+  std::string out, name;
+  std::string_view groupModifier, groupType;
+  auto closeGroup = [&out, &groupType] {
+    if (!groupType.empty()) out.append(": ").append(groupType);
+  };
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
-    std::string tail;
-    if (&method == ctx.CurrentMethod) {
-      const std::string& type = types.ParameterType(i);
-      if (!type.empty()) tail.append(": ").append(type);
-    } else {
-      tail = ParameterTail(ctx.CurrentModule, &index, p);
-    }
-    if (i > 0 && modifier == groupModifier && tail == groupTail) {
+    const std::string_view type = current ? std::string_view(types.ParameterType(i)) : otherTypes[static_cast<size_t>(i)];
+    if (i > 0 && modifier == groupModifier && type == groupType) {
       out += ", ";
     } else {
-      if (i > 0) out.append(groupTail).append("; ");
+      if (i > 0) closeGroup(), out.append("; ");
       out.append(modifier).append(" ");
       groupModifier = modifier;
-      groupTail = std::move(tail);
+      groupType = type;
     }
-    const std::string name = ParameterName(ctx, index, p.Name, types, i);
+    name = ParameterName(ctx, index, p.Name, types, i);
     out += name;
     if (names) names->append(i == 0 ? "(" : ", ").append(name);
   }
-  if (count > 0) out += groupTail;
+  if (count > 0) closeGroup();
   if (names && count > 0) *names += ')';
   return out;
 }
@@ -961,7 +961,13 @@ namespace {
 
 [[gnu::noinline]] void RunPascalType(TBuiltinHost& host, std::string& out) {
   std::string typeText;
-  out.append(PascalTypeIn(host.Context.CurrentModule, &host.Index, host.Value(0, typeText)));
+  const std::string_view type = Trim(host.Value(0, typeText));
+  // PascalTypeIn, without a copy of the name the index keeps for a type that is no pointer
+  if (!type.empty() && type.back() == '*') {
+    out.append(PascalTypeIn(host.Context.CurrentModule, &host.Index, type));
+  } else {
+    out.append(host.Index.TypeName(type));
+  }
 }
 
 // Default(T) is zero, which an enum whose lowest value is not 0 does not
@@ -1684,24 +1690,39 @@ const TMethod* TModuleIndex::Getter(const TInterface* intf, std::string_view get
 }
 
 bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, std::string_view name) {
+  auto declares = [name](const TInterface& i) { return i.FindMethod(name) || i.FindProperty(name); };
   if (!indexed_) {
     bool found = false;
-    ForEachAncestor(module, intf, [&](const TInterface& i) {
-      return found = i.FindMethod(name) || i.FindProperty(name);
-    });
+    ForEachAncestor(module, intf, [&](const TInterface& i) { return found = declares(i); });
     return found;
   }
+  // Up to this many interfaces in the line, asking each costs less than
+  // filling a table with all their names.
+  constexpr size_t kShortLineage = 8;
   if (membersFor_ != intf) {
-    memberNames_.clear();
-    ForEachAncestor(module, intf, [this](const TInterface& i) {
-      for (int m = 0; m < i.MethodCount(); ++m) memberNames_.push_back(i.Method(m).Name);
-      for (int p = 0; p < i.PropertyCount(); ++p) memberNames_.push_back(i.Property(p).Name);
-      return false;
-    });
-    members_.Assign(memberNames_);
+    lineage_.clear();
+    ForEachAncestor(module, intf, [this](const TInterface& i) { return lineage_.push_back(&i), false; });
+    if (lineage_.size() > kShortLineage) {
+      memberNames_.clear();
+      for (const TInterface* i : lineage_) {
+        for (int m = 0; m < i->MethodCount(); ++m) memberNames_.push_back(i->Method(m).Name);
+        for (int p = 0; p < i->PropertyCount(); ++p) memberNames_.push_back(i->Property(p).Name);
+      }
+      members_.Assign(memberNames_);
+    }
+    memberAnswerCount_ = 0;
     membersFor_ = intf;
   }
-  return members_.Contains(name);
+  if (lineage_.size() > kShortLineage) return members_.Contains(name);
+  const size_t kept = std::min(memberAnswerCount_, memberAnswers_.size());
+  for (size_t i = 0; i < kept; ++i)
+    if (SameName(memberAnswers_[i].Name, name)) return memberAnswers_[i].Named;
+  bool named = false;
+  for (const TInterface* i : lineage_) named = named || declares(*i);
+  TMemberAnswer& answer = memberAnswers_[memberAnswerCount_++ % memberAnswers_.size()];
+  answer.Name.assign(name);
+  answer.Named = named;
+  return named;
 }
 
 void TModuleIndex::TFlatNameSet::Assign(const std::vector<std::string_view>& names) {
@@ -1836,14 +1857,65 @@ const std::string& TModuleIndex::ClassName(const TModule& module, const TInterfa
   return className_;
 }
 
+namespace {
+
+// A hash of a type text, quick for the short ones: eight bytes a step, the
+// last step over the last eight bytes (or all of a shorter text).
+uint32_t TypeTextHash(std::string_view text) {
+  const char* bytes = text.data();
+  const size_t size = text.size();
+  uint64_t hash = size * 0x9E3779B97F4A7C15ull;
+  auto mix = [&hash](uint64_t word) { hash = (hash ^ word) * 0xFF51AFD7ED558CCDull; hash ^= hash >> 32; };
+  uint64_t word = 0;
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8) {
+      std::memcpy(&word, bytes + at, 8);
+      mix(word);
+    }
+    std::memcpy(&word, bytes + size - 8, 8);
+  } else if (size >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + size - 4, 4);
+    word = first | uint64_t{last} << 32;
+  } else {
+    for (size_t i = 0; i < size; ++i) word |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  }
+  mix(word);
+  return static_cast<uint32_t>(hash);
+}
+
+}  // namespace
+
 const std::string& TModuleIndex::TypeName(std::string_view idlType) {
   // Type texts are short and few; a long text (a section given to
   // PascalType) is not worth keeping.
   constexpr size_t kLongestKept = 256;
   if (!indexed_ || idlType.size() > kLongestKept) return typeName_ = pascal::TypeName(idlType);
-  auto known = typeNames_.find(idlType);
-  if (known == typeNames_.end()) known = typeNames_.emplace(idlType, pascal::TypeName(idlType)).first;
-  return known->second;
+  const uint32_t hash = TypeTextHash(idlType);
+  if (typeNameSlots_.empty()) typeNameSlots_.resize(64);
+  size_t mask = typeNameSlots_.size() - 1;
+  size_t slot = hash & mask;
+  for (; typeNameSlots_[slot].Place != 0; slot = (slot + 1) & mask) {
+    const TTypeNameSlot& known = typeNameSlots_[slot];
+    if (known.Hash == hash && typeNames_[known.Place - 1].Idl == idlType) return typeNames_[known.Place - 1].Pascal;
+  }
+  typeNames_.push_back({std::string(idlType), pascal::TypeName(idlType)});
+  if (2 * typeNames_.size() > typeNameSlots_.size()) {
+    std::vector<TTypeNameSlot> grown(2 * typeNameSlots_.size());
+    mask = grown.size() - 1;
+    for (const TTypeNameSlot& known : typeNameSlots_) {
+      if (known.Place == 0) continue;
+      size_t to = known.Hash & mask;
+      while (grown[to].Place != 0) to = (to + 1) & mask;
+      grown[to] = known;
+    }
+    typeNameSlots_.swap(grown);
+    slot = hash & mask;
+    while (typeNameSlots_[slot].Place != 0) slot = (slot + 1) & mask;
+  }
+  typeNameSlots_[slot] = {static_cast<uint32_t>(typeNames_.size()), hash};
+  return typeNames_.back().Pascal;
 }
 
 const std::vector<TModuleIndex::TSequence>& TModuleIndex::Sequences(const TModule& module) {

@@ -8,6 +8,7 @@
 // RunBuiltin, one line in the tests.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,6 +155,17 @@ class TModuleIndex {
   // looked up again only when the interface changes.
   const std::vector<std::string>* SecureMethods(const TSecureList& secure, const TInterface& intf);
 
+  // The Pascal types of a method's result and then of its parameters, as
+  // its parameter list declares them (see TParameterTypeNames), kept for the
+  // method asked about last: its name built-ins ask again per parameter.
+  struct TMethodTypes {
+    const TModule* Module = nullptr;
+    const TMethod* Method = nullptr;
+    std::vector<std::string> Names;  // the strings keep their room from one method to the next
+    size_t Count = 0;                // the names in use
+  };
+  TMethodTypes& MethodTypes() { return methodTypes_; }
+
   // PascalClass of an interface: the implementation class name, which each
   // method body of the interface names. The last one is kept.
   const std::string& ClassName(const TModule& module, const TInterface& intf);
@@ -197,9 +209,20 @@ class TModuleIndex {
     };
     std::vector<TSlot> slots_;
   };
+  // The member names of the interface last asked about. A short line of
+  // ancestors is asked one by one (each interface keeps an index of its
+  // own names), and the last few answers are kept, since a unit names the
+  // same parameters in method after method; a long line gets the flat table.
   const TInterface* membersFor_ = nullptr;
+  std::vector<const TInterface*> lineage_;     // the interface and its ancestors
   std::vector<std::string_view> memberNames_;  // room reused from one interface to the next
-  TFlatNameSet members_;
+  TFlatNameSet members_;                       // for a long line only
+  struct TMemberAnswer {
+    std::string Name;  // a copy: the name asked about may be a passing text
+    bool Named = false;
+  };
+  std::array<TMemberAnswer, 8> memberAnswers_;
+  size_t memberAnswerCount_ = 0;  // answers given for the interface; the last 8 are kept
   const TModule* typeDefsFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> typeDefs_;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> enums_;  // made with typeDefs_
@@ -207,11 +230,17 @@ class TModuleIndex {
   std::unordered_map<std::string_view, const TConst*, TNameHash, TNameEqual> constants_;
   const TModule* enumMembersFor_ = nullptr;
   std::unordered_set<std::string_view, TNameHash, TNameEqual> enumMembers_;
-  struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  // The Pascal names of type texts, kept in one flat table by a hash of the
+  // text: templates ask for the same few types all the time.
+  struct TTypeName {
+    std::string Idl, Pascal;
   };
-  std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> typeNames_;
+  struct TTypeNameSlot {
+    uint32_t Place = 0;  // 0: empty, else the place in typeNames_ + 1
+    uint32_t Hash = 0;
+  };
+  std::vector<TTypeName> typeNames_;
+  std::vector<TTypeNameSlot> typeNameSlots_;  // size a power of two, at most half full
   std::string typeName_;  // the last one, when not kept
   std::vector<TMethodTexts> methodTexts_;  // by a hash of the method's address
   // The texts of the methods of an interface met again: a unit passes over
@@ -227,6 +256,7 @@ class TModuleIndex {
   bool keepTexts_ = false;                      // whether it was met before
   std::unordered_map<const TInterface*, int> interfaceVisits_;
   std::unordered_map<std::pair<const TInterface*, const TMethod*>, TMethodTexts, TMethodKeyHash> keptTexts_;
+  TMethodTypes methodTypes_;
   const TSecureList* secureList_ = nullptr;
   const TInterface* secureFor_ = nullptr;
   const std::vector<std::string>* secureMethods_ = nullptr;
