@@ -1821,9 +1821,16 @@ TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& 
   if (ctx.CurrentInterface != textsInterface_) {
     textsInterface_ = ctx.CurrentInterface;
     keepTexts_ = ++interfaceVisits_[ctx.CurrentInterface] > 1;
+    rows_ = nullptr;
+    if (keepTexts_ && ctx.CurrentInterface) {
+      rows_ = &keptRows_[ctx.CurrentInterface];
+      rows_->resize(static_cast<size_t>(ctx.CurrentInterface->MethodCount()));
+    }
   }
   if (keepTexts_) {
-    TMethodTexts& texts = keptTexts_[{ctx.CurrentInterface, ctx.CurrentMethod}];
+    const bool declared = rows_ && DeclaresMethod(*ctx.CurrentInterface, ctx.CurrentMethod);
+    TMethodTexts& texts = declared ? (*rows_)[static_cast<size_t>(ctx.CurrentMethod - &ctx.CurrentInterface->Method(0))]
+                                   : keptTexts_[{ctx.CurrentInterface, ctx.CurrentMethod}];
     if (texts.Method != ctx.CurrentMethod || texts.Module != ctx.CurrentModule) {
       texts.Module = ctx.CurrentModule;
       texts.Interface = ctx.CurrentInterface;

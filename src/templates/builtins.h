@@ -255,6 +255,11 @@ class TModuleIndex {
   const TInterface* textsInterface_ = nullptr;  // the interface of the last request
   bool keepTexts_ = false;                      // whether it was met before
   std::unordered_map<const TInterface*, int> interfaceVisits_;
+  // Kept: per interface, a row for each method it declares (found by the
+  // method's place in the interface), and the methods it repeats from other
+  // parents by the pair.
+  std::unordered_map<const TInterface*, std::vector<TMethodTexts>> keptRows_;
+  std::vector<TMethodTexts>* rows_ = nullptr;  // those of textsInterface_ when kept
   std::unordered_map<std::pair<const TInterface*, const TMethod*>, TMethodTexts, TMethodKeyHash> keptTexts_;
   TMethodTypes methodTypes_;
   const TSecureList* secureList_ = nullptr;
