@@ -185,6 +185,9 @@ void ForEachAncestor(const TModule* module, const TInterface* intf, Visit visit)
 }
 
 std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter);
+std::string_view ParameterIdlType(const TParameter& parameter);
+std::string_view PascalTypeInto(const TModule* module, TModuleIndex& index, std::string_view idlType,
+                                std::string& scratch);
 
 // The Pascal types of the current method's parameters and of its result: a
 // parameter named like one of them (a-z folded) is renamed, since Pascal
@@ -217,8 +220,10 @@ class TParameterTypeNames {
     types.Count = static_cast<size_t>(method.ParameterCount()) + 1;
     if (types.Names.size() < types.Count) types.Names.resize(types.Count);
     types.Names[0] = index_.TypeName(method.ReturnType);
+    std::string scratch;
     for (int i = 0; i < method.ParameterCount(); ++i)
-      types.Names[static_cast<size_t>(i) + 1] = ParameterPascalType(ctx_.CurrentModule, &index_, method.Parameter(i));
+      types.Names[static_cast<size_t>(i) + 1] =
+          PascalTypeInto(ctx_.CurrentModule, index_, ParameterIdlType(method.Parameter(i)), scratch);
     types.Method = ctx_.CurrentMethod;
     types.Module = ctx_.CurrentModule;
     return types;
@@ -276,6 +281,15 @@ std::string PascalTypeIn(const TModule* module, TModuleIndex* index, std::string
     if (NamesInterface(module, index, pointee)) return pascal::TypeName(pointee);
   }
   return index ? index->TypeName(type) : pascal::TypeName(type);
+}
+
+// PascalTypeIn as a view: of the name the index keeps (valid until its next
+// type name), or of scratch.
+std::string_view PascalTypeInto(const TModule* module, TModuleIndex& index, std::string_view idlType,
+                                std::string& scratch) {
+  const std::string_view type = Trim(idlType);
+  if (!type.empty() && type.back() == '*') return scratch = PascalTypeIn(module, &index, type);
+  return index.TypeName(type);
 }
 
 // Whether a COM attribute list ("out, retval", "in, size_is(n)") holds the word.
@@ -338,16 +352,21 @@ int PascalParameterCount(const TInterface* intf, const TMethod& method) {
 // An out buffer of no type (void* pv) is an untyped out parameter: empty.
 // The same for the pointer names of wtypes.idl (LPCLSID is CLSID *): the
 // model keeps no typedefs of included files, so they are known by name.
-std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
+std::string_view ParameterIdlType(const TParameter& parameter) {
   static constexpr std::pair<std::string_view, std::string_view> kPointerNames[] = {
       {"LPCLSID", "CLSID"}, {"LPGUID", "GUID"}, {"LPIID", "IID"}};
   std::string_view type = Trim(parameter.ParamType);
-  if ((parameter.Direction == "out" || parameter.Direction == "inout") && !type.empty()) {
+  const std::string_view direction = parameter.Direction;
+  if ((direction == "out" || direction == "inout") && !type.empty()) {
     if (type.back() == '*') type.remove_suffix(1);
     for (const auto& [pointer, pointee] : kPointerNames)
       if (type == pointer) type = pointee;
   }
-  return PascalTypeIn(module, index, type);
+  return type;
+}
+
+std::string ParameterPascalType(const TModule* module, TModuleIndex* index, const TParameter& parameter) {
+  return PascalTypeIn(module, index, ParameterIdlType(parameter));
 }
 
 // The Pascal result type of an operation; empty for a procedure.
