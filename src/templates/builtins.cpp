@@ -138,14 +138,14 @@ std::string_view ParameterModifier(const TParameter& parameter) {
 // setter (Set_...): indexed, through the interface's entries; plain, by
 // the line itself.
 bool ListsSecure(const TSecureList& secure, TModuleIndex& index, const TInterface& intf, std::string_view method) {
-  const bool setter = method.substr(0, 4) == "Set_";
-  if (index.Indexed() && intf.Name.view().find('.') == std::string_view::npos) {
-    const std::vector<std::string>* methods = index.SecureMethods(secure, intf);
-    if (!methods) return false;
+  if (const std::vector<std::string>* methods = index.Indexed() ? index.SecureMethods(secure, intf) : nullptr) {
+    if (methods->empty()) return false;
+    const bool setter = method.substr(0, 4) == "Set_";
     for (const std::string& listed : *methods)
       if (AnsiSameText(listed, method) || (setter && AnsiSameText(listed, "Update"))) return true;
     return false;
   }
+  const bool setter = method.substr(0, 4) == "Set_";
   std::string line(intf.Name);
   line += '.';
   size_t base = line.size();
@@ -1980,7 +1980,9 @@ const std::vector<std::string>* TSecureList::MethodsOf(std::string_view intfName
 
 const std::vector<std::string>* TModuleIndex::SecureMethods(const TSecureList& secure, const TInterface& intf) {
   if (secureList_ != &secure || secureFor_ != &intf) {
-    secureMethods_ = secure.MethodsOf(intf.Name);
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>* listed = secure.MethodsOf(intf.Name);
+    secureMethods_ = intf.Name.view().find('.') != std::string_view::npos ? nullptr : listed ? listed : &kNone;
     secureList_ = &secure;
     secureFor_ = &intf;
   }

@@ -151,8 +151,9 @@ class TModuleIndex {
   };
   TMethodTexts* MethodTexts(const TGenerationContext& ctx);
 
-  // The secure list's methods of the interface (TSecureList::MethodsOf),
-  // looked up again only when the interface changes.
+  // The secure list's methods of the interface (TSecureList::MethodsOf; an
+  // empty list when none), looked up again only when the interface changes.
+  // Null for a name that holds a ".": it is asked about by the whole line.
   const std::vector<std::string>* SecureMethods(const TSecureList& secure, const TInterface& intf);
 
   // The Pascal types of a method's result and then of its parameters, as
