@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "model/errors.h"
@@ -243,6 +244,45 @@ class TExpander {
   void RunBuiltin(const TPiece& call, std::string& out);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
+  // The text of a call that gives it as it stands, without running
+  // anything (plan.h, TStanding). It nests as running it would; nullopt when
+  // that is too deep or the text too large (running it fails then), or when
+  // the call must run.
+  std::optional<std::string_view> StandingText(const TPiece& call) {
+    switch (call.Standing) {
+      case TStanding::Runs:
+        return std::nullopt;
+      case TStanding::Name:
+        if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 1);
+        return call.Name;
+      case TStanding::Field:
+        if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 1);
+        return *FieldText(call.Field, Context);
+      case TStanding::BracedField: {
+        if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
+        const std::string_view text = *FieldText(call.Field, Context);
+        if (text.size() > options_.MaxOutput) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 2);
+        return text;
+      }
+    }
+    return std::nullopt;
+  }
+  // Appends the text of such a call; false when it must run.
+  bool AppendStanding(const TPiece& call, std::string& out) {
+    const std::optional<std::string_view> text = StandingText(call);
+    if (!text) return false;
+    if (call.Standing == TStanding::Name)
+      Record(out, *text);
+    else  // the built-in's call, in braces
+      Record(out, call.Standing == TStanding::Field ? call.CallText.data() - 1 : call.Name.data(), true);
+    out.append(*text);
+    if (call.Standing == TStanding::BracedField) CheckSize(out);
+    return true;
+  }
+
   // The room kept free at the end of a large text before a call appends
   // to it: built-ins append short texts without making room themselves.
   static constexpr size_t kCallRoom = size_t(64) << 10;
@@ -254,7 +294,7 @@ class TExpander {
         Record(out, piece.Text);
         out.append(piece.Text);
       }
-      if (piece.IsCall) {
+      if (piece.IsCall && !AppendStanding(piece, out)) {
         const std::string* value =
             rememberedCount_ != 0 && WorthRemembering(piece) ? KnownValue(piece, out) : nullptr;
         if (value) {
@@ -373,7 +413,7 @@ class TExpander {
   // Whether the argument's value is worth keeping: it runs a macro.
   static bool WorthRemembering(const TPiece& arg) {
     if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
-    return arg.Callee.IsLiteral() && !arg.GivesName && arg.Name.find('{') != std::string_view::npos;
+    return arg.Callee.IsLiteral() && arg.Standing != TStanding::Name && arg.Name.find('{') != std::string_view::npos;
   }
 
   // The same short call text in different places ({Decls} in a section and
@@ -683,6 +723,7 @@ class TArgumentHost final : public TBuiltinHost {
 
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
+    if (x_.AppendStanding(arg, out)) return;
     if (out.empty() && !x_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
       if (const std::string* kept = x_.RememberedValue(arg, out)) {
         MakeRoom(out, kept->size());
@@ -695,13 +736,8 @@ class TArgumentHost final : public TBuiltinHost {
 
   std::string_view Value(size_t n, std::string& into) override {
     const TPiece& arg = Arg(n);
-    // A name that nothing bears gives itself ({IIF|...|Y|...}): read where
-    // it stands, one level deeper as running it would go.
-    if (arg.Callee.IsLiteral() && (arg.GivesName || arg.Name.empty()) &&
-        x_.depth_ < TExpansion::kMaxDepth) {
-      x_.peak_ = std::max(x_.peak_, x_.depth_ + 1);
-      return arg.Name;
-    }
+    // {IIF|MethodReturn|void|...}: both read where they stand.
+    if (const std::optional<std::string_view> text = x_.StandingText(arg)) return *text;
     if (!TExpander::WorthRemembering(arg)) {
       x_.Call(arg, into);
       return into;
@@ -765,7 +801,7 @@ void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
 // its calls expanded.
 void TExpander::RunLiteral(const TPiece& call, std::string& out) {
   const std::string_view name = call.Name;
-  if (call.GivesName || name.empty()) {
+  if (call.Standing == TStanding::Name) {
     Record(out, name);
     out.append(name);
     return;

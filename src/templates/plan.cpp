@@ -140,15 +140,33 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   call.IsCall = true;
   call.CallText = callText;
   if (nextId) call.Id = (*nextId)++;
-  if (callText.empty()) return call;  // the empty call: the literal with no name
+  if (callText.empty()) {  // the empty call: the literal with no name
+    call.Standing = TStanding::Name;
+    return call;
+  }
   std::string_view rest = callText;
   const TBraceIndex* index = set.IndexOf(callText);
   call.Name = NextCallPart(rest, index);
   call.Callee = set.Lookup(call.Name);
-  if (!call.Callee.IsLiteral())
+  if (!call.Callee.IsLiteral()) {
     for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
-  else
-    call.GivesName = call.Name.find_first_of("{%") == std::string_view::npos;
+    if (GivesField(call.Callee.Builtin)) {
+      call.Standing = TStanding::Field;
+      call.Field = call.Callee.Builtin;
+    }
+    return call;
+  }
+  if (call.Name.find_first_of("{%") == std::string_view::npos) {
+    call.Standing = TStanding::Name;
+  } else if (call.Name.size() > 2 && call.Name.front() == '{' &&
+             call.Name.find_first_of("{}%|", 1) == call.Name.size() - 1 && call.Name.back() == '}') {
+    // "{MethodName}" as an argument: a call of nothing but a name.
+    const TCallee inner = set.Lookup(call.Name.substr(1, call.Name.size() - 2));
+    if (!inner.Macro && GivesField(inner.Builtin)) {
+      call.Standing = TStanding::BracedField;
+      call.Field = inner.Builtin;
+    }
+  }
   return call;
 }
 
