@@ -410,10 +410,12 @@ class TExpander {
   static constexpr size_t kRememberedLookBack = 32;
   static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
 
-  // Whether the argument's value is worth keeping: it runs a macro.
+  // Whether the argument's value is worth keeping: it runs a macro. A
+  // built-in ({PascalResult}) keeps what costs it most itself.
   static bool WorthRemembering(const TPiece& arg) {
     if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
-    return arg.Callee.IsLiteral() && arg.Standing != TStanding::Name && arg.Name.find('{') != std::string_view::npos;
+    return arg.Callee.IsLiteral() && arg.Standing != TStanding::Name && !arg.RunsBuiltin &&
+           arg.Name.find('{') != std::string_view::npos;
   }
 
   // The same short call text in different places ({Decls} in a section and

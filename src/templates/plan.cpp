@@ -158,13 +158,17 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   }
   if (call.Name.find_first_of("{%") == std::string_view::npos) {
     call.Standing = TStanding::Name;
-  } else if (call.Name.size() > 2 && call.Name.front() == '{' &&
-             call.Name.find_first_of("{}%|", 1) == call.Name.size() - 1 && call.Name.back() == '}') {
-    // "{MethodName}" as an argument: a call of nothing but a name.
-    const TCallee inner = set.Lookup(call.Name.substr(1, call.Name.size() - 2));
-    if (!inner.Macro && GivesField(inner.Builtin)) {
-      call.Standing = TStanding::BracedField;
-      call.Field = inner.Builtin;
+  } else if (call.Name.front() == '{' && call.Name.find('%') == std::string_view::npos &&
+             TBraceMatcher(call.Name, index).Match(0) == call.Name.size() - 1) {
+    // "{PascalResult}" or "{SubStr|...}" as an argument: one call.
+    std::string_view inner = call.Name.substr(1, call.Name.size() - 2);
+    const TCallee callee = set.Lookup(NextCallPart(inner, index));
+    if (callee.Builtin != TBuiltin::None) {
+      call.RunsBuiltin = true;
+      if (GivesField(callee.Builtin)) {
+        call.Standing = TStanding::BracedField;
+        call.Field = callee.Builtin;
+      }
     }
   }
   return call;

@@ -18,7 +18,7 @@ enum class TStanding : uint8_t {
   Runs,         // it runs
   Name,         // a name that nothing bears, without "{" or "%" (or empty): the name itself
   Field,        // a built-in that gives a field of the current item (FieldText)
-  BracedField,  // a name "{F}" that nothing bears, F such a built-in: its field, a level deeper
+  BracedField,  // a name "{F...}" that nothing bears, F such a built-in: its field, a level deeper
 };
 
 // Text copied as it stands, then (IsCall) one call.
@@ -32,6 +32,7 @@ struct TPiece {
   uint32_t Id = kNoId;    // the slot of this call in a run's tables; none: nothing kept
   TStanding Standing = TStanding::Runs;
   TBuiltin Field = TBuiltin::None;  // the built-in of a Field or BracedField call
+  bool RunsBuiltin = false;  // a name "{B...}" that nothing bears: one call of the built-in B
 };
 
 struct TPlan {
