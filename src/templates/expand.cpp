@@ -296,7 +296,7 @@ class TExpander {
       }
       if (piece.IsCall && !AppendStanding(piece, out)) {
         const std::string* value =
-            rememberedCount_ != 0 && WorthRemembering(piece) ? KnownValue(piece, out) : nullptr;
+            rememberedCount_ != 0 && WorthRemembering(piece) && MayBeKnown(piece) ? KnownValue(piece, out) : nullptr;
         if (value) {
           MakeRoom(out, value->size());
           out.append(*value);
@@ -424,8 +424,10 @@ class TExpander {
   // kNoId: not kept.
   static constexpr size_t kSharedTextSize = 256;
   uint32_t TextId(std::string_view text, uint32_t pieceId) {
-    if (pieceId != kNoId && pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId)
-      return textIdOfPiece_[pieceId];
+    if (pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId) return textIdOfPiece_[pieceId];
+    return NewTextId(text, pieceId);
+  }
+  [[gnu::noinline]] uint32_t NewTextId(std::string_view text, uint32_t pieceId) {
     if (pieceId == kNoId && text.size() > kSharedTextSize) return kNoId;
     uint32_t id = static_cast<uint32_t>(textIds_.size() + longTexts_);
     if (text.size() > kSharedTextSize)
@@ -542,6 +544,14 @@ class TExpander {
       }
     }
     return Recall(*known);
+  }
+
+  // False when no value of the call's text is remembered: most calls,
+  // told apart without a look-up.
+  bool MayBeKnown(const TPiece& call) const {
+    if (call.Id >= textIdOfPiece_.size()) return true;
+    const uint32_t text = textIdOfPiece_[call.Id];
+    return text == kNoId || (text < liveEntries_.size() && liveEntries_[text] != 0);
   }
 
   // A new, unusable entry on top of the stack, its text empty; its index.
