@@ -1021,8 +1021,8 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
 [[gnu::noinline]] void RunReading(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args,
                                   std::string& out) {
   const TGenerationContext& ctx = host.Context;
-  if (const std::optional<std::string_view> field = FieldText(kind, ctx)) {
-    out.append(*field);
+  if (const TFieldReader field = FieldReaderOf(kind)) {
+    out.append(field(ctx));
     return;
   }
   switch (kind) {
@@ -1515,70 +1515,121 @@ void AppendCommentLines(std::string& out, std::string_view text, size_t dedent, 
 
 }  // namespace
 
-std::optional<std::string_view> FieldText(TBuiltin kind, const TGenerationContext& ctx) {
+TFieldReader FieldReaderOf(TBuiltin kind) {
   switch (kind) {
     case TBuiltin::ModuleName:
-      return FieldOf(ctx.CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}");
+      };
     case TBuiltin::InterfaceName:
-      return ctx.CurrentInterface ? WithoutLeadingI(ctx.CurrentInterface->Name)
-                                         : "{InterfaceName Error, Interface=nil}";
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentInterface ? WithoutLeadingI(ctx.CurrentInterface->Name) : "{InterfaceName Error, Interface=nil}";
+      };
     case TBuiltin::MethodName:
-      return FieldOf(ctx.CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}");
+      };
     case TBuiltin::MethodReturn:
-      return FieldOf(ctx.CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}");
+      };
     case TBuiltin::ParameterName:
-      return FieldOf(ctx.CurrentParameter, &TParameter::Name, "{ParameterName Error, Parameter=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentParameter, &TParameter::Name, "{ParameterName Error, Parameter=nil}");
+      };
     case TBuiltin::ParameterType:
-      return FieldOf(ctx.CurrentParameter, &TParameter::ParamType, "{ParameterType Error, Parameter=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentParameter, &TParameter::ParamType, "{ParameterType Error, Parameter=nil}");
+      };
     case TBuiltin::ParameterDir:
-      return FieldOf(ctx.CurrentParameter, &TParameter::Direction, "{ParameterDir Error, Parameter=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentParameter, &TParameter::Direction, "{ParameterDir Error, Parameter=nil}");
+      };
     case TBuiltin::ParameterMdf:
-      return ctx.CurrentParameter ? ParameterModifier(*ctx.CurrentParameter)
-                                         : "{ParameterMdf Error, Parameter=nil}";
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentParameter ? ParameterModifier(*ctx.CurrentParameter) : "{ParameterMdf Error, Parameter=nil}";
+      };
     case TBuiltin::PropertyName:
-      return FieldOf(ctx.CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}");
+      };
     case TBuiltin::PropertyReturn:
-      return FieldOf(ctx.CurrentProperty, &TProperty::PropType, "{PropertyRetunr Error, Property=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::PropType, "{PropertyRetunr Error, Property=nil}");
+      };
     case TBuiltin::PropertyGet:
-      return FieldOf(ctx.CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}");
+      };
     case TBuiltin::PropertySet:
-      return FieldOf(ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
+      };
     case TBuiltin::ConstantName:
-      return FieldOf(ctx.CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}");
+      };
     case TBuiltin::ConstantDataType:
-      return FieldOf(ctx.CurrentConst, &TConst::DataType, "{ConstantDataType Error, Constant=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentConst, &TConst::DataType, "{ConstantDataType Error, Constant=nil}");
+      };
     case TBuiltin::ConstantValue:
-      return FieldOf(ctx.CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}");
+      };
     case TBuiltin::TypeDefName:
-      return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}");
+      };
     case TBuiltin::TypeDefKind:
-      return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}");
+      };
     case TBuiltin::TypeDefTag:
-      return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}");
+      };
     case TBuiltin::FieldName:
-      return FieldOf(ctx.CurrentField, &TField::Name, "{FieldName Error, Field=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentField, &TField::Name, "{FieldName Error, Field=nil}");
+      };
     case TBuiltin::FieldType:
-      return FieldOf(ctx.CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}");
+      };
     case TBuiltin::MacroName:
-      return ctx.CurrentMacro ? MacroLineName(*ctx.CurrentMacro) : "{MacroName Error, Macro=nil}";
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentMacro ? MacroLineName(*ctx.CurrentMacro) : "{MacroName Error, Macro=nil}";
+      };
     case TBuiltin::MacroValue:
-      return ctx.CurrentMacro ? MacroLineValue(*ctx.CurrentMacro) : "{MacroValue Error, Macro=nil}";
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentMacro ? MacroLineValue(*ctx.CurrentMacro) : "{MacroValue Error, Macro=nil}";
+      };
     case TBuiltin::InterfaceRawName:
-      return FieldOf(ctx.CurrentInterface, &TInterface::Name, "{InterfaceRawName Error, Interface=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentInterface, &TInterface::Name, "{InterfaceRawName Error, Interface=nil}");
+      };
     case TBuiltin::InterfaceRawParent:
-      return FieldOf(ctx.CurrentInterface, &TInterface::Parent, "{InterfaceRawParent Error, Interface=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentInterface, &TInterface::Parent, "{InterfaceRawParent Error, Interface=nil}");
+      };
     case TBuiltin::InterfaceGUID:
-      return FieldOf(ctx.CurrentInterface, &TInterface::GUID, "{InterfaceGUID Error, Interface=nil}");
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentInterface, &TInterface::GUID, "{InterfaceGUID Error, Interface=nil}");
+      };
     case TBuiltin::LBrace:
-      return "{";
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return "{";
+      };
     case TBuiltin::RBrace:
-      return "}";
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return "}";
+      };
     default:
-      return std::nullopt;
+      return nullptr;
   }
 }
 
-bool GivesField(TBuiltin kind) { return FieldText(kind, TGenerationContext{}).has_value(); }
 
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   // An argument that is run is a call text: a macro name runs that macro,

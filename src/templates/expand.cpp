@@ -259,10 +259,10 @@ class TExpander {
       case TStanding::Field:
         if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
         peak_ = std::max(peak_, depth_ + 1);
-        return *FieldText(call.Field, Context);
+        return call.Field(Context);
       case TStanding::BracedField: {
         if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
-        const std::string_view text = *FieldText(call.Field, Context);
+        const std::string_view text = call.Field(Context);
         if (text.size() > options_.MaxOutput) return std::nullopt;
         peak_ = std::max(peak_, depth_ + 2);
         return text;

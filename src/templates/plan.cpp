@@ -150,10 +150,7 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   call.Callee = set.Lookup(call.Name);
   if (!call.Callee.IsLiteral()) {
     for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
-    if (GivesField(call.Callee.Builtin)) {
-      call.Standing = TStanding::Field;
-      call.Field = call.Callee.Builtin;
-    }
+    if ((call.Field = FieldReaderOf(call.Callee.Builtin))) call.Standing = TStanding::Field;
     return call;
   }
   if (call.Name.find_first_of("{%") == std::string_view::npos) {
@@ -165,10 +162,7 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
     const TCallee callee = set.Lookup(NextCallPart(inner, index));
     if (callee.Builtin != TBuiltin::None) {
       call.RunsBuiltin = true;
-      if (GivesField(callee.Builtin)) {
-        call.Standing = TStanding::BracedField;
-        call.Field = callee.Builtin;
-      }
+      if ((call.Field = FieldReaderOf(callee.Builtin))) call.Standing = TStanding::BracedField;
     }
   }
   return call;

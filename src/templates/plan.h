@@ -17,7 +17,7 @@ constexpr uint32_t kNoId = UINT32_MAX;
 enum class TStanding : uint8_t {
   Runs,         // it runs
   Name,         // a name that nothing bears, without "{" or "%" (or empty): the name itself
-  Field,        // a built-in that gives a field of the current item (FieldText)
+  Field,        // a built-in that gives a field of the current item (FieldReaderOf)
   BracedField,  // a name "{F...}" that nothing bears, F such a built-in: its field, a level deeper
 };
 
@@ -31,7 +31,7 @@ struct TPiece {
   std::string_view CallText;  // between the braces
   uint32_t Id = kNoId;    // the slot of this call in a run's tables; none: nothing kept
   TStanding Standing = TStanding::Runs;
-  TBuiltin Field = TBuiltin::None;  // the built-in of a Field or BracedField call
+  TFieldReader Field = nullptr;  // the built-in's reader of a Field or BracedField call
   bool RunsBuiltin = false;  // a name "{B...}" that nothing bears: one call of the built-in B
 };
 
