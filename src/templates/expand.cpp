@@ -652,15 +652,29 @@ class TExpander {
   // The place of a body's byte (null: none). Output comes from a few
   // thousand template bytes, each many times over: each is located once,
   // and then found in a table by its address.
+  struct TKnownPlace {
+    const char* Source = nullptr;
+    uint32_t Place = 0;
+  };
   uint32_t PlaceOf(const char* source) {
     if (!source) return 0;
-    const auto address = reinterpret_cast<uintptr_t>(source);
-    TKnownPlace& known = knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
+    TKnownPlace& known = KnownPlace(source);
     if (known.Source != source) {
       const auto [line, column] = set_.Locate(source);
       known = {source, PlaceId(line, column)};
     }
     return known.Place;
+  }
+  TKnownPlace& KnownPlace(const char* source) {
+    const auto address = reinterpret_cast<uintptr_t>(source);
+    return knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
+  }
+  // The place of a byte of a body that PlaceOf has met, else 0: the bytes
+  // of bodies do not move while the set lives, and no text made from
+  // arguments can stand where one is, so such a byte needs no Origin.
+  uint32_t PlaceOfBodyByte(const char* source) {
+    const TKnownPlace& known = KnownPlace(source);
+    return known.Source == source ? known.Place : 0;
   }
   // The body bytes that source, in a text made from bodies and arguments,
   // was copied from: a byte of a body, or null.
@@ -695,10 +709,6 @@ class TExpander {
   // Template places by index: 0 is none, {0, 0}.
   std::vector<TTrace::TPlace> places_;
   std::unordered_map<uint64_t, uint32_t> placeIds_;  // by line and column
-  struct TKnownPlace {
-    const char* Source = nullptr;
-    uint32_t Place = 0;
-  };
   static constexpr size_t kKnownPlaces = 4096;  // a power of two
   std::vector<TKnownPlace> knownPlaces_;  // kKnownPlaces once a trace starts
   // The macro calls being run, innermost last, with their frames once made.
@@ -984,10 +994,12 @@ void TExpander::RecordEntry(const std::string& out, const char* source, size_t l
   TEntries* entries = EntriesOf(out);
   if (!entries) return;
   const int frame = FrameOf(call_);
-  if (isCall || length == 0)
-    AddEntry(*entries, out.size(), PlaceOf(Origin(source)), frame);
-  else
+  if (isCall || length == 0) {
+    const uint32_t known = source ? PlaceOfBodyByte(source) : 0;
+    AddEntry(*entries, out.size(), known ? known : PlaceOf(Origin(source)), frame);
+  } else {
     AddSpan(*entries, out.size(), source, length, frame, 0);
+  }
 }
 
 void TExpander::AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
@@ -1037,7 +1049,7 @@ const char* TExpander::Origin(const char* source) const {
 // end, so that each output line starts with an entry of its own template line.
 void TExpander::AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame,
                         int hops) {
-  auto text = textAt_.upper_bound(source);
+  auto text = PlaceOfBodyByte(source) ? textAt_.begin() : textAt_.upper_bound(source);
   if (text != textAt_.begin() && hops < 64) {
     --text;
     const size_t offset = static_cast<size_t>(source - text->first);
