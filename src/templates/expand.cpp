@@ -4,6 +4,7 @@
 //
 // The rules, each in one place:
 //   a call                        Call
+//   a call that needs no running  StandingText (a plain name, a field)
 //   a name that nothing bears     RunLiteral
 //   a template macro              RunMacro: placeholders, loop, find/replace
 //   placeholders "%1".."%4"       ReplacePlaceholders
