@@ -86,7 +86,7 @@ class TPackedArray {
       for (size_t at = 0; at < used; at += kPiece) {
         const size_t length = std::min(kPiece, used - at);
         std::memcpy(static_cast<char*>(grown) + at, from + at, length);
-        platform::ReleasePages(from + at, length);
+        platform::ReleasePages(from, at + length);  // the copied front
       }
       std::free(data_);
       data_ = static_cast<T*>(grown);
