@@ -9,7 +9,13 @@
 // The whole family is replaced, so that memory checkers see malloc and free
 // paired; sanitizer builds keep their own allocator and its checks.
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)  // clang says so this way
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QUORVAN_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(QUORVAN_SANITIZER_ALLOCATOR)
 
 #include <cstdlib>
 #include <new>
