@@ -9,13 +9,9 @@
 // The whole family is replaced, so that memory checkers see malloc and free
 // paired; sanitizer builds keep their own allocator and its checks.
 
-#if defined(__has_feature)  // clang says so this way
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define QUORVAN_SANITIZER_ALLOCATOR 1
-#endif
-#endif
+#include "largebuffers.h"
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(QUORVAN_SANITIZER_ALLOCATOR)
+#if defined(QUORVAN_OWN_OPERATOR_NEW)
 
 #include <cstdlib>
 #include <new>

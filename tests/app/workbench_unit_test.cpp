@@ -18,6 +18,7 @@
 
 #include "commandline.h"
 #include "editorbytes.h"
+#include "largebuffers.h"
 #include "templates/editortext.h"
 #include "textsearch.h"
 #include "uWinProc.h"
@@ -410,7 +411,7 @@ std::string MappingFlags(const void* address) {
 // The editors' buffers come from operator new inside QScintilla: one of tens
 // of megabytes asks for huge pages, which fill with a page fault per 2 MB.
 TEST(LargeBuffers, ALargeBlockAsksForHugePages) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if !defined(QUORVAN_OWN_OPERATOR_NEW)
   GTEST_SKIP() << "the sanitizer's allocator is in charge";
 #endif
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
