@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 #include "editorbytes.h"
 #include "platform/memory.h"
@@ -190,34 +192,43 @@ void TCodeEditor::UseHighlighting(bool on) {
   ApplyPalette();
 }
 
-void TCodeEditor::FillBytes(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
-  Fill(bytes, convert, tail, nullptr, SizeOfFill(bytes, convert, tail));
+void TCodeEditor::FillBytes(std::string_view bytes, TConvert convert, std::string_view tail) {
+  Fill(bytes, convert, tail, nullptr, SizeOfNextFill(bytes, convert, tail));
 }
 
-void TCodeEditor::FillTakingBytes(std::string&& bytes, std::string (*convert)(std::string_view), std::string_view tail) {
+void TCodeEditor::FillTakingBytes(std::string&& bytes, TConvert convert, std::string_view tail) {
   std::string text = std::move(bytes);
-  Fill(text, convert, tail, text.data(), SizeOfFill(text, convert, tail));
+  Fill(text, convert, tail, text.data(), SizeOfNextFill(text, convert, tail));
 }
 
-void TCodeEditor::ReserveFill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail) {
-  Fill({}, nullptr, {}, nullptr, SizeOfFill(bytes, convert, tail));
+void TCodeEditor::ReserveFill(std::string_view bytes, TConvert convert, std::string_view tail) {
+  const TFillSize size = SizeOfFill(bytes, convert, tail);
+  Fill({}, nullptr, {}, nullptr, size);
+  reserved_ = TReservedFill{size, convert, changeCount_};
 }
 
-TCodeEditor::TFillSize TCodeEditor::SizeOfFill(std::string_view bytes, std::string (*convert)(std::string_view),
-                                               std::string_view tail) {
+TCodeEditor::TFillSize TCodeEditor::SizeOfFill(std::string_view bytes, TConvert convert, std::string_view tail) {
   // Room to spare is memory in use (the editor clears all of its room):
   // converting adds at most a byte per CR or LF, and a little more is left
   // for typing and for the NUL that reading the text in place (Bytes) puts
   // after it; without it, the first of these would copy the whole text into
   // a larger buffer.
-  const std::size_t added =
-      convert ? static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }))
-              : 0;
+  const std::size_t added = convert ? CountLineEndBytes(bytes) : 0;
   return {bytes.size() + tail.size(), bytes.size() + added + tail.size() + kRoomToSpare};
 }
 
-void TCodeEditor::Fill(std::string_view bytes, std::string (*convert)(std::string_view), std::string_view tail,
-                       char* owned, TFillSize size) {
+TCodeEditor::TFillSize TCodeEditor::SizeOfNextFill(std::string_view bytes, TConvert convert, std::string_view tail) {
+  const std::optional<TReservedFill> reserved = std::exchange(reserved_, std::nullopt);
+  // Only a hint: a text of the same size with more line ends still fits, the
+  // editor then growing its room as it fills.
+  if (reserved && reserved->ChangeCount == changeCount_ && reserved->Convert == convert &&
+      reserved->Size.Text == bytes.size() + tail.size())
+    return reserved->Size;
+  return SizeOfFill(bytes, convert, tail);
+}
+
+void TCodeEditor::Fill(std::string_view bytes, TConvert convert, std::string_view tail, char* owned,
+                       TFillSize size) {
   UseHighlighting(size.Text <= kHighlightLimit);
   // Each insertion would be copied for QScintilla's listeners and, for
   // accessibility, turned into a QString: a large text several times over.
@@ -229,22 +240,25 @@ void TCodeEditor::Fill(std::string_view bytes, std::string (*convert)(std::strin
   SendScintilla(SCI_CLEARALL);
   // The room at once instead of by doubling (nothing when ReserveFill took it).
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size.Room));
-  auto append = [this](std::string_view piece) {
-    if (!piece.empty()) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+  auto append = [this](const char* data, std::size_t length) {
+    if (length) SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(length), data);
   };
-  // Converted a piece at a time, so that the converted copy stays small; with
-  // the editor told of nothing until the end, an insertion costs only its own bytes.
+  // Converted a piece at a time into one buffer, so that the converted copy
+  // stays small; with the editor told of nothing until the end, an insertion
+  // costs only its own bytes. A piece ends a byte late rather than between a
+  // CR and its LF.
+  std::unique_ptr<char[]> converted(convert && !bytes.empty() ? new char[2 * (kPieceSize + 1)] : nullptr);
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = convert ? PieceEnd(bytes, start, kPieceSize) : bytes.size();
     const std::string_view piece = bytes.substr(start, end - start);
     if (convert)
-      append(convert(piece));
+      append(converted.get(), convert(piece, converted.get()));
     else
-      append(piece);
+      append(piece.data(), piece.size());
     if (owned) platform::ReleasePages(owned, end);
     start = end;
   }
-  append(tail);
+  append(tail.data(), tail.size());
   if (quiet) {
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
     emit textChanged();

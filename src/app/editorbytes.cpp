@@ -2,21 +2,28 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 namespace quorvan::app {
 
-std::string FileEditorBytes(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
+std::size_t WriteFileEditorBytes(std::string_view bytes, char* out) {
+  char* at = out;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      out += "\r\n";
+      *at++ = '\r';
+      *at++ = '\n';
     } else {
-      out += c;
+      *at++ = c;
     }
   }
+  return static_cast<std::size_t>(at - out);
+}
+
+std::string FileEditorBytes(std::string_view bytes) {
+  std::string out(2 * bytes.size(), '\0');
+  out.resize(WriteFileEditorBytes(bytes, out.data()));
   return out;
 }
 
@@ -28,18 +35,33 @@ bool IsEditorForm(std::string_view bytes) {
   return true;
 }
 
-std::string GeneratedEditorBytes(std::string_view text) {
-  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
-  std::string out;
-  out.reserve(text.size() + lineEnds);
-  // A line at a time: a generated unit has millions of them.
-  std::size_t start = 0;
-  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', start)) {
-    out.append(text, start, cr + 1 - start).push_back('\n');
-    start = cr + 1;
+std::size_t WriteGeneratedEditorBytes(std::string_view text, char* out) {
+  // A line at a time, found by memchr: a generated unit has millions of lines.
+  char* at = out;
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+    const char* const lineEnd = cr ? cr + 1 : end;
+    std::memcpy(at, from, static_cast<std::size_t>(lineEnd - from));
+    at += lineEnd - from;
+    if (cr) *at++ = '\n';
+    from = lineEnd;
   }
-  out.append(text, start);
+  return static_cast<std::size_t>(at - out);
+}
+
+std::string GeneratedEditorBytes(std::string_view text) {
+  std::string out(2 * text.size(), '\0');
+  out.resize(WriteGeneratedEditorBytes(text, out.data()));
   return out;
+}
+
+std::size_t CountLineEndBytes(std::string_view bytes) {
+  // Written without a branch, so that the compiler counts many bytes at once.
+  std::size_t count = 0;
+  for (const char c : bytes) count += static_cast<std::size_t>((c == '\r') | (c == '\n'));
+  return count;
 }
 
 std::size_t PieceEnd(std::string_view bytes, std::size_t start, std::size_t size) {

@@ -25,6 +25,17 @@ bool IsEditorForm(std::string_view bytes);
 // piece of a text; the line end after the last line is the caller's to add.
 std::string GeneratedEditorBytes(std::string_view text);
 
+// FileEditorBytes and GeneratedEditorBytes written to out, which has room for
+// twice the bytes given (each byte becomes at most two); they return the
+// length written. A fill converts a large text a piece at a time into one
+// buffer this way, without a new string per piece.
+std::size_t WriteFileEditorBytes(std::string_view bytes, char* out);
+std::size_t WriteGeneratedEditorBytes(std::string_view text, char* out);
+
+// How many bytes converting a text to editor bytes adds at most: one per CR
+// or LF.
+std::size_t CountLineEndBytes(std::string_view bytes);
+
 // Where a piece of about `size` bytes that starts at `start` ends: never
 // between a CR and the LF after it, so that pieces of a file's bytes convert
 // one by one as the whole would.

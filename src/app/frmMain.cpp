@@ -134,7 +134,7 @@ void AddChildItems(QTreeWidgetItem* item, const std::vector<QIcon>& images) {
 // A file's bytes in the editor; most files are in its form already and go in
 // as they are, without a converted copy.
 void ShowFileBytes(TCodeEditor* editor, std::string_view bytes) {
-  editor->FillBytes(bytes, IsEditorForm(bytes) ? nullptr : FileEditorBytes);
+  editor->FillBytes(bytes, IsEditorForm(bytes) ? nullptr : WriteFileEditorBytes);
 }
 
 // Where an editor is scrolled to, so that a new text can be shown in the same place.
@@ -565,15 +565,15 @@ void Tmainform::FillProblems() {
 }
 
 void Tmainform::FillMemo(TCodeEditor* editor, std::string_view text) {
-  editor->FillBytes(text, GeneratedEditorBytes, "\r\n");  // lines cut at each CR, a line end after the last
+  editor->FillBytes(text, WriteGeneratedEditorBytes, "\r\n");  // lines cut at each CR, a line end after the last
 }
 
 void Tmainform::ReserveMemo(TCodeEditor* editor, std::string_view text) {
-  editor->ReserveFill(text, GeneratedEditorBytes, "\r\n");
+  editor->ReserveFill(text, WriteGeneratedEditorBytes, "\r\n");
 }
 
 void Tmainform::FillMemoTaking(TCodeEditor* editor, std::string text) {
-  editor->FillTakingBytes(std::move(text), GeneratedEditorBytes, "\r\n");
+  editor->FillTakingBytes(std::move(text), WriteGeneratedEditorBytes, "\r\n");
 }
 
 std::string Tmainform::EditorBytesOf(const TCodeEditor* editor) { return std::string(editor->Bytes()); }
@@ -893,7 +893,7 @@ void Tmainform::ShowTemplateAt(const std::string& templateFile, int line, int co
   }
   // Read anew each time: the template may have been edited since.
   meTemplate->setReadOnly(false);
-  meTemplate->FillBytes(platform::ReadWholeFile(templateFile, "Template file"), FileEditorBytes);
+  meTemplate->FillBytes(platform::ReadWholeFile(templateFile, "Template file"), WriteFileEditorBytes);
   meTemplate->setReadOnly(true);
   TemplateView->setWindowTitle(QString("%1 - %2").arg(QFileInfo(fileName).fileName(), fileName));
   TemplateView->show();

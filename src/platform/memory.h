@@ -7,9 +7,12 @@
 
 namespace quorvan::platform {
 
-// Gives the whole memory pages inside [begin, begin + size) back to the
-// system. The memory stays the caller's, but its bytes are lost: a page read
-// again reads as zeros. For a large buffer whose front has been used up.
+// Gives the whole 2 MB blocks of memory inside [begin, begin + size) back to
+// the system. The memory stays the caller's, but its bytes are lost: a page
+// read again reads as zeros. For a large buffer whose front has been used up,
+// called with the buffer's start and the length used so far. A block may be
+// one huge page (AskForHugePages): giving back part of one would split it into
+// 4 KB pages, which costs more than keeping the rest of it until the next call.
 // Nothing where the system offers no such call.
 void ReleasePages(void* begin, std::size_t size);
 

@@ -1,7 +1,6 @@
 #include "platform/memory.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #ifdef __GLIBC__
@@ -10,18 +9,20 @@
 
 namespace quorvan::platform {
 
+namespace {
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+}  // namespace
+
 void ReleasePages(void* begin, std::size_t size) {
-  static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(begin);
-  const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;  // whole pages only
-  const std::uintptr_t end = (start + size) / pageSize * pageSize;
+  const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;  // whole blocks only
+  const std::uintptr_t end = (start + size) / kHugePage * kHugePage;
   // Private memory given up this way reads as zeros when touched again.
   if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 void AskForHugePages(void* begin, std::size_t size) {
 #ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
   const auto start = reinterpret_cast<std::uintptr_t>(begin);
   const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
   const std::uintptr_t end = (start + size) / kHugePage * kHugePage;

@@ -115,10 +115,10 @@ std::string_view TranslateType(const TTypeName (&table)[N], std::string_view typ
   return type;
 }
 
-// Appends item->*field, or the marker when the item is missing.
+// item->*field, or the marker when the item is missing.
 template <class Item>
-void AppendField(std::string& out, const Item* item, TText Item::*field, std::string_view marker) {
-  out.append(item ? (item->*field).view() : marker);
+std::string_view FieldOf(const Item* item, TText Item::*field, std::string_view marker) {
+  return item ? (item->*field).view() : marker;
 }
 
 // The name without a leading capital "I" (exactly that letter).
@@ -1059,15 +1059,12 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
 [[gnu::noinline]] void RunReading(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args,
                                   std::string& out) {
   const TGenerationContext& ctx = host.Context;
+  if (const TFieldReader field = FieldReaderOf(kind)) {
+    out.append(field(ctx));
+    return;
+  }
   switch (kind) {
     case TBuiltin::None:
-      break;
-    case TBuiltin::ModuleName:
-      AppendField(out, ctx.CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}");
-      break;
-    case TBuiltin::InterfaceName:
-      out.append(ctx.CurrentInterface ? WithoutLeadingI(ctx.CurrentInterface->Name)
-                                      : "{InterfaceName Error, Interface=nil}");
       break;
     case TBuiltin::InterfaceParent:
       if (!ctx.CurrentInterface) {
@@ -1077,41 +1074,6 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
       } else {
         out.append(WithoutLeadingI(ctx.CurrentInterface->Parent));
       }
-      break;
-    case TBuiltin::MethodName:
-      AppendField(out, ctx.CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}");
-      break;
-    case TBuiltin::MethodReturn:
-      AppendField(out, ctx.CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}");
-      break;
-    case TBuiltin::ParameterName:
-      AppendField(out, ctx.CurrentParameter, &TParameter::Name,
-                  "{ParameterName Error, Parameter=nil}");
-      break;
-    case TBuiltin::ParameterType:
-      AppendField(out, ctx.CurrentParameter, &TParameter::ParamType,
-                  "{ParameterType Error, Parameter=nil}");
-      break;
-    case TBuiltin::ParameterDir:
-      AppendField(out, ctx.CurrentParameter, &TParameter::Direction,
-                  "{ParameterDir Error, Parameter=nil}");
-      break;
-    case TBuiltin::ParameterMdf:
-      out.append(ctx.CurrentParameter ? ParameterModifier(*ctx.CurrentParameter)
-                                      : "{ParameterMdf Error, Parameter=nil}");
-      break;
-    case TBuiltin::PropertyName:
-      AppendField(out, ctx.CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}");
-      break;
-    case TBuiltin::PropertyReturn:
-      AppendField(out, ctx.CurrentProperty, &TProperty::PropType,
-                  "{PropertyRetunr Error, Property=nil}");
-      break;
-    case TBuiltin::PropertyGet:
-      AppendField(out, ctx.CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}");
-      break;
-    case TBuiltin::PropertySet:
-      AppendField(out, ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
       break;
     case TBuiltin::GUID:
       if (!ctx.CurrentInterface) {
@@ -1153,57 +1115,6 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
     case TBuiltin::Macro:
       out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args[0])
                                    : "{Macro Error, Module=nil}");
-      break;
-    case TBuiltin::ConstantName:
-      AppendField(out, ctx.CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}");
-      break;
-    case TBuiltin::ConstantDataType:
-      AppendField(out, ctx.CurrentConst, &TConst::DataType,
-                  "{ConstantDataType Error, Constant=nil}");
-      break;
-    case TBuiltin::ConstantValue:
-      AppendField(out, ctx.CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}");
-      break;
-    case TBuiltin::TypeDefName:
-      AppendField(out, ctx.CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}");
-      break;
-    case TBuiltin::TypeDefKind:
-      AppendField(out, ctx.CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}");
-      break;
-    case TBuiltin::TypeDefTag:
-      AppendField(out, ctx.CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}");
-      break;
-    case TBuiltin::FieldName:
-      AppendField(out, ctx.CurrentField, &TField::Name, "{FieldName Error, Field=nil}");
-      break;
-    case TBuiltin::FieldType:
-      AppendField(out, ctx.CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}");
-      break;
-    case TBuiltin::MacroName:
-      out.append(ctx.CurrentMacro ? MacroLineName(*ctx.CurrentMacro)
-                                  : "{MacroName Error, Macro=nil}");
-      break;
-    case TBuiltin::MacroValue:
-      out.append(ctx.CurrentMacro ? MacroLineValue(*ctx.CurrentMacro)
-                                  : "{MacroValue Error, Macro=nil}");
-      break;
-    case TBuiltin::InterfaceRawName:
-      AppendField(out, ctx.CurrentInterface, &TInterface::Name,
-                  "{InterfaceRawName Error, Interface=nil}");
-      break;
-    case TBuiltin::InterfaceRawParent:
-      AppendField(out, ctx.CurrentInterface, &TInterface::Parent,
-                  "{InterfaceRawParent Error, Interface=nil}");
-      break;
-    case TBuiltin::InterfaceGUID:
-      AppendField(out, ctx.CurrentInterface, &TInterface::GUID,
-                  "{InterfaceGUID Error, Interface=nil}");
-      break;
-    case TBuiltin::LBrace:
-      out += '{';
-      break;
-    case TBuiltin::RBrace:
-      out += '}';
       break;
     case TBuiltin::PascalParams:
       if (!ctx.CurrentMethod) {
@@ -1641,6 +1552,122 @@ void AppendCommentLines(std::string& out, std::string_view text, size_t dedent, 
 }
 
 }  // namespace
+
+TFieldReader FieldReaderOf(TBuiltin kind) {
+  switch (kind) {
+    case TBuiltin::ModuleName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}");
+      };
+    case TBuiltin::InterfaceName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentInterface ? WithoutLeadingI(ctx.CurrentInterface->Name) : "{InterfaceName Error, Interface=nil}";
+      };
+    case TBuiltin::MethodName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}");
+      };
+    case TBuiltin::MethodReturn:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}");
+      };
+    case TBuiltin::ParameterName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentParameter, &TParameter::Name, "{ParameterName Error, Parameter=nil}");
+      };
+    case TBuiltin::ParameterType:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentParameter, &TParameter::ParamType, "{ParameterType Error, Parameter=nil}");
+      };
+    case TBuiltin::ParameterDir:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentParameter, &TParameter::Direction, "{ParameterDir Error, Parameter=nil}");
+      };
+    case TBuiltin::ParameterMdf:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentParameter ? ParameterModifier(*ctx.CurrentParameter) : "{ParameterMdf Error, Parameter=nil}";
+      };
+    case TBuiltin::PropertyName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}");
+      };
+    case TBuiltin::PropertyReturn:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::PropType, "{PropertyRetunr Error, Property=nil}");
+      };
+    case TBuiltin::PropertyGet:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}");
+      };
+    case TBuiltin::PropertySet:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
+      };
+    case TBuiltin::ConstantName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}");
+      };
+    case TBuiltin::ConstantDataType:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentConst, &TConst::DataType, "{ConstantDataType Error, Constant=nil}");
+      };
+    case TBuiltin::ConstantValue:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}");
+      };
+    case TBuiltin::TypeDefName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}");
+      };
+    case TBuiltin::TypeDefKind:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}");
+      };
+    case TBuiltin::TypeDefTag:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}");
+      };
+    case TBuiltin::FieldName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentField, &TField::Name, "{FieldName Error, Field=nil}");
+      };
+    case TBuiltin::FieldType:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}");
+      };
+    case TBuiltin::MacroName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentMacro ? MacroLineName(*ctx.CurrentMacro) : "{MacroName Error, Macro=nil}";
+      };
+    case TBuiltin::MacroValue:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return ctx.CurrentMacro ? MacroLineValue(*ctx.CurrentMacro) : "{MacroValue Error, Macro=nil}";
+      };
+    case TBuiltin::InterfaceRawName:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentInterface, &TInterface::Name, "{InterfaceRawName Error, Interface=nil}");
+      };
+    case TBuiltin::InterfaceRawParent:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentInterface, &TInterface::Parent, "{InterfaceRawParent Error, Interface=nil}");
+      };
+    case TBuiltin::InterfaceGUID:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return FieldOf(ctx.CurrentInterface, &TInterface::GUID, "{InterfaceGUID Error, Interface=nil}");
+      };
+    case TBuiltin::LBrace:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return "{";
+      };
+    case TBuiltin::RBrace:
+      return [](const TGenerationContext& ctx) -> std::string_view {
+        return "}";
+      };
+    default:
+      return nullptr;
+  }
+}
+
 
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   // An argument that is run is a call text: a macro name runs that macro,

@@ -310,6 +310,13 @@ std::vector<const TMethod*> ParentMethods(const TModule* module, const TInterfac
 // only from a type declared in full).
 std::vector<const TInterface*> ParentsFirst(const TModule& module);
 
+// Reads the text of a built-in that gives a field of the current item as it
+// stands (or, without the item, its marker), in place. Such a built-in
+// reads no arguments.
+using TFieldReader = std::string_view (*)(const TGenerationContext& ctx);
+// The field reader of a built-in; null for the other built-ins.
+TFieldReader FieldReaderOf(TBuiltin kind);
+
 // Appends what the built-in gives for these arguments.
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out);
 

@@ -4,6 +4,7 @@
 //
 // The rules, each in one place:
 //   a call                        Call
+//   a call that needs no running  StandingText (a plain name, a field)
 //   a name that nothing bears     RunLiteral
 //   a template macro              RunMacro: placeholders, loop, find/replace
 //   placeholders "%1".."%4"       ReplacePlaceholders
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,6 +307,45 @@ class TExpander {
   void RunBuiltin(const TPiece& call, std::string& out);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
+  // The text of a call that gives it as it stands, without running
+  // anything (plan.h, TStanding). It nests as running it would; nullopt when
+  // that is too deep or the text too large (running it fails then), or when
+  // the call must run.
+  std::optional<std::string_view> StandingText(const TPiece& call) {
+    switch (call.Standing) {
+      case TStanding::Runs:
+        return std::nullopt;
+      case TStanding::Name:
+        if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 1);
+        return call.Name;
+      case TStanding::Field:
+        if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 1);
+        return call.Field(Context);
+      case TStanding::BracedField: {
+        if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
+        const std::string_view text = call.Field(Context);
+        if (text.size() > options_.MaxOutput) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 2);
+        return text;
+      }
+    }
+    return std::nullopt;
+  }
+  // Appends the text of such a call; false when it must run.
+  bool AppendStanding(const TPiece& call, std::string& out) {
+    const std::optional<std::string_view> text = StandingText(call);
+    if (!text) return false;
+    if (call.Standing == TStanding::Name)
+      Record(out, *text);
+    else  // the built-in's call, in braces
+      Record(out, call.Standing == TStanding::Field ? call.CallText.data() - 1 : call.Name.data(), true);
+    out.append(*text);
+    if (call.Standing == TStanding::BracedField) CheckSize(out);
+    return true;
+  }
+
   // The room kept free at the end of a large text before a call appends
   // to it: built-ins append short texts without making room themselves.
   static constexpr size_t kCallRoom = size_t(64) << 10;
@@ -316,9 +357,9 @@ class TExpander {
         Record(out, piece.Text);
         out.append(piece.Text);
       }
-      if (piece.IsCall) {
+      if (piece.IsCall && !AppendStanding(piece, out)) {
         const std::string* value =
-            rememberedCount_ != 0 && WorthRemembering(piece) ? KnownValue(piece, out) : nullptr;
+            rememberedCount_ != 0 && WorthRemembering(piece) && MayBeKnown(piece) ? KnownValue(piece, out) : nullptr;
         if (value) {
           MakeRoom(out, value->size());
           out.append(*value);
@@ -432,10 +473,12 @@ class TExpander {
   static constexpr size_t kRememberedLookBack = 32;
   static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
 
-  // Whether the argument's value is worth keeping: it runs a macro.
+  // Whether the argument's value is worth keeping: it runs a macro. A
+  // built-in ({PascalResult}) keeps what costs it most itself.
   static bool WorthRemembering(const TPiece& arg) {
     if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
-    return arg.Callee.IsLiteral() && !arg.GivesName && arg.Name.find('{') != std::string_view::npos;
+    return arg.Callee.IsLiteral() && arg.Standing != TStanding::Name && !arg.RunsBuiltin &&
+           arg.Name.find('{') != std::string_view::npos;
   }
 
   // The same short call text in different places ({Decls} in a section and
@@ -444,8 +487,10 @@ class TExpander {
   // kNoId: not kept.
   static constexpr size_t kSharedTextSize = 256;
   uint32_t TextId(std::string_view text, uint32_t pieceId) {
-    if (pieceId != kNoId && pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId)
-      return textIdOfPiece_[pieceId];
+    if (pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId) return textIdOfPiece_[pieceId];
+    return NewTextId(text, pieceId);
+  }
+  [[gnu::noinline]] uint32_t NewTextId(std::string_view text, uint32_t pieceId) {
     if (pieceId == kNoId && text.size() > kSharedTextSize) return kNoId;
     uint32_t id = static_cast<uint32_t>(textIds_.size() + longTexts_);
     if (text.size() > kSharedTextSize)
@@ -564,6 +609,14 @@ class TExpander {
     return Recall(*known);
   }
 
+  // False when no value of the call's text is remembered: most calls,
+  // told apart without a look-up.
+  bool MayBeKnown(const TPiece& call) const {
+    if (call.Id >= textIdOfPiece_.size()) return true;
+    const uint32_t text = textIdOfPiece_[call.Id];
+    return text == kNoId || (text < liveEntries_.size() && liveEntries_[text] != 0);
+  }
+
   // A new, unusable entry on top of the stack, its text empty; its index.
   size_t PushRemembered() {
     if (rememberedCount_ == remembered_.size()) {
@@ -662,15 +715,29 @@ class TExpander {
   // The place of a body's byte (null: none). Output comes from a few
   // thousand template bytes, each many times over: each is located once,
   // and then found in a table by its address.
+  struct TKnownPlace {
+    const char* Source = nullptr;
+    uint32_t Place = 0;
+  };
   uint32_t PlaceOf(const char* source) {
     if (!source) return 0;
-    const auto address = reinterpret_cast<uintptr_t>(source);
-    TKnownPlace& known = knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
+    TKnownPlace& known = KnownPlace(source);
     if (known.Source != source) {
       const auto [line, column] = set_.Locate(source);
       known = {source, PlaceId(line, column)};
     }
     return known.Place;
+  }
+  TKnownPlace& KnownPlace(const char* source) {
+    const auto address = reinterpret_cast<uintptr_t>(source);
+    return knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
+  }
+  // The place of a byte of a body that PlaceOf has met, else 0: the bytes
+  // of bodies do not move while the set lives, and no text made from
+  // arguments can stand where one is, so such a byte needs no Origin.
+  uint32_t PlaceOfBodyByte(const char* source) {
+    const TKnownPlace& known = KnownPlace(source);
+    return known.Source == source ? known.Place : 0;
   }
   // The body bytes that source, in a text made from bodies and arguments,
   // was copied from: a byte of a body, or null.
@@ -705,10 +772,6 @@ class TExpander {
   // Template places by index: 0 is none, {0, 0}.
   std::vector<TTrace::TPlace> places_;
   std::unordered_map<uint64_t, uint32_t> placeIds_;  // by line and column
-  struct TKnownPlace {
-    const char* Source = nullptr;
-    uint32_t Place = 0;
-  };
   static constexpr size_t kKnownPlaces = 4096;  // a power of two
   std::vector<TKnownPlace> knownPlaces_;  // kKnownPlaces once a trace starts
   // The macro calls being run, innermost last, with their frames once made.
@@ -745,6 +808,7 @@ class TArgumentHost final : public TBuiltinHost {
 
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
+    if (x_.AppendStanding(arg, out)) return;
     if (out.empty() && !x_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
       if (const std::string* kept = x_.RememberedValue(arg, out)) {
         MakeRoom(out, kept->size());
@@ -757,13 +821,8 @@ class TArgumentHost final : public TBuiltinHost {
 
   std::string_view Value(size_t n, std::string& into) override {
     const TPiece& arg = Arg(n);
-    // A name that nothing bears gives itself ({IIF|...|Y|...}): read where
-    // it stands, one level deeper as running it would go.
-    if (arg.Callee.IsLiteral() && (arg.GivesName || arg.Name.empty()) &&
-        x_.depth_ < TExpansion::kMaxDepth) {
-      x_.peak_ = std::max(x_.peak_, x_.depth_ + 1);
-      return arg.Name;
-    }
+    // {IIF|MethodReturn|void|...}: both read where they stand.
+    if (const std::optional<std::string_view> text = x_.StandingText(arg)) return *text;
     if (!TExpander::WorthRemembering(arg)) {
       x_.Call(arg, into);
       return into;
@@ -827,7 +886,7 @@ void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
 // its calls expanded.
 void TExpander::RunLiteral(const TPiece& call, std::string& out) {
   const std::string_view name = call.Name;
-  if (call.GivesName || name.empty()) {
+  if (call.Standing == TStanding::Name) {
     Record(out, name);
     out.append(name);
     return;
@@ -998,10 +1057,12 @@ void TExpander::RecordEntry(const std::string& out, const char* source, size_t l
   TEntries* entries = EntriesOf(out);
   if (!entries) return;
   const int frame = FrameOf(call_);
-  if (isCall || length == 0)
-    AddEntry(*entries, out.size(), PlaceOf(Origin(source)), frame);
-  else
+  if (isCall || length == 0) {
+    const uint32_t known = source ? PlaceOfBodyByte(source) : 0;
+    AddEntry(*entries, out.size(), known ? known : PlaceOf(Origin(source)), frame);
+  } else {
     AddSpan(*entries, out.size(), source, length, frame, 0);
+  }
 }
 
 void TExpander::AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
@@ -1051,7 +1112,7 @@ const char* TExpander::Origin(const char* source) const {
 // end, so that each output line starts with an entry of its own template line.
 void TExpander::AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame,
                         int hops) {
-  auto text = textAt_.upper_bound(source);
+  auto text = PlaceOfBodyByte(source) ? textAt_.begin() : textAt_.upper_bound(source);
   if (text != textAt_.begin() && hops < 64) {
     --text;
     const size_t offset = static_cast<size_t>(source - text->first);

@@ -15,12 +15,13 @@
 
 namespace quorvan {
 
-// Grows by realloc: a block above the allocator's mapping threshold (glibc:
-// 128 KB, rising to at most 32 MB as large blocks are freed) is mapped
-// memory, and realloc moves its pages to a larger place instead of copying
-// its bytes, so a large array never holds two copies of itself while it
-// grows (a std::vector does, for a moment, at every doubling). Large blocks
-// ask for huge pages, as large texts do (room.h).
+// A large array grows into a new block that asks for huge pages, copied a
+// few megabytes at a time while the copied pages of the old block go back
+// to the system, so that it never holds two copies of itself while it
+// grows. A fresh 4 KB page costs a fault, which is dear on virtual
+// machines; realloc would move the pages instead of copying them, but moving
+// huge pages splits them, which costs more than the copy. Small arrays grow
+// by realloc.
 template <class T>
 class TPackedArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -69,12 +70,28 @@ class TPackedArray {
  private:
   [[gnu::noinline]] void Grow(size_t needed) {
     constexpr size_t kLarge = size_t(1) << 20;
+    constexpr size_t kPiece = size_t(4) << 20;
     const size_t capacity = std::max({needed, 2 * capacity_, size_t(16)});
-    void* grown = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
-    if (!grown) throw std::bad_alloc();
-    data_ = static_cast<T*>(grown);
+    const size_t bytes = capacity * sizeof(T);
+    if (bytes < kLarge) {
+      void* grown = std::realloc(static_cast<void*>(data_), bytes);
+      if (!grown) throw std::bad_alloc();
+      data_ = static_cast<T*>(grown);
+    } else {
+      void* grown = std::malloc(bytes);
+      if (!grown) throw std::bad_alloc();
+      platform::AskForHugePages(grown, bytes);
+      char* from = reinterpret_cast<char*>(data_);
+      const size_t used = size_ * sizeof(T);
+      for (size_t at = 0; at < used; at += kPiece) {
+        const size_t length = std::min(kPiece, used - at);
+        std::memcpy(static_cast<char*>(grown) + at, from + at, length);
+        platform::ReleasePages(from, at + length);  // the copied front
+      }
+      std::free(data_);
+      data_ = static_cast<T*>(grown);
+    }
     capacity_ = capacity;
-    if (capacity * sizeof(T) >= kLarge) platform::AskForHugePages(data_, capacity * sizeof(T));
   }
 
   T* data_ = nullptr;

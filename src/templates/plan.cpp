@@ -140,15 +140,31 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   call.IsCall = true;
   call.CallText = callText;
   if (nextId) call.Id = (*nextId)++;
-  if (callText.empty()) return call;  // the empty call: the literal with no name
+  if (callText.empty()) {  // the empty call: the literal with no name
+    call.Standing = TStanding::Name;
+    return call;
+  }
   std::string_view rest = callText;
   const TBraceIndex* index = set.IndexOf(callText);
   call.Name = NextCallPart(rest, index);
   call.Callee = set.Lookup(call.Name);
-  if (!call.Callee.IsLiteral())
+  if (!call.Callee.IsLiteral()) {
     for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
-  else
-    call.GivesName = call.Name.find_first_of("{%") == std::string_view::npos;
+    if ((call.Field = FieldReaderOf(call.Callee.Builtin))) call.Standing = TStanding::Field;
+    return call;
+  }
+  if (call.Name.find_first_of("{%") == std::string_view::npos) {
+    call.Standing = TStanding::Name;
+  } else if (call.Name.front() == '{' && call.Name.find('%') == std::string_view::npos &&
+             TBraceMatcher(call.Name, index).Match(0) == call.Name.size() - 1) {
+    // "{PascalResult}" or "{SubStr|...}" as an argument: one call.
+    std::string_view inner = call.Name.substr(1, call.Name.size() - 2);
+    const TCallee callee = set.Lookup(NextCallPart(inner, index));
+    if (callee.Builtin != TBuiltin::None) {
+      call.RunsBuiltin = true;
+      if ((call.Field = FieldReaderOf(callee.Builtin))) call.Standing = TStanding::BracedField;
+    }
+  }
   return call;
 }
 

@@ -13,6 +13,14 @@ namespace quorvan {
 
 constexpr uint32_t kNoId = UINT32_MAX;
 
+// How a call gives its text when nothing has to run for it.
+enum class TStanding : uint8_t {
+  Runs,         // it runs
+  Name,         // a name that nothing bears, without "{" or "%" (or empty): the name itself
+  Field,        // a built-in that gives a field of the current item (FieldReaderOf)
+  BracedField,  // a name "{F...}" that nothing bears, F such a built-in: its field, a level deeper
+};
+
 // Text copied as it stands, then (IsCall) one call.
 struct TPiece {
   std::string_view Text;
@@ -22,7 +30,9 @@ struct TPiece {
   TArgTexts Args;         // for a built-in or a macro; a literal call has none
   std::string_view CallText;  // between the braces
   uint32_t Id = kNoId;    // the slot of this call in a run's tables; none: nothing kept
-  bool GivesName = false; // a literal call whose name holds no "{" or "%": it gives Name as it stands
+  TStanding Standing = TStanding::Runs;
+  TFieldReader Field = nullptr;  // the built-in's reader of a Field or BracedField call
+  bool RunsBuiltin = false;  // a name "{B...}" that nothing bears: one call of the built-in B
 };
 
 struct TPlan {

@@ -19,16 +19,16 @@ template <class Buffer>
   Buffer grown;
   grown.reserve(std::max(buffer.size() + extra, 2 * buffer.capacity()));
   platform::AskForHugePages(grown.data(), grown.capacity() * kElement);
-  // Copied a few megabytes at a time, and the copied pages of the old buffer
-  // go back to the system at once: the old and the new buffer are never both
+  // Copied a few megabytes at a time, and the copied front of the old buffer
+  // goes back to the system at once: the old and the new buffer are never both
   // whole in memory (a 120 MB unit grew to 240 MB of resident memory for a
-  // moment). The trace's arrays grow by realloc instead (packedarray.h).
+  // moment). The trace's arrays grow the same way (packedarray.h).
   constexpr size_t kPiece = (size_t(4) << 20) / kElement;
   for (size_t at = 0; at < buffer.size(); at += kPiece) {
     const size_t end = std::min(buffer.size(), at + kPiece);
     grown.insert(grown.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at),
                  buffer.begin() + static_cast<std::ptrdiff_t>(end));
-    platform::ReleasePages(buffer.data() + at, (end - at) * kElement);
+    platform::ReleasePages(buffer.data(), end * kElement);
   }
   buffer.swap(grown);
 }

@@ -319,30 +319,43 @@ TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
   }
 }
 
-// A word given to a built-in ({IIF|x|Y|...}) is a call one level deeper
-// than the built-in, like any other: at the limit it stops the run, named by
-// its text, and one level higher it gives itself.
-TEST(NestingDepth, WordArgumentCountsOneLevel) {
-  // L0 -> L1 -> ... -> Ln, whose body compares two words.
-  auto chain = [](int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i)
-      text += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
-    return text + "$macro L" + std::to_string(n) + "\n$nolf\n{IIF|x|Y|same|other}\n$end\n";
+// A word or a field given to a built-in ({IIF|x|Y|...}) is a call one level
+// deeper than the built-in, like any other, and a field's call in braces two:
+// read in place, they still stop the run at the limit, named as their call,
+// and one level higher they give their text.
+TEST(NestingDepth, ArgumentsReadInPlaceCountTheirLevels) {
+  const struct {
+    const char* Argument;
+    int Levels;
+    const char* TooDeepIn;
+  } cases[] = {
+      {"x", 1, "x"},
+      {"ModuleName", 1, "ModuleName"},
+      {"{ModuleName}", 2, "ModuleName"},
   };
-  // L0 runs at depth 1, Ln at n + 1, the IIF at n + 2, its words at n + 3.
-  const int deepest = TExpansion::kMaxDepth - 3;
-  std::unique_ptr<TModule> module = MakeBankModule();
-  TScratchDir dir;
-  test::TTestEngine engine;
-  LoadTemplateText(engine, dir, chain(deepest));
-  EXPECT_EQ(engine.RunMacro(*module, "L0"), "other");
-  LoadTemplateText(engine, dir, chain(deepest + 1));
-  try {
-    engine.RunMacro(*module, "L0");
-    ADD_FAILURE() << "no error";
-  } catch (const EMacroError& e) {
-    EXPECT_STREQ(e.what(), "Macro nesting too deep in 'x'");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    // L0 -> L1 -> ... -> Ln, whose body compares the argument with a word.
+    auto chain = [&c](int n) {
+      std::string text;
+      for (int i = 0; i < n; ++i)
+        text += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
+      return text + "$macro L" + std::to_string(n) + "\n$nolf\n{IIF|" + c.Argument + "|Y|same|other}\n$end\n";
+    };
+    // L0 runs at depth 1, Ln at n + 1, the IIF at n + 2, its argument below.
+    const int deepest = TExpansion::kMaxDepth - 2 - c.Levels;
+    std::unique_ptr<TModule> module = MakeBankModule();
+    TScratchDir dir;
+    test::TTestEngine engine;
+    LoadTemplateText(engine, dir, chain(deepest));
+    EXPECT_EQ(engine.RunMacro(*module, "L0"), "other");
+    LoadTemplateText(engine, dir, chain(deepest + 1));
+    try {
+      engine.RunMacro(*module, "L0");
+      ADD_FAILURE() << "no error";
+    } catch (const EMacroError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Macro nesting too deep in '") + c.TooDeepIn + "'");
+    }
   }
 }
 

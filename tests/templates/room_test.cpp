@@ -1,4 +1,5 @@
 #include "templates/room.h"
+#include "templates/packedarray.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,27 @@ TEST(MakeRoom, LargeListKeepsEveryEntryAcrossGrowths) {
   }
   std::uint64_t wrong = 0;
   for (std::uint64_t n = 0; n < kCount; ++n) wrong += entries[n] != n * 0x9E3779B97F4A7C15ull;
+  EXPECT_EQ(wrong, 0u);
+}
+
+// The trace's arrays grow into new blocks the same way, by one record and
+// by many at once.
+TEST(PackedArray, KeepsEveryRecordAcrossGrowths) {
+  TPackedArray<std::uint64_t> records;
+  constexpr std::uint64_t kCount = 3'000'000;  // 24 MB
+  std::vector<std::uint64_t> run;
+  for (std::uint64_t n = 0; n < kCount;) {
+    if (n % 7 == 0) {  // a run of records at once, as a kept value's entries
+      run.clear();
+      for (std::uint64_t k = 0; k < 1000 && n < kCount; ++k, ++n) run.push_back(n * 0x9E3779B97F4A7C15ull);
+      records.Append(run.data(), run.size());
+    } else {
+      records.push_back(n++ * 0x9E3779B97F4A7C15ull);
+    }
+  }
+  ASSERT_EQ(records.size(), kCount);
+  std::uint64_t wrong = 0;
+  for (std::uint64_t n = 0; n < kCount; ++n) wrong += records[n] != n * 0x9E3779B97F4A7C15ull;
   EXPECT_EQ(wrong, 0u);
 }
 
