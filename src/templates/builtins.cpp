@@ -1,6 +1,7 @@
 // The built-in macros: one table from name to kind, one switch that runs them.
 // A built-in whose context item is missing writes its marker text instead.
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -115,10 +116,20 @@ std::string_view TranslateType(const TTypeName (&table)[N], std::string_view typ
   return type;
 }
 
-// item->*field, or the marker when the item is missing.
-template <class Item>
-std::string_view FieldOf(const Item* item, TText Item::*field, std::string_view marker) {
-  return item ? (item->*field).view() : marker;
+// A text written in a template argument: the marker of a field reader.
+template <size_t N>
+struct TMarker {
+  char Text[N];
+  constexpr TMarker(const char (&text)[N]) { std::copy_n(text, N, Text); }
+  constexpr std::string_view View() const { return {Text, N - 1}; }
+};
+
+// The field reader of a built-in that gives ctx.*Current->*Field, or the
+// marker when there is no current item.
+template <auto Current, auto Field, TMarker Marker>
+std::string_view ReadField(const TGenerationContext& ctx) {
+  const auto* item = ctx.*Current;
+  return item ? (item->*Field).view() : Marker.View();
 }
 
 // The name without a leading capital "I" (exactly that letter).
@@ -1556,85 +1567,49 @@ void AppendCommentLines(std::string& out, std::string_view text, size_t dedent, 
 TFieldReader FieldReaderOf(TBuiltin kind) {
   switch (kind) {
     case TBuiltin::ModuleName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentModule, &TModule::Name, "{ModuleName Error, Module=nil}">;
     case TBuiltin::InterfaceName:
       return [](const TGenerationContext& ctx) -> std::string_view {
         return ctx.CurrentInterface ? WithoutLeadingI(ctx.CurrentInterface->Name) : "{InterfaceName Error, Interface=nil}";
       };
     case TBuiltin::MethodName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentMethod, &TMethod::Name, "{MethodName Error, Method=nil}">;
     case TBuiltin::MethodReturn:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentMethod, &TMethod::ReturnType, "{MethodReturn Error, Method=nil}">;
     case TBuiltin::ParameterName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentParameter, &TParameter::Name, "{ParameterName Error, Parameter=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentParameter, &TParameter::Name, "{ParameterName Error, Parameter=nil}">;
     case TBuiltin::ParameterType:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentParameter, &TParameter::ParamType, "{ParameterType Error, Parameter=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentParameter, &TParameter::ParamType, "{ParameterType Error, Parameter=nil}">;
     case TBuiltin::ParameterDir:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentParameter, &TParameter::Direction, "{ParameterDir Error, Parameter=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentParameter, &TParameter::Direction, "{ParameterDir Error, Parameter=nil}">;
     case TBuiltin::ParameterMdf:
       return [](const TGenerationContext& ctx) -> std::string_view {
         return ctx.CurrentParameter ? ParameterModifier(*ctx.CurrentParameter) : "{ParameterMdf Error, Parameter=nil}";
       };
     case TBuiltin::PropertyName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentProperty, &TProperty::Name, "{PropertyName Error, Property=nil}">;
     case TBuiltin::PropertyReturn:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentProperty, &TProperty::PropType, "{PropertyRetunr Error, Property=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentProperty, &TProperty::PropType, "{PropertyRetunr Error, Property=nil}">;
     case TBuiltin::PropertyGet:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentProperty, &TProperty::Getter, "{PropertyGet Error, Property=nil}">;
     case TBuiltin::PropertySet:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentProperty, &TProperty::Setter, "{PropertySet Error, Property=nil}">;
     case TBuiltin::ConstantName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentConst, &TConst::Name, "{ConstantName Error, Constant=nil}">;
     case TBuiltin::ConstantDataType:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentConst, &TConst::DataType, "{ConstantDataType Error, Constant=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentConst, &TConst::DataType, "{ConstantDataType Error, Constant=nil}">;
     case TBuiltin::ConstantValue:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentConst, &TConst::Value, "{ConstantValue Error, Constant=nil}">;
     case TBuiltin::TypeDefName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentTypeDef, &TTypeDef::Name, "{TypeDefName Error, TypeDef=nil}">;
     case TBuiltin::TypeDefKind:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentTypeDef, &TTypeDef::Kind, "{TypeDefKind Error, TypeDef=nil}">;
     case TBuiltin::TypeDefTag:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentTypeDef, &TTypeDef::Tag, "{TypeDefTag Error, TypeDef=nil}">;
     case TBuiltin::FieldName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentField, &TField::Name, "{FieldName Error, Field=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentField, &TField::Name, "{FieldName Error, Field=nil}">;
     case TBuiltin::FieldType:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentField, &TField::FieldType, "{FieldType Error, Field=nil}">;
     case TBuiltin::MacroName:
       return [](const TGenerationContext& ctx) -> std::string_view {
         return ctx.CurrentMacro ? MacroLineName(*ctx.CurrentMacro) : "{MacroName Error, Macro=nil}";
@@ -1644,17 +1619,11 @@ TFieldReader FieldReaderOf(TBuiltin kind) {
         return ctx.CurrentMacro ? MacroLineValue(*ctx.CurrentMacro) : "{MacroValue Error, Macro=nil}";
       };
     case TBuiltin::InterfaceRawName:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentInterface, &TInterface::Name, "{InterfaceRawName Error, Interface=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentInterface, &TInterface::Name, "{InterfaceRawName Error, Interface=nil}">;
     case TBuiltin::InterfaceRawParent:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentInterface, &TInterface::Parent, "{InterfaceRawParent Error, Interface=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentInterface, &TInterface::Parent, "{InterfaceRawParent Error, Interface=nil}">;
     case TBuiltin::InterfaceGUID:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return FieldOf(ctx.CurrentInterface, &TInterface::GUID, "{InterfaceGUID Error, Interface=nil}");
-      };
+      return ReadField<&TGenerationContext::CurrentInterface, &TInterface::GUID, "{InterfaceGUID Error, Interface=nil}">;
     case TBuiltin::LBrace:
       return [](const TGenerationContext& ctx) -> std::string_view {
         return "{";
