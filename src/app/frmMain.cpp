@@ -60,8 +60,9 @@ const char kClassicReaderKey[] = "ClassicReader";
 const char kIncludeDirsKey[] = "IncludeDirs";
 const char kTraceTemplatesKey[] = "TraceTemplates";
 // The trace keeps an entry per piece of output and a frame per call: on a
-// 20 MB input that is about 150 bytes per input byte and five times the
-// time of Generate (bench_workbench), so larger inputs are not traced.
+// 20 MB input the traced engine run peaks at about 620 MiB, past the memory a
+// Generate of that size may take (bench_workbench), so larger inputs are not
+// traced.
 constexpr size_t kTraceInputLimit = 256 * 1024;
 
 QSettings Settings() { return QSettings(kSettingsOrganization, kSettingsApplication); }
