@@ -695,13 +695,14 @@ class TExpander {
   // it: most calls make text that is tested or cut, not put out, and need none.
   int FrameOf(int call) {
     if (call < 0) return -1;
+    const int frame = calls_[call].Frame;
+    return frame >= 0 ? frame : MakeFrame(call);
+  }
+  [[gnu::noinline]] int MakeFrame(int call) {
+    const int parent = FrameOf(calls_[call].Parent);
     TCall& c = calls_[call];
-    if (c.Frame < 0) {
-      const int parent = FrameOf(c.Parent);
-      frames_.push_back({NameId(c.Name), NameId(c.Item), parent});
-      c.Frame = static_cast<int>(frames_.size()) - 1;
-    }
-    return c.Frame;
+    frames_.push_back({NameId(c.Name), NameId(c.Item), parent});
+    return c.Frame = static_cast<int>(frames_.size()) - 1;
   }
   // The index of a name in names_, added the first time.
   uint32_t NameId(std::string_view name) {
@@ -768,7 +769,9 @@ class TExpander {
   std::vector<int> frameChain_;
   // The names of frames_, by index: 0 is the empty name.
   std::vector<std::string> names_;
-  std::unordered_map<std::string_view, uint32_t> nameIds_;  // of names in the set and the module
+  // Of names in the set and the module; hashed as names are elsewhere (each
+  // frame of a loop item asks), compared exactly.
+  std::unordered_map<std::string_view, uint32_t, TNameHash, std::equal_to<>> nameIds_;
   // Template places by index: 0 is none, {0, 0}.
   std::vector<TTrace::TPlace> places_;
   std::unordered_map<uint64_t, uint32_t> placeIds_;  // by line and column
