@@ -138,10 +138,13 @@ std::string_view WithoutLeadingI(std::string_view name) {
 }
 
 std::string_view ParameterModifier(const TParameter& parameter) {
-  if (parameter.Direction == "out") return "out";
-  if (parameter.Direction == "inout") return "in out";
-  for (std::string_view plain : {"long", "Double", "Boolean"})
-    if (plain.size() == parameter.ParamType.size() && SameName(parameter.ParamType, plain)) return "";
+  using namespace std::string_view_literals;  // lengths known when compiled
+  const std::string_view direction = parameter.Direction.view();
+  if (direction == "out"sv) return "out";
+  if (direction == "inout"sv) return "in out";
+  const std::string_view type = parameter.ParamType.view();
+  for (std::string_view plain : {"long"sv, "Double"sv, "Boolean"sv})
+    if (plain.size() == type.size() && SameName(type, plain)) return "";
   return "const";
 }
 
