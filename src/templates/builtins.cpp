@@ -974,12 +974,6 @@ namespace {
 // would otherwise hold the locals of every built-in (a sanitizer build keeps
 // them all apart), so the frames on its way stay small.
 
-[[gnu::noinline]] void RunIIF(TBuiltinHost& host, std::string& out) {
-  std::string firstText, secondText;
-  const std::string_view first = host.Value(0, firstText);
-  const std::string_view second = host.Value(1, secondText);
-  host.Evaluate(SameName(first, second) ? 2 : 3, out);
-}
 
 [[gnu::noinline]] void RunSubStr(TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   std::string valueText;
@@ -1646,7 +1640,7 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
   // other text gives itself with its calls in braces expanded.
   switch (kind) {
     case TBuiltin::IIF:
-      return RunIIF(host, out);
+      return RunIIF<TBuiltinHost>(host, out);
     case TBuiltin::SubStr:
       return RunSubStr(host, args, out);
     case TBuiltin::PascalType:

@@ -317,6 +317,17 @@ using TFieldReader = std::string_view (*)(const TGenerationContext& ctx);
 // The field reader of a built-in; null for the other built-ins.
 TFieldReader FieldReaderOf(TBuiltin kind);
 
+// IIF: argument 3 run when arguments 1 and 2 give the same name (a-z
+// folded), else argument 4. A template, so that the engine's host, which
+// knows its own type, runs it without virtual calls.
+template <class Host>
+void RunIIF(Host& host, std::string& out) {
+  std::string firstText, secondText;
+  const std::string_view first = host.Value(0, firstText);
+  const std::string_view second = host.Value(1, secondText);
+  host.Evaluate(SameName(first, second) ? 2 : 3, out);
+}
+
 // Appends what the built-in gives for these arguments.
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out);
 

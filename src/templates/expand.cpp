@@ -882,7 +882,10 @@ void TExpander::PlaceAt(EQuorvanError& error, const TPiece& call) const {
 void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
   Record(out, call.CallText.data() - 1, true);
   TArgumentHost host(*this, call);
-  quorvan::RunBuiltin(call.Callee.Builtin, host, call.Args, out);
+  if (call.Callee.Builtin == TBuiltin::IIF)  // the commonest: run on this host's own type
+    quorvan::RunIIF(host, out);
+  else
+    quorvan::RunBuiltin(call.Callee.Builtin, host, call.Args, out);
 }
 
 // A name that nothing bears gives itself, with "%1".."%4" in it removed and
