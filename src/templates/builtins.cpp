@@ -1622,18 +1622,13 @@ TFieldReader FieldReaderOf(TBuiltin kind) {
     case TBuiltin::InterfaceGUID:
       return ReadField<&TGenerationContext::CurrentInterface, &TInterface::GUID, "{InterfaceGUID Error, Interface=nil}">;
     case TBuiltin::LBrace:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return "{";
-      };
+      return [](const TGenerationContext&) -> std::string_view { return "{"; };
     case TBuiltin::RBrace:
-      return [](const TGenerationContext& ctx) -> std::string_view {
-        return "}";
-      };
+      return [](const TGenerationContext&) -> std::string_view { return "}"; };
     default:
       return nullptr;
   }
 }
-
 
 void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::string& out) {
   // An argument that is run is a call text: a macro name runs that macro,
