@@ -312,6 +312,7 @@ class TExpander {
   // that is too deep or the text too large (running it fails then), or when
   // the call must run.
   std::optional<std::string_view> StandingText(const TPiece& call) {
+    if (call.Standing == TStanding::Runs) return std::nullopt;  // most calls: no jump table
     switch (call.Standing) {
       case TStanding::Runs:
         return std::nullopt;

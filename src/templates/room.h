@@ -40,8 +40,8 @@ template <class Buffer>
 template <class Buffer>
 inline void MakeRoom(Buffer& buffer, size_t extra) {
   constexpr size_t kLarge = size_t(1) << 20;
-  if (buffer.capacity() - buffer.size() < extra &&
-      (buffer.size() + extra) * sizeof(typename Buffer::value_type) >= kLarge)
+  if ((buffer.size() + extra) * sizeof(typename Buffer::value_type) >= kLarge &&
+      buffer.capacity() - buffer.size() < extra)
     Grow(buffer, extra);
 }
 
