@@ -33,10 +33,11 @@ template <class Buffer>
   buffer.swap(grown);
 }
 
-// Makes room for extra more elements at the end of a text. Below a megabyte the container grows itself; a larger one
-// grows here, by doubling, into a buffer that asks the kernel for huge pages
-// before the elements are copied in: the kernel maps fresh memory a 4 KB page
-// at a time otherwise, and a fault per page costs more than writing the bytes.
+// Makes room for extra more elements at the end of a text. Below a megabyte
+// the container grows itself; a larger one grows here, by doubling, into a
+// buffer that asks the kernel for huge pages before the elements are copied
+// in: the kernel maps fresh memory a 4 KB page at a time otherwise, and a
+// fault per page costs more than writing the bytes.
 template <class Buffer>
 inline void MakeRoom(Buffer& buffer, size_t extra) {
   constexpr size_t kLarge = size_t(1) << 20;
