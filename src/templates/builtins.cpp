@@ -243,19 +243,18 @@ class TParameterTypeNames {
   }
 };
 
-// The Pascal name of the parameter at position (0-based) of the current
-// method. MIDL allows a parameter without a name (qedit.idl's
+// Appends the Pascal name of the parameter at position (0-based) of the
+// current method. MIDL allows a parameter without a name (qedit.idl's
 // `[out] AM_MEDIA_TYPE *`); Pascal does not: it is named by its place, Param1...
-std::string ParameterName(const TGenerationContext& ctx, TModuleIndex& index, std::string_view name,
-                          TParameterTypeNames& types, int position) {
+void AppendParameterName(std::string& out, const TGenerationContext& ctx, TModuleIndex& index,
+                         std::string_view name, TParameterTypeNames& types, int position) {
   std::string placeName;
-  if (Trim(name).empty() && position >= 0) {
+  if (position >= 0 && Trim(name).empty()) {
     placeName.assign("Param").append(std::to_string(position + 1));
     name = placeName;
   }
-  return pascal::Identifier(name, pascal::TNameRole::Parameter,
-                            index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name) ||
-                                types.Holds(name));
+  pascal::AppendIdentifier(out, name, pascal::TNameRole::Parameter,
+                           index.NamesMember(ctx.CurrentModule, ctx.CurrentInterface, name) || types.Holds(name));
 }
 
 const TInterface* FindParent(const TModule& module, std::string_view name);
@@ -390,6 +389,24 @@ std::string ResultPascalType(const TModule* module, TModuleIndex* index, const T
   return retval ? ParameterPascalType(module, index, *retval) : std::string();
 }
 
+// PascalTypeIn, appended to out: the name the index keeps needs no copy of its own.
+void AppendPascalTypeIn(std::string& out, const TModule* module, TModuleIndex& index, std::string_view idlType) {
+  const std::string_view type = Trim(idlType);
+  if (!type.empty() && type.back() == '*') {
+    out.append(PascalTypeIn(module, &index, type));
+  } else {
+    out.append(index.TypeName(type));
+  }
+}
+
+// ResultPascalType, appended to out.
+void AppendResultPascalType(std::string& out, const TModule* module, TModuleIndex& index, const TInterface* intf,
+                            const TMethod& method) {
+  if (!IsSafecall(intf, method)) return AppendPascalTypeIn(out, module, index, method.ReturnType);
+  if (const TParameter* retval = RetvalParameter(intf, method))
+    AppendPascalTypeIn(out, module, index, ParameterIdlType(*retval));
+}
+
 // One rule for every parameter: in (or anything unknown) is const, inout var.
 std::string_view PascalModifier(std::string_view direction) {
   if (direction == "out") return "out";
@@ -397,11 +414,14 @@ std::string_view PascalModifier(std::string_view direction) {
   return "const";
 }
 
-// "const A, B: Integer; out C: WideString" for the first count parameters:
-// neighbours of the same mode and type share one declaration. With names,
-// also the names alone as PascalArgs gives them: "(A, B, C)".
-std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& index,
-                                const TMethod& method, int count, std::string* names = nullptr) {
+// Appends "const A, B: Integer; out C: WideString" for the first count
+// parameters: neighbours of the same mode and type share one declaration.
+// With names, also appends the names alone as PascalArgs gives them:
+// "(A, B, C)". Written in place: a unit declares every parameter list once
+// or more, and temporaries per name and per list would cost more than the
+// names themselves.
+void AppendPascalParameterList(std::string& out, const TGenerationContext& ctx, TModuleIndex& index,
+                               const TMethod& method, int count, std::string* names = nullptr) {
   TParameterTypeNames types(ctx, index);
   // The current method's types are worked out once for all its lists;
   // another method's (a property's getter or setter) here.
@@ -409,55 +429,51 @@ std::string PascalParameterList(const TGenerationContext& ctx, TModuleIndex& ind
   std::vector<std::string> otherTypes;
   for (int i = 0; !current && i < count; ++i)
     otherTypes.push_back(ParameterPascalType(ctx.CurrentModule, &index, method.Parameter(i)));
-  std::string out, name;
   std::string_view groupModifier, groupType;
-  auto closeGroup = [&out, &groupType] {
-    if (!groupType.empty()) out.append(": ").append(groupType);
-  };
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
     const std::string_view modifier = PascalModifier(p.Direction);
     const std::string_view type = current ? std::string_view(types.ParameterType(i)) : otherTypes[static_cast<size_t>(i)];
     if (i > 0 && modifier == groupModifier && type == groupType) {
-      out += ", ";
+      out.append(", ");
     } else {
-      if (i > 0) closeGroup(), out.append("; ");
-      out.append(modifier).append(" ");
+      if (i > 0 && !groupType.empty()) out.append(": ").append(groupType);
+      if (i > 0) out.append("; ");
+      out.append(modifier).push_back(' ');
       groupModifier = modifier;
       groupType = type;
     }
-    name = ParameterName(ctx, index, p.Name, types, i);
-    out += name;
-    if (names) names->append(i == 0 ? "(" : ", ").append(name);
+    const size_t nameAt = out.size();
+    AppendParameterName(out, ctx, index, p.Name, types, i);
+    if (names) names->append(i == 0 ? "(" : ", ").append(out, nameAt, std::string::npos);
   }
-  if (count > 0) closeGroup();
-  if (names && count > 0) *names += ')';
-  return out;
+  if (count > 0 && !groupType.empty()) out.append(": ").append(groupType);
+  if (names && count > 0) names->push_back(')');
 }
 
-// What PascalParams gives for the current method: its Pascal parameter list
-// in parentheses, nothing without parameters. With arguments, also what
-// PascalArgs gives, which names the same parameters.
-std::string PascalParameters(const TGenerationContext& ctx, TModuleIndex& index,
-                             std::string* arguments = nullptr) {
+// Appends what PascalParams gives for the current method: its Pascal
+// parameter list in parentheses, nothing without parameters. With
+// arguments, also what PascalArgs gives, which names the same parameters.
+void AppendPascalParameters(std::string& out, const TGenerationContext& ctx, TModuleIndex& index,
+                            std::string* arguments = nullptr) {
   const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
-  std::string text;
   if (arguments) arguments->clear();
-  if (count > 0)
-    text.append("(").append(PascalParameterList(ctx, index, *ctx.CurrentMethod, count, arguments)).append(")");
-  return text;
+  if (count == 0) return;
+  out.push_back('(');
+  AppendPascalParameterList(out, ctx, index, *ctx.CurrentMethod, count, arguments);
+  out.push_back(')');
 }
 
-// What PascalArgs gives for the current method: the Pascal names of its
-// parameters in parentheses, nothing without parameters.
-std::string PascalArguments(const TGenerationContext& ctx, TModuleIndex& index) {
+// Appends what PascalArgs gives for the current method: the Pascal names of
+// its parameters in parentheses, nothing without parameters.
+void AppendPascalArguments(std::string& out, const TGenerationContext& ctx, TModuleIndex& index) {
   const int count = PascalParameterCount(ctx.CurrentInterface, *ctx.CurrentMethod);
   TParameterTypeNames types(ctx, index);
-  std::string text;
-  for (int i = 0; i < count; ++i)
-    text.append(i == 0 ? "(" : ", ").append(ParameterName(ctx, index, ctx.CurrentMethod->Parameter(i).Name, types, i));
-  if (count > 0) text += ')';
-  return text;
+  for (int i = 0; i < count; ++i) {
+    out.append(i == 0 ? "(" : ", ");
+    AppendParameterName(out, ctx, index, ctx.CurrentMethod->Parameter(i).Name, types, i);
+  }
+  if (count > 0) out.push_back(')');
 }
 
 bool IsCHeader(std::string_view path) {
@@ -612,6 +628,11 @@ std::vector<TModuleIndex::TSequence> UsedSequences(const TModule& module) {
   std::vector<TModuleIndex::TSequence> found;
   std::unordered_set<std::string> names;
   auto add = [&](std::string_view type) {
+    // Most types are no sequence: a text that does not end in ">" is turned
+    // away before it is read.
+    size_t end = type.size();
+    while (end > 0 && IsTrimmed(type[end - 1])) --end;
+    if (end == 0 || type[end - 1] != '>') return;
     std::vector<std::string_view> nested;
     for (std::string_view element = type; !pascal::SequenceElement(element).empty();
          element = pascal::SequenceElement(element))
@@ -687,6 +708,56 @@ std::vector<std::string_view> ParentNames(const TInterface& intf) {
   if (intf.Parent.empty()) return {};
   return {intf.Parent};
 }
+
+// ParentNames one by one, with no list made.
+size_t ParentCount(const TInterface& intf) {
+  return !intf.Parents.empty() ? intf.Parents.size() : intf.Parent.empty() ? 0 : 1;
+}
+std::string_view ParentName(const TInterface& intf, size_t i) {
+  return !intf.Parents.empty() ? intf.Parents[i].view() : intf.Parent.view();
+}
+
+// A set of addresses in one flat table: no node per item, for sets of
+// every interface of a large module.
+class TPointerSet {
+ public:
+  explicit TPointerSet(size_t expected) {
+    size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, nullptr);
+  }
+  // Adds the address; false when it is in the set already.
+  bool Insert(const void* item) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = Slot(item, mask);; slot = (slot + 1) & mask) {
+      if (slots_[slot] == item) return false;
+      if (!slots_[slot]) {
+        slots_[slot] = item;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static size_t Slot(const void* item, size_t mask) {
+    return (reinterpret_cast<uintptr_t>(item) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  }
+  void Grow() {
+    std::vector<const void*> old(2 * slots_.size(), nullptr);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const void* item : old) {
+      if (!item) continue;
+      size_t slot = Slot(item, mask);
+      while (slots_[slot]) slot = (slot + 1) & mask;
+      slots_[slot] = item;
+    }
+  }
+  std::vector<const void*> slots_;  // null: empty; size a power of two, at most half full
+  size_t count_ = 0;
+};
 
 // The interface a parent name stands for: the module's own, else an
 // included file's, by its scoped name or else by its simple name. Of several
@@ -828,19 +899,19 @@ const TInterface* DeclaringInterface(const TModule* module, const TMethod* metho
 
 std::vector<const TInterface*> ParentsFirst(const TModule& module) {
   std::vector<const TInterface*> ordered;
-  std::unordered_set<const TInterface*> placed;
+  ordered.reserve(static_cast<size_t>(module.InterfaceCount()));
+  TPointerSet placed(static_cast<size_t>(module.InterfaceCount()));
   // Depth first over the parents; an interface in the making is marked
   // placed first, so that a cycle of parents ends.
   std::vector<std::pair<const TInterface*, size_t>> pending;
   for (int i = 0; i < module.InterfaceCount(); ++i) {
-    if (!placed.insert(&module.Interface(i)).second) continue;
+    if (!placed.Insert(&module.Interface(i))) continue;
     pending.emplace_back(&module.Interface(i), 0);
     while (!pending.empty()) {
       auto& [intf, next] = pending.back();
-      const std::vector<std::string_view> parents = ParentNames(*intf);
-      if (next < parents.size()) {
-        const TInterface* parent = module.FindInterface(parents[next++]);
-        if (parent && placed.insert(parent).second) pending.emplace_back(parent, 0);
+      if (next < ParentCount(*intf)) {
+        const TInterface* parent = module.FindInterface(ParentName(*intf, next++));
+        if (parent && placed.Insert(parent)) pending.emplace_back(parent, 0);
         continue;
       }
       ordered.push_back(intf);
@@ -1019,16 +1090,17 @@ namespace {
     if (ctx.CurrentMethod && ctx.CurrentParameter)
       for (int i = 0; i < ctx.CurrentMethod->ParameterCount() && position < 0; ++i)
         if (&ctx.CurrentMethod->Parameter(i) == ctx.CurrentParameter) position = i;
-    out.append(ParameterName(ctx, host.Index, name, types, position));
+    AppendParameterName(out, ctx, host.Index, name, types, position);
   } else if (SameName(args[1], "property")) {
     // A property named like an operation beside its get_ and set_ ones.
     const bool clash = ctx.CurrentInterface && ctx.CurrentInterface->FindMethod(name);
-    out.append(pascal::Identifier(name, pascal::TNameRole::Member)).append(clash ? "_" : "");
+    pascal::AppendIdentifier(out, name, pascal::TNameRole::Member);
+    if (clash) out.push_back('_');
   } else {
     const pascal::TNameRole role = SameName(args[1], "member")      ? pascal::TNameRole::Member
                                    : SameName(args[1], "exception") ? pascal::TNameRole::ExceptionField
                                                                     : pascal::TNameRole::Plain;
-    out.append(pascal::Identifier(name, role));
+    pascal::AppendIdentifier(out, name, role);
   }
 }
 
@@ -1128,12 +1200,13 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
         out.append("{PascalParams Error, Method=nil}");
       } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
         if (!kept->HasParameters) {
-          kept->Parameters = PascalParameters(ctx, host.Index, &kept->Arguments);
+          kept->Parameters.clear();
+          AppendPascalParameters(kept->Parameters, ctx, host.Index, &kept->Arguments);
           kept->HasParameters = kept->HasArguments = true;
         }
         out.append(kept->Parameters);
       } else {
-        out.append(PascalParameters(ctx, host.Index));
+        AppendPascalParameters(out, ctx, host.Index);
       }
       break;
     case TBuiltin::PascalArgs:
@@ -1141,12 +1214,13 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
         out.append("{PascalArgs Error, Method=nil}");
       } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
         if (!kept->HasArguments) {
-          kept->Arguments = PascalArguments(ctx, host.Index);
+          kept->Arguments.clear();
+          AppendPascalArguments(kept->Arguments, ctx, host.Index);
           kept->HasArguments = true;
         }
         out.append(kept->Arguments);
       } else {
-        out.append(PascalArguments(ctx, host.Index));
+        AppendPascalArguments(out, ctx, host.Index);
       }
       break;
     case TBuiltin::PascalIndex: {
@@ -1161,7 +1235,11 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
       const TMethod* source = getter ? getter : setter;
       const int count = !source ? 0 : source == getter ? PascalParameterCount(ctx.CurrentInterface, *source)
                                                        : source->ParameterCount() - 1;
-      if (count > 0) out.append("[").append(PascalParameterList(ctx, host.Index, *source, count)).append("]");
+      if (count > 0) {
+        out.push_back('[');
+        AppendPascalParameterList(out, ctx, host.Index, *source, count);
+        out.push_back(']');
+      }
       break;
     }
     case TBuiltin::PascalPropertyType: {
@@ -1177,10 +1255,10 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
       const TMethod* setter = AccessorOf(ctx, property.Setter);
       const bool wantSetter = SameName(args[0], "set") || (!SameName(args[0], "get") && !getter);
       if (!wantSetter && getter) {
-        out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *getter));
+        AppendResultPascalType(out, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *getter);
       } else if (wantSetter && setter && setter->ParameterCount() > 0) {
-        out.append(ParameterPascalType(ctx.CurrentModule, &host.Index,
-                                       setter->Parameter(setter->ParameterCount() - 1)));
+        AppendPascalTypeIn(out, ctx.CurrentModule, host.Index,
+                           ParameterIdlType(setter->Parameter(setter->ParameterCount() - 1)));
       }
       break;
     }
@@ -1361,10 +1439,11 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
       } else {
         TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx);
         if (!kept) {
-          out.append(ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *ctx.CurrentMethod));
+          AppendResultPascalType(out, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
         } else {
           if (!kept->HasResult) {
-            kept->Result = ResultPascalType(ctx.CurrentModule, &host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
+            kept->Result.clear();
+            AppendResultPascalType(kept->Result, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
             kept->HasResult = true;
           }
           out.append(kept->Result);
@@ -1391,7 +1470,7 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
         out.append("{PascalParamType Error, Parameter=nil}");
       } else if (!ctx.CurrentMethod ||
                  RetvalParameter(ctx.CurrentInterface, *ctx.CurrentMethod) != ctx.CurrentParameter) {
-        out.append(ParameterPascalType(ctx.CurrentModule, &host.Index, *ctx.CurrentParameter));
+        AppendPascalTypeIn(out, ctx.CurrentModule, host.Index, ParameterIdlType(*ctx.CurrentParameter));
       }
       break;
       break;
@@ -1708,6 +1787,15 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
   if (membersFor_ != intf) {
     lineage_.clear();
     ForEachAncestor(module, intf, [this](const TInterface& i) { return lineage_.push_back(&i), false; });
+    memberBits_.fill(0);
+    auto mark = [this](std::string_view member) {
+      const size_t bit = MemberBit(member);
+      memberBits_[bit / 64] |= uint64_t{1} << (bit % 64);
+    };
+    for (const TInterface* i : lineage_) {
+      for (int m = 0; m < i->MethodCount(); ++m) mark(i->Method(m).Name);
+      for (int p = 0; p < i->PropertyCount(); ++p) mark(i->Property(p).Name);
+    }
     if (lineage_.size() > kShortLineage) {
       memberNames_.clear();
       for (const TInterface* i : lineage_) {
@@ -1719,6 +1807,8 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
     memberAnswerCount_ = 0;
     membersFor_ = intf;
   }
+  const size_t bit = MemberBit(name);
+  if ((memberBits_[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return false;
   if (lineage_.size() > kShortLineage) return members_.Contains(name);
   const size_t kept = std::min(memberAnswerCount_, memberAnswers_.size());
   for (size_t i = 0; i < kept; ++i)
@@ -1729,6 +1819,15 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
   answer.Name.assign(name);
   answer.Named = named;
   return named;
+}
+
+size_t TModuleIndex::MemberBit(std::string_view name) {
+  uint64_t key = name.size();
+  if (!name.empty()) {
+    const auto folded = [](char c) { return static_cast<uint64_t>(static_cast<unsigned char>(AsciiUpper(c))); };
+    key |= folded(name.front()) << 16 | folded(name[name.size() / 2]) << 24 | folded(name.back()) << 32;
+  }
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);  // 0..1023
 }
 
 void TModuleIndex::TFlatNameSet::Assign(const std::vector<std::string_view>& names) {
@@ -1826,10 +1925,15 @@ TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& 
   if (!indexed_ || !ctx.CurrentMethod) return nullptr;
   if (ctx.CurrentInterface != textsInterface_) {
     textsInterface_ = ctx.CurrentInterface;
-    keepTexts_ = ++interfaceVisits_[ctx.CurrentInterface] > 1;
+    TInterfaceVisits& visits = VisitsOf(ctx.CurrentInterface);
+    keepTexts_ = ++visits.Visits > 1;
     rows_ = nullptr;
     if (keepTexts_ && ctx.CurrentInterface) {
-      rows_ = &keptRows_[ctx.CurrentInterface];
+      if (visits.Rows == 0) {
+        keptRows_.emplace_back();
+        visits.Rows = static_cast<uint32_t>(keptRows_.size());
+      }
+      rows_ = &keptRows_[visits.Rows - 1];
       rows_->resize(static_cast<size_t>(ctx.CurrentInterface->MethodCount()));
     }
   }
@@ -1859,6 +1963,28 @@ TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& 
     texts.HasParameters = texts.HasArguments = texts.HasResult = false;
   }
   return &texts;
+}
+
+TModuleIndex::TInterfaceVisits& TModuleIndex::VisitsOf(const TInterface* intf) {
+  if (!intf) return noInterface_;
+  if (2 * (interfacesMet_ + 1) > interfaceVisits_.size()) {
+    std::vector<TInterfaceVisits> grown(std::max<size_t>(64, 2 * interfaceVisits_.size()));
+    const size_t mask = grown.size() - 1;
+    for (const TInterfaceVisits& met : interfaceVisits_) {
+      if (!met.Interface) continue;
+      size_t to = (reinterpret_cast<uintptr_t>(met.Interface) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+      while (grown[to].Interface) to = (to + 1) & mask;
+      grown[to] = met;
+    }
+    interfaceVisits_.swap(grown);
+  }
+  const size_t mask = interfaceVisits_.size() - 1;
+  size_t slot = (reinterpret_cast<uintptr_t>(intf) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  for (; interfaceVisits_[slot].Interface; slot = (slot + 1) & mask)
+    if (interfaceVisits_[slot].Interface == intf) return interfaceVisits_[slot];
+  ++interfacesMet_;
+  interfaceVisits_[slot].Interface = intf;
+  return interfaceVisits_[slot];
 }
 
 const std::string& TModuleIndex::ClassName(const TModule& module, const TInterface& intf) {

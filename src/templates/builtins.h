@@ -215,6 +215,11 @@ class TModuleIndex {
   // own names), and the last few answers are kept, since a unit names the
   // same parameters in method after method; a long line gets the flat table.
   const TInterface* membersFor_ = nullptr;
+  // A bit per member name of the line, by its length and three of its
+  // letters (a-z folded): most names asked about are no member, and their
+  // bit, clear, answers without a look at the members.
+  std::array<uint64_t, 16> memberBits_{};
+  static size_t MemberBit(std::string_view name);
   std::vector<const TInterface*> lineage_;     // the interface and its ancestors
   std::vector<std::string_view> memberNames_;  // room reused from one interface to the next
   TFlatNameSet members_;                       // for a long line only
@@ -255,11 +260,22 @@ class TModuleIndex {
   };
   const TInterface* textsInterface_ = nullptr;  // the interface of the last request
   bool keepTexts_ = false;                      // whether it was met before
-  std::unordered_map<const TInterface*, int> interfaceVisits_;
+  // The interfaces met, in one flat table by address (a unit meets tens of
+  // thousands of them, each a few times): how often, and where their kept
+  // rows are.
+  struct TInterfaceVisits {
+    const TInterface* Interface = nullptr;  // null: empty
+    uint32_t Visits = 0;
+    uint32_t Rows = 0;  // 0: none yet, else the place in keptRows_ + 1
+  };
+  std::vector<TInterfaceVisits> interfaceVisits_;  // size a power of two, at most half full
+  size_t interfacesMet_ = 0;
+  TInterfaceVisits noInterface_;  // a method met outside any interface
+  TInterfaceVisits& VisitsOf(const TInterface* intf);
   // Kept: per interface, a row for each method it declares (found by the
   // method's place in the interface), and the methods it repeats from other
   // parents by the pair.
-  std::unordered_map<const TInterface*, std::vector<TMethodTexts>> keptRows_;
+  std::vector<std::vector<TMethodTexts>> keptRows_;
   std::vector<TMethodTexts>* rows_ = nullptr;  // those of textsInterface_ when kept
   std::unordered_map<std::pair<const TInterface*, const TMethod*>, TMethodTexts, TMethodKeyHash> keptTexts_;
   TMethodTypes methodTypes_;

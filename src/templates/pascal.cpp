@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "model/text.h"
@@ -527,16 +526,25 @@ std::string Translated(const std::vector<TToken>& tokens) {
 
 // A fixed list of words, looked up a-z folded: every name that the
 // templates put out is looked up in one or two of them. Most names are in
-// none; a name whose first letter and length no word has is turned away
-// before it is hashed.
+// none; a name whose first letter and length no word has is turned away at
+// once, and the few words of a first letter are compared, not hashed.
 class TFoldedWords {
  public:
   TFoldedWords(std::initializer_list<std::string_view> words) : words_(words) {
-    for (std::string_view word : words) lengths_[Key(word)] |= Bit(word.size());
+    std::stable_sort(words_.begin(), words_.end(),
+                     [](std::string_view a, std::string_view b) { return Key(a) < Key(b); });
+    for (std::string_view word : words_) lengths_[Key(word)] |= Bit(word.size());
+    for (size_t i = words_.size(); i-- > 0;) first_[Key(words_[i])] = static_cast<uint16_t>(i);
+    for (size_t key = 0; key < 256; ++key) end_[key] = first_[key];
+    for (size_t i = 0; i < words_.size(); ++i) end_[Key(words_[i])] = static_cast<uint16_t>(i + 1);
   }
   size_t count(std::string_view word) const {
-    if (word.empty() || (lengths_[Key(word)] & Bit(word.size())) == 0) return 0;
-    return words_.count(word);
+    if (word.empty()) return 0;
+    const unsigned char key = Key(word);
+    if ((lengths_[key] & Bit(word.size())) == 0) return 0;
+    for (size_t i = first_[key]; i < end_[key]; ++i)
+      if (words_[i].size() == word.size() && SameName(words_[i], word)) return 1;
+    return 0;
   }
 
  private:
@@ -546,56 +554,56 @@ class TFoldedWords {
   // Lengths of 63 and more share the last bit.
   static uint64_t Bit(size_t length) { return uint64_t{1} << std::min<size_t>(length, 63); }
 
-  std::unordered_set<std::string_view, TNameHash, TNameEqual> words_;
-  std::array<uint64_t, 256> lengths_{};  // by first letter (a-z folded): a bit per length
+  std::vector<std::string_view> words_;     // by first letter (a-z folded)
+  std::array<uint64_t, 256> lengths_{};     // by first letter: a bit per length
+  std::array<uint16_t, 256> first_{}, end_{};  // by first letter: its words in words_
 };
 
 // The keywords of OMG IDL, which only an escaped identifier can spell.
-bool IsIdlKeyword(std::string_view word) {
-  static const TFoldedWords words(
-      {"abstract", "any", "alias", "attribute", "boolean", "case", "char", "component", "const",
-       "consumes", "context", "custom", "default", "double", "emits", "enum", "eventtype",
-       "exception", "factory", "FALSE", "finder", "fixed", "float", "getraises", "home",
-       "import", "in", "inout", "interface", "local", "long", "manages", "mirrorport",
-       "module", "multiple", "native", "Object", "octet", "oneway", "out", "primarykey",
-       "private", "port", "porttype", "provides", "public", "publishes", "raises", "readonly",
-       "sequence", "setraises", "short", "string", "struct", "supports", "switch", "TRUE",
-       "truncatable", "typedef", "typeid", "typename", "typeprefix", "unsigned", "union",
-       "uses", "ValueBase", "valuetype", "void", "wchar", "wstring"});
-  return words.count(word) != 0;
-}
+const TFoldedWords kIdlKeywords(
+    {"abstract", "any", "alias", "attribute", "boolean", "case", "char", "component", "const",
+     "consumes", "context", "custom", "default", "double", "emits", "enum", "eventtype",
+     "exception", "factory", "FALSE", "finder", "fixed", "float", "getraises", "home",
+     "import", "in", "inout", "interface", "local", "long", "manages", "mirrorport",
+     "module", "multiple", "native", "Object", "octet", "oneway", "out", "primarykey",
+     "private", "port", "porttype", "provides", "public", "publishes", "raises", "readonly",
+     "sequence", "setraises", "short", "string", "struct", "supports", "switch", "TRUE",
+     "truncatable", "typedef", "typeid", "typename", "typeprefix", "unsigned", "union",
+     "uses", "ValueBase", "valuetype", "void", "wchar", "wstring"});
+
+bool IsIdlKeyword(std::string_view word) { return kIdlKeywords.count(word) != 0; }
+
+// Reserved words of Delphi and of Free Pascal in any mode.
+const TFoldedWords kReservedWords(
+    {"and", "array", "as", "asm", "begin", "case", "class", "const", "constructor",
+     "destructor", "dispinterface", "div", "do", "downto", "else", "end", "except", "exports",
+     "file", "finalization", "finally", "for", "function", "goto", "if", "implementation", "in",
+     "inherited", "initialization", "inline", "interface", "is", "label", "library", "mod",
+     "nil", "not", "object", "of", "or", "out", "packed", "procedure", "program", "property",
+     "raise", "record", "repeat", "resourcestring", "set", "shl", "shr", "string", "then",
+     "threadvar", "to", "try", "type", "unit", "until", "uses", "var", "while", "with", "xor",
+     // Free Pascal's own, in some mode or other
+     "absolute", "dispose", "exit", "false", "new", "true", "on", "operator", "reintroduce",
+     "self", "generic", "specialize", "objcclass", "objcprotocol", "objccategory",
+     // visibility words, which end a field list of a record or class
+     "public", "private", "protected", "published", "strict", "automated"});
+
+// The public members of TObject and TInterfacedObject.
+const TFoldedWords kObjectMembers(
+    {"Create", "Destroy", "Free", "ClassName", "ClassType", "ClassInfo", "ClassParent",
+     "ClassNameIs", "InstanceSize", "InheritsFrom", "MethodAddress", "MethodName",
+     "FieldAddress", "GetInterface", "GetInterfaceEntry", "GetInterfaceTable", "UnitName",
+     "Equals", "GetHashCode", "ToString", "Dispatch", "DispatchStr", "DefaultHandler",
+     "NewInstance", "FreeInstance", "SafeCallException", "AfterConstruction",
+     "BeforeDestruction", "InitInstance", "CleanupInstance", "DisposeOf",
+     "QualifiedClassName", "QueryInterface", "_AddRef", "_Release", "RefCount",
+     "FRefCount"});
 
 }  // namespace
 
-bool IsReservedWord(std::string_view word) {
-  static const TFoldedWords words(
-      {"and", "array", "as", "asm", "begin", "case", "class", "const", "constructor",
-       "destructor", "dispinterface", "div", "do", "downto", "else", "end", "except", "exports",
-       "file", "finalization", "finally", "for", "function", "goto", "if", "implementation", "in",
-       "inherited", "initialization", "inline", "interface", "is", "label", "library", "mod",
-       "nil", "not", "object", "of", "or", "out", "packed", "procedure", "program", "property",
-       "raise", "record", "repeat", "resourcestring", "set", "shl", "shr", "string", "then",
-       "threadvar", "to", "try", "type", "unit", "until", "uses", "var", "while", "with", "xor",
-       // Free Pascal's own, in some mode or other
-       "absolute", "dispose", "exit", "false", "new", "true", "on", "operator", "reintroduce",
-       "self", "generic", "specialize", "objcclass", "objcprotocol", "objccategory",
-       // visibility words, which end a field list of a record or class
-       "public", "private", "protected", "published", "strict", "automated"});
-  return words.count(word) != 0;
-}
+bool IsReservedWord(std::string_view word) { return kReservedWords.count(word) != 0; }
 
-bool IsObjectMember(std::string_view word) {
-  static const TFoldedWords words(
-      {"Create", "Destroy", "Free", "ClassName", "ClassType", "ClassInfo", "ClassParent",
-       "ClassNameIs", "InstanceSize", "InheritsFrom", "MethodAddress", "MethodName",
-       "FieldAddress", "GetInterface", "GetInterfaceEntry", "GetInterfaceTable", "UnitName",
-       "Equals", "GetHashCode", "ToString", "Dispatch", "DispatchStr", "DefaultHandler",
-       "NewInstance", "FreeInstance", "SafeCallException", "AfterConstruction",
-       "BeforeDestruction", "InitInstance", "CleanupInstance", "DisposeOf",
-       "QualifiedClassName", "QueryInterface", "_AddRef", "_Release", "RefCount",
-       "FRefCount"});
-  return words.count(word) != 0;
-}
+bool IsObjectMember(std::string_view word) { return kObjectMembers.count(word) != 0; }
 
 bool IsExceptionMember(std::string_view word) {
   return InFoldedList(word, {"Message", "HelpContext", "MessagePtr", "InnerException", "StackTrace",
@@ -606,13 +614,22 @@ bool IsExceptionMember(std::string_view word) {
 }
 
 std::string Identifier(std::string_view idlName, TNameRole role, bool memberName) {
-  std::string_view name = Trim(idlName);
-  if (size_t colons = name.rfind("::"); colons != std::string_view::npos) name.remove_prefix(colons + 2);
+  std::string out;
+  AppendIdentifier(out, idlName, role, memberName);
+  return out;
+}
+
+void AppendIdentifier(std::string& out, std::string_view idlName, TNameRole role, bool memberName) {
+  // Names from the model come trimmed: Trim only what needs it.
+  std::string_view name = idlName;
+  if (!name.empty() && (IsTrimmed(name.front()) || IsTrimmed(name.back()))) name = Trim(name);
+  if (name.find(':') != std::string_view::npos) {
+    if (size_t colons = name.rfind("::"); colons != std::string_view::npos) name.remove_prefix(colons + 2);
+  }
   // IDL's escape: "_" lets a keyword of IDL serve as a name. Other names
   // keep it, as MIDL reads them: _VARIANT_BOOL beside VARIANT_BOOL.
   if (name.size() > 1 && name[0] == '_' && IsIdlKeyword(name.substr(1))) name.remove_prefix(1);
-  std::string out(name);
-  if (out.empty()) return out;
+  if (name.empty()) return;
   // Default is the intrinsic that generated bodies call; a name of the
   // module would hide it.
   bool rename = SameName(name, "Default");
@@ -624,11 +641,11 @@ std::string Identifier(std::string_view idlName, TNameRole role, bool memberName
     rename |= memberName || SameName(name, "Result") || SameName(name, "Self") || IsObjectMember(name);
   }
   if (rename) {
-    out += '_';  // a name ending in "_" is never reserved
-  } else if (IsReservedWord(name)) {
-    out.insert(0, "&");
+    out.append(name).push_back('_');  // a name ending in "_" is never reserved
+    return;
   }
-  return out;
+  if (IsReservedWord(name)) out.push_back('&');
+  out.append(name);
 }
 
 bool IsBasicType(std::string_view idlType) { return BasicType(Normalized(idlType)).has_value(); }

@@ -38,6 +38,10 @@ bool IsExceptionMember(std::string_view word);
 //   escapes a keyword of IDL (_interface), kept elsewhere (COM's _VARIANT_BOOL).
 std::string Identifier(std::string_view idlName, TNameRole role = TNameRole::Plain,
                        bool memberName = false);
+// Identifier, appended to out: the built-ins write names straight into the
+// text they make.
+void AppendIdentifier(std::string& out, std::string_view idlName, TNameRole role = TNameRole::Plain,
+                      bool memberName = false);
 
 // The Pascal type of an IDL type text: the basic and multi-word types,
 // bounded strings, sequences (a named dynamic array type, see SequenceName),
