@@ -249,7 +249,7 @@ class TParameterTypeNames {
 void AppendParameterName(std::string& out, const TGenerationContext& ctx, TModuleIndex& index,
                          std::string_view name, TParameterTypeNames& types, int position) {
   std::string placeName;
-  if (position >= 0 && Trim(name).empty()) {
+  if (position >= 0 && (name.empty() || IsTrimmed(name.front())) && Trim(name).empty()) {
     placeName.assign("Param").append(std::to_string(position + 1));
     name = placeName;
   }
@@ -407,6 +407,17 @@ void AppendResultPascalType(std::string& out, const TModule* module, TModuleInde
     AppendPascalTypeIn(out, module, index, ParameterIdlType(*retval));
 }
 
+// Room for extra more bytes at the end of text: a short text (one kept per
+// method) at once, not grown step by step; a large one as the engine grows it.
+void RoomFor(std::string& text, size_t extra) {
+  if (text.capacity() - text.size() >= extra) return;
+  if (text.size() + extra < (size_t(1) << 20)) {
+    text.reserve(text.size() + extra);
+  } else {
+    MakeRoom(text, extra);
+  }
+}
+
 // One rule for every parameter: in (or anything unknown) is const, inout var.
 std::string_view PascalModifier(std::string_view direction) {
   if (direction == "out") return "out";
@@ -429,6 +440,8 @@ void AppendPascalParameterList(std::string& out, const TGenerationContext& ctx, 
   std::vector<std::string> otherTypes;
   for (int i = 0; !current && i < count; ++i)
     otherTypes.push_back(ParameterPascalType(ctx.CurrentModule, &index, method.Parameter(i)));
+  RoomFor(out, 32 * static_cast<size_t>(count));
+  if (names) RoomFor(*names, 12 * static_cast<size_t>(count));
   std::string_view groupModifier, groupType;
   for (int i = 0; i < count; ++i) {
     const TParameter& p = method.Parameter(i);
@@ -1923,6 +1936,15 @@ bool TModuleIndex::NamesEnumMember(const TModule& module, std::string_view name)
 
 TModuleIndex::TMethodTexts* TModuleIndex::MethodTexts(const TGenerationContext& ctx) {
   if (!indexed_ || !ctx.CurrentMethod) return nullptr;
+  // A method heading asks several times in a row.
+  if (lastTexts_ && lastTexts_->Method == ctx.CurrentMethod && lastTexts_->Interface == ctx.CurrentInterface &&
+      lastTexts_->Module == ctx.CurrentModule && ctx.CurrentInterface == textsInterface_)
+    return lastTexts_;
+  lastTexts_ = FindMethodTexts(ctx);
+  return lastTexts_;
+}
+
+TModuleIndex::TMethodTexts* TModuleIndex::FindMethodTexts(const TGenerationContext& ctx) {
   if (ctx.CurrentInterface != textsInterface_) {
     textsInterface_ = ctx.CurrentInterface;
     TInterfaceVisits& visits = VisitsOf(ctx.CurrentInterface);

@@ -278,6 +278,8 @@ class TModuleIndex {
   std::vector<std::vector<TMethodTexts>> keptRows_;
   std::vector<TMethodTexts>* rows_ = nullptr;  // those of textsInterface_ when kept
   std::unordered_map<std::pair<const TInterface*, const TMethod*>, TMethodTexts, TMethodKeyHash> keptTexts_;
+  TMethodTexts* FindMethodTexts(const TGenerationContext& ctx);
+  TMethodTexts* lastTexts_ = nullptr;  // the answer to the last request
   TMethodTypes methodTypes_;
   const TSecureList* secureList_ = nullptr;
   const TInterface* secureFor_ = nullptr;
