@@ -150,7 +150,12 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   call.Callee = set.Lookup(call.Name);
   if (!call.Callee.IsLiteral()) {
     for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
-    if ((call.Field = FieldReaderOf(call.Callee.Builtin))) call.Standing = TStanding::Field;
+    if ((call.Field = FieldReaderOf(call.Callee.Builtin))) {
+      call.Standing = TStanding::Field;
+    } else if (call.Callee.Builtin == TBuiltin::PascalType) {  // reads its first argument only
+      const TCallee type = set.Lookup(call.Args[0]);
+      if ((call.Field = FieldReaderOf(type.Builtin))) call.Standing = TStanding::FieldType;
+    }
     return call;
   }
   if (call.Name.find_first_of("{%") == std::string_view::npos) {
