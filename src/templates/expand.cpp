@@ -341,7 +341,7 @@ class TExpander {
   // PascalType of a field, as running it gives it: nested two levels, a
   // pointer type left to run (it may name an interface). A view of the name
   // the index keeps, valid until its next type name.
-  std::optional<std::string_view> FieldTypeText(const TPiece& call) {
+  [[gnu::noinline]] std::optional<std::string_view> FieldTypeText(const TPiece& call) {
     if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
     const std::string_view type = Trim(call.Field(Context));
     if (!type.empty() && type.back() == '*') return std::nullopt;
