@@ -305,8 +305,6 @@ class TExpander {
   [[gnu::noinline]] void FindAndReplace(const TMacro& macro, size_t start, std::string& out);
   [[gnu::noinline]] void RunLoop(const TMacro& macro, const TPlan& plan, std::string& out);
   void RunBuiltin(const TPiece& call, std::string& out);
-  [[gnu::noinline]] void RunArgument(const TPiece& arg, std::string& out);
-  [[gnu::noinline]] std::string_view ArgumentValue(const TPiece& arg, std::string& into);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
   // The text of a call that gives it as it stands, without running
@@ -326,8 +324,8 @@ class TExpander {
         if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
         peak_ = std::max(peak_, depth_ + 1);
         return call.Field(Context);
-      case TStanding::FieldType:  // appended at once only (AppendStanding)
-        return std::nullopt;
+      case TStanding::FieldType:
+        return FieldTypeText(call);
       case TStanding::BracedField: {
         if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
         const std::string_view text = call.Field(Context);
@@ -340,7 +338,8 @@ class TExpander {
   }
   // PascalType of a field, as running it gives it: nested two levels, a
   // pointer type left to run (it may name an interface). A view of the name
-  // the index keeps, valid until its next type name.
+  // the index keeps, valid until its next type name: such a call stands in a
+  // text only, never as an argument, whose call has no arguments of its own.
   [[gnu::noinline]] std::optional<std::string_view> FieldTypeText(const TPiece& call) {
     if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
     const std::string_view type = Trim(call.Field(Context));
@@ -350,8 +349,7 @@ class TExpander {
   }
   // Appends the text of such a call; false when it must run.
   bool AppendStanding(const TPiece& call, std::string& out) {
-    const std::optional<std::string_view> text =
-        call.Standing == TStanding::FieldType ? FieldTypeText(call) : StandingText(call);
+    const std::optional<std::string_view> text = StandingText(call);
     if (!text) return false;
     if (call.Standing == TStanding::Name)
       Record(out, *text);
@@ -825,18 +823,29 @@ class TArgumentHost final : public TBuiltinHost {
   TArgumentHost(TExpander& x, const TPiece& call)
       : TBuiltinHost(x.Context, x.set_.SecureList(), x.index_), x_(x), call_(call) {}
 
-  // Both read a standing argument here and run the others out of line, so
-  // that IIF, which the engine runs on this host's own type, inlines them.
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
-    if (!x_.AppendStanding(arg, out)) x_.RunArgument(arg, out);
+    if (x_.AppendStanding(arg, out)) return;
+    if (out.empty() && !x_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
+      if (const std::string* kept = x_.RememberedValue(arg, out)) {
+        MakeRoom(out, kept->size());
+        out = *kept;
+      }
+    } else {
+      x_.Call(arg, out);
+    }
   }
 
   std::string_view Value(size_t n, std::string& into) override {
     const TPiece& arg = Arg(n);
     // {IIF|MethodReturn|void|...}: both read where they stand.
     if (const std::optional<std::string_view> text = x_.StandingText(arg)) return *text;
-    return x_.ArgumentValue(arg, into);
+    if (!TExpander::WorthRemembering(arg)) {
+      x_.Call(arg, into);
+      return into;
+    }
+    const std::string* kept = x_.RememberedValue(arg, into);
+    return kept ? *kept : into;
   }
 
  private:
@@ -856,29 +865,6 @@ class TArgumentHost final : public TBuiltinHost {
   const TPlan* calls_ = nullptr;
   TPlan local_;
 };
-
-// An argument run into out; the value of one that runs a macro is
-// remembered when out is empty and not followed by the trace.
-void TExpander::RunArgument(const TPiece& arg, std::string& out) {
-  if (out.empty() && !EntriesOf(out) && WorthRemembering(arg)) {
-    if (const std::string* kept = RememberedValue(arg, out)) {
-      MakeRoom(out, kept->size());
-      out = *kept;
-    }
-  } else {
-    Call(arg, out);
-  }
-}
-
-// The text of an argument that runs: its remembered value, or into.
-std::string_view TExpander::ArgumentValue(const TPiece& arg, std::string& into) {
-  if (!WorthRemembering(arg)) {
-    Call(arg, into);
-    return into;
-  }
-  const std::string* kept = RememberedValue(arg, into);
-  return kept ? *kept : into;
-}
 
 void TExpander::Call(const TPiece& call, std::string& out) {
   try {
