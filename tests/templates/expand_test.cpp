@@ -319,10 +319,11 @@ TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
   }
 }
 
-// A word or a field given to a built-in ({IIF|x|Y|...}) is a call one level
-// deeper than the built-in, like any other, and a field's call in braces two:
-// read in place, they still stop the run at the limit, named as their call,
-// and one level higher they give the text they give at the top.
+// A word, a field or a plain macro given to a built-in ({IIF|x|Y|...}) is a
+// call one level deeper than the built-in, like any other, and a field's or a
+// plain macro's call in braces two: read in place, they still stop the run at
+// the limit, named as their call, and one level higher they give the text
+// they give at the top.
 TEST(NestingDepth, ArgumentsReadInPlaceCountTheirLevels) {
   const struct {
     const char* Call;  // whose argument is read in place
@@ -333,13 +334,16 @@ TEST(NestingDepth, ArgumentsReadInPlaceCountTheirLevels) {
       {"{IIF|ModuleName|Y|same|other}", 1, "ModuleName"},
       {"{IIF|{ModuleName}|Y|same|other}", 2, "ModuleName"},
       {"{PascalType|ModuleName}", 1, "ModuleName"},
+      {"{P}", 0, "P"},
+      {"{IIF|P|plain|same|other}", 1, "P"},
+      {"{IIF|{P}|plain|same|other}", 2, "P"},
   };
   std::unique_ptr<TModule> module = MakeBankModule();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Call);
-    // L0 -> L1 -> ... -> Ln, whose body is the call.
+    // L0 -> L1 -> ... -> Ln, whose body is the call; P has a plain body.
     auto chain = [&c](int n) {
-      std::string text;
+      std::string text = "$macro P\n$nolf\nplain\n$end\n";
       for (int i = 0; i < n; ++i)
         text += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
       return text + "$macro L" + std::to_string(n) + "\n$nolf\n" + c.Call + "\n$end\n";
