@@ -1797,18 +1797,18 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
   // Up to this many interfaces in the line, asking each costs less than
   // filling a table with all their names.
   constexpr size_t kShortLineage = 8;
-  if (membersFor_ != intf) {
+  if (membersFor_ != intf || membersModule_ != module) {
+    memberBits_ = LineageBits(module, intf);
+    lineageMade_ = false;
+    memberAnswerCount_ = 0;
+    membersFor_ = intf;
+    membersModule_ = module;
+  }
+  const size_t bit = MemberBit(name);
+  if ((memberBits_[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return false;
+  if (!lineageMade_) {
     lineage_.clear();
     ForEachAncestor(module, intf, [this](const TInterface& i) { return lineage_.push_back(&i), false; });
-    memberBits_.fill(0);
-    auto mark = [this](std::string_view member) {
-      const size_t bit = MemberBit(member);
-      memberBits_[bit / 64] |= uint64_t{1} << (bit % 64);
-    };
-    for (const TInterface* i : lineage_) {
-      for (int m = 0; m < i->MethodCount(); ++m) mark(i->Method(m).Name);
-      for (int p = 0; p < i->PropertyCount(); ++p) mark(i->Property(p).Name);
-    }
     if (lineage_.size() > kShortLineage) {
       memberNames_.clear();
       for (const TInterface* i : lineage_) {
@@ -1817,11 +1817,8 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
       }
       members_.Assign(memberNames_);
     }
-    memberAnswerCount_ = 0;
-    membersFor_ = intf;
+    lineageMade_ = true;
   }
-  const size_t bit = MemberBit(name);
-  if ((memberBits_[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return false;
   if (lineage_.size() > kShortLineage) return members_.Contains(name);
   const size_t kept = std::min(memberAnswerCount_, memberAnswers_.size());
   for (size_t i = 0; i < kept; ++i)
@@ -1832,6 +1829,54 @@ bool TModuleIndex::NamesMember(const TModule* module, const TInterface* intf, st
   answer.Name.assign(name);
   answer.Named = named;
   return named;
+}
+
+const TModuleIndex::TNameBits& TModuleIndex::LineageBits(const TModule* module, const TInterface* intf) {
+  constexpr size_t kKept = 1024;  // interfaces; a slot costs 136 bytes
+  if (keptBitsFor_ != module || keptBits_.empty()) {
+    keptBits_.assign(kKept, TKeptBits{});
+    keptBitsFor_ = module;
+  }
+  auto slot = [this](const TInterface* i) -> TKeptBits& {
+    return keptBits_[(reinterpret_cast<uintptr_t>(i) * 0x9E3779B97F4A7C15ull >> 32) & (kKept - 1)];
+  };
+  // Up the line of ancestors (as ForEachAncestor goes) to the first whose
+  // bits are kept.
+  bitsPath_.clear();
+  const TNameBits* known = nullptr;
+  bool cycle = false;
+  for (const TInterface* at = intf; at;) {
+    if (slot(at).Interface == at) {
+      known = &slot(at).Bits;
+      break;
+    }
+    if (bitsPath_.size() >= 256 || std::find(bitsPath_.begin(), bitsPath_.end(), at) != bitsPath_.end()) {
+      cycle = true;
+      break;
+    }
+    bitsPath_.push_back(at);
+    const TInterface* parent = module ? module->FindInterface(at->Parent) : nullptr;
+    if (parent == at) break;
+    at = parent;
+  }
+  // Then down again, each interface's bits its own names' and its parent's.
+  // On a cycle every bit is set: the names are then looked up one by one.
+  TNameBits line{};
+  if (cycle) line.fill(~uint64_t{0});
+  if (known) line = *known;
+  for (size_t i = bitsPath_.size(); i-- > 0;) {
+    const TInterface& own = *bitsPath_[i];
+    auto mark = [&line](std::string_view member) {
+      const size_t bit = MemberBit(member);
+      line[bit / 64] |= uint64_t{1} << (bit % 64);
+    };
+    for (int m = 0; m < own.MethodCount(); ++m) mark(own.Method(m).Name);
+    for (int p = 0; p < own.PropertyCount(); ++p) mark(own.Property(p).Name);
+    slot(&own) = {&own, line};
+  }
+  TKeptBits& kept = slot(intf);
+  if (kept.Interface != intf) kept = {intf, line};  // an ancestor took the slot on the way
+  return kept.Bits;
 }
 
 size_t TModuleIndex::MemberBit(std::string_view name) {

@@ -215,11 +215,26 @@ class TModuleIndex {
   // own names), and the last few answers are kept, since a unit names the
   // same parameters in method after method; a long line gets the flat table.
   const TInterface* membersFor_ = nullptr;
-  // A bit per member name of the line, by its length and three of its
-  // letters (a-z folded): most names asked about are no member, and their
-  // bit, clear, answers without a look at the members.
-  std::array<uint64_t, 16> memberBits_{};
+  const TModule* membersModule_ = nullptr;
+  // A bit per member name of an interface's line, by its length and three
+  // of its letters (a-z folded): most names asked about are no member, and
+  // their bit, clear, answers without a look at the members. An interface's
+  // bits are its own names' and its parent's bits, and the bits of the
+  // interfaces met last are kept, so that the names of an ancestor, spread
+  // over the module's text, are seldom read again for each interface
+  // derived from it.
+  using TNameBits = std::array<uint64_t, 16>;
   static size_t MemberBit(std::string_view name);
+  const TNameBits& LineageBits(const TModule* module, const TInterface* intf);
+  struct TKeptBits {
+    const TInterface* Interface = nullptr;
+    TNameBits Bits{};
+  };
+  std::vector<TKeptBits> keptBits_;          // by a hash of the address; one interface a slot
+  const TModule* keptBitsFor_ = nullptr;
+  std::vector<const TInterface*> bitsPath_;  // room for LineageBits' walk
+  TNameBits memberBits_{};                   // those of membersFor_
+  bool lineageMade_ = false;                 // whether lineage_ is membersFor_'s
   std::vector<const TInterface*> lineage_;     // the interface and its ancestors
   std::vector<std::string_view> memberNames_;  // room reused from one interface to the next
   TFlatNameSet members_;                       // for a long line only
