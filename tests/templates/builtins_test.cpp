@@ -739,6 +739,54 @@ TEST(PascalBuiltins, MethodTextsFollowTheInterfaceTheyAreWrittenFor) {
   EXPECT_EQ(engine.RunMacro(module, "main"), once + once);
 }
 
+// A parameter named like a member of any ancestor is renamed, however far
+// up the line the member is declared, in a line of parents that comes back
+// on itself, and for each of many interfaces met twice in one run (more
+// than the run keeps the member names of).
+TEST(PascalBuiltins, ParameterNamesDodgeTheMembersOfEveryAncestor) {
+  TModule module("M");
+  TInterface& root = module.FindOrAddInterface("IRoot");
+  root.FindOrAddMethod("Shared", "void");
+  // The model keeps views: the names made here are kept by the module.
+  auto kept = [&module](const std::string& text) { return module.Keep(text); };
+  std::string_view parent = "IRoot";
+  for (int level = 0; level < 12; ++level) {  // a line longer than the short ones asked one by one
+    TInterface& link = module.FindOrAddInterface(kept("IChain" + std::to_string(level)));
+    link.Parent = parent;
+    link.FindOrAddMethod(kept("Own" + std::to_string(level)), "void");
+    parent = link.Name;
+  }
+  TMethod& deep = module.FindOrAddInterface(parent).FindOrAddMethod("Op", "void");
+  for (const char* name : {"shared", "Own0", "OWN11", "Own12", "Free", "Plain"}) deep.AddParameter(name, "long", "in");
+  TInterface& a = module.FindOrAddInterface("IA");
+  TInterface& b = module.FindOrAddInterface("IB");
+  a.Parent = "IB";
+  b.Parent = "IA";
+  a.FindOrAddMethod("FromA", "void");
+  TMethod& cyclic = b.FindOrAddMethod("Op", "void");
+  cyclic.AddParameter("FromA", "long", "in");
+  cyclic.AddParameter("FromB", "long", "in");
+  constexpr int kMany = 1500;
+  for (int i = 0; i < kMany; ++i) {
+    TInterface& many = module.FindOrAddInterface(kept("IMany" + std::to_string(i)));
+    many.Parent = "IRoot";
+    TMethod& op = many.FindOrAddMethod("Op", "void");
+    op.AddParameter("Shared", "long", "in");
+    op.AddParameter(i % 2 ? "Op" : "Plain", "long", "in");
+  }
+
+  test::TTestEngine engine;
+  TScratchDir dir;
+  LoadTemplateText(engine, dir,
+                   "$macro main\n$nolf\n{All}{All}\n$end\n"
+                   "$macro All\n$loop Interfaces\n$nolf\n{Ops}\n$end\n"
+                   "$macro Ops\n$loop Methods\n$nolf\n{IIF|{PascalParams}|||{PascalParams};}\n$end\n");
+  std::string once = "(const shared_, Own0_, OWN11_, Own12, Free_, Plain: Integer);"
+                     "(const FromA_, FromB: Integer);";
+  for (int i = 0; i < kMany; ++i) once += i % 2 ? "(const Shared_, Op_: Integer);" : "(const Shared_, Plain: Integer);";
+  EXPECT_EQ(engine.RunMacro(module, "main"), once + once);
+}
+
 TEST(ExtensionLoops, WalkTypeDefsFieldsMembersAndMacroLines) {
   std::unique_ptr<TModule> module = MakeBankModule();
   TScratchDir dir;
