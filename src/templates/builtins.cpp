@@ -1148,6 +1148,62 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
   return ctx.CurrentInterface && !name.empty() ? ctx.CurrentInterface->FindMethod(name) : nullptr;
 }
 
+// PascalParams, PascalArgs and PascalResult: what a method heading asks for
+// again and again, kept per method. Apart from RunReading, whose frame the
+// rarer built-ins make large.
+[[gnu::noinline]] void RunMethodText(TBuiltin kind, TBuiltinHost& host, std::string& out) {
+  const TGenerationContext& ctx = host.Context;
+  switch (kind) {
+    case TBuiltin::PascalParams:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalParams Error, Method=nil}");
+      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
+        if (!kept->HasParameters) {
+          kept->Parameters.clear();
+          AppendPascalParameters(kept->Parameters, ctx, host.Index, &kept->Arguments);
+          kept->HasParameters = kept->HasArguments = true;
+        }
+        out.append(kept->Parameters);
+      } else {
+        AppendPascalParameters(out, ctx, host.Index);
+      }
+      return;
+    case TBuiltin::PascalArgs:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalArgs Error, Method=nil}");
+      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
+        if (!kept->HasArguments) {
+          kept->Arguments.clear();
+          AppendPascalArguments(kept->Arguments, ctx, host.Index);
+          kept->HasArguments = true;
+        }
+        out.append(kept->Arguments);
+      } else {
+        AppendPascalArguments(out, ctx, host.Index);
+      }
+      return;
+    case TBuiltin::PascalResult:
+      if (!ctx.CurrentMethod) {
+        out.append("{PascalResult Error, Method=nil}");
+      } else {
+        TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx);
+        if (!kept) {
+          AppendResultPascalType(out, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
+        } else {
+          if (!kept->HasResult) {
+            kept->Result.clear();
+            AppendResultPascalType(kept->Result, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
+            kept->HasResult = true;
+          }
+          out.append(kept->Result);
+        }
+      }
+      return;
+    default:  // the built-ins above
+      return;
+  }
+}
+
 [[gnu::noinline]] void RunReading(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args,
                                   std::string& out) {
   const TGenerationContext& ctx = host.Context;
@@ -1207,34 +1263,6 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
     case TBuiltin::Macro:
       out.append(ctx.CurrentModule ? ctx.CurrentModule->Macros.Value(args[0])
                                    : "{Macro Error, Module=nil}");
-      break;
-    case TBuiltin::PascalParams:
-      if (!ctx.CurrentMethod) {
-        out.append("{PascalParams Error, Method=nil}");
-      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
-        if (!kept->HasParameters) {
-          kept->Parameters.clear();
-          AppendPascalParameters(kept->Parameters, ctx, host.Index, &kept->Arguments);
-          kept->HasParameters = kept->HasArguments = true;
-        }
-        out.append(kept->Parameters);
-      } else {
-        AppendPascalParameters(out, ctx, host.Index);
-      }
-      break;
-    case TBuiltin::PascalArgs:
-      if (!ctx.CurrentMethod) {
-        out.append("{PascalArgs Error, Method=nil}");
-      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
-        if (!kept->HasArguments) {
-          kept->Arguments.clear();
-          AppendPascalArguments(kept->Arguments, ctx, host.Index);
-          kept->HasArguments = true;
-        }
-        out.append(kept->Arguments);
-      } else {
-        AppendPascalArguments(out, ctx, host.Index);
-      }
       break;
     case TBuiltin::PascalIndex: {
       if (!ctx.CurrentProperty) {
@@ -1444,23 +1472,6 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
         out.append("{UnitName Error, Module=nil}");
       } else {
         out.append(FileUnitName(*ctx.CurrentModule, 0)).append(args[0]);
-      }
-      break;
-    case TBuiltin::PascalResult:
-      if (!ctx.CurrentMethod) {
-        out.append("{PascalResult Error, Method=nil}");
-      } else {
-        TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx);
-        if (!kept) {
-          AppendResultPascalType(out, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
-        } else {
-          if (!kept->HasResult) {
-            kept->Result.clear();
-            AppendResultPascalType(kept->Result, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
-            kept->HasResult = true;
-          }
-          out.append(kept->Result);
-        }
       }
       break;
     case TBuiltin::PascalDirective:
@@ -1750,6 +1761,10 @@ void RunBuiltin(TBuiltin kind, TBuiltinHost& host, const TArgTexts& args, std::s
     case TBuiltin::LeadingComments:
     case TBuiltin::TrailingComments:
       return RunComments(kind, host, args, out);
+    case TBuiltin::PascalParams:
+    case TBuiltin::PascalArgs:
+    case TBuiltin::PascalResult:
+      return RunMethodText(kind, host, out);
     default:
       return RunReading(kind, host, args, out);
   }
