@@ -142,10 +142,10 @@ std::string_view ParameterModifier(const TParameter& parameter) {
   const std::string_view direction = parameter.Direction.view();
   if (direction == "out"sv) return "out";
   if (direction == "inout"sv) return "in out";
+  // By length first: one name at most to compare.
   const std::string_view type = parameter.ParamType.view();
-  for (std::string_view plain : {"long"sv, "Double"sv, "Boolean"sv})
-    if (plain.size() == type.size() && SameName(type, plain)) return "";
-  return "const";
+  const std::string_view plain = type.size() == 4 ? "long"sv : type.size() == 6 ? "Double"sv : "Boolean"sv;
+  return type.size() == plain.size() && SameName(type, plain) ? "" : "const";
 }
 
 // Whether the secure list names "Intf.Method", or "Intf.Update" for a
@@ -1116,7 +1116,7 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
                                           : DeclaringInterface(ctx.CurrentModule, ctx.CurrentMethod);
         secure = secure || (declaring && IsSecureMethod(host.Secure, host.Index, *declaring, *ctx.CurrentMethod));
       }
-      out.append(secure ? "Y" : "N");
+      out.push_back(secure ? 'Y' : 'N');
       break;
     }
     case TBuiltin::Macro:
