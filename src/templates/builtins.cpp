@@ -1676,12 +1676,11 @@ const TMethod* TModuleIndex::Getter(const TInterface* intf, std::string_view get
   if (!intf) return nullptr;
   constexpr int kScanLimit = 16;
   if (intf->MethodCount() <= kScanLimit || !indexed_) {
-    const TMethod* found = nullptr;
-    for (int i = 0; i < intf->MethodCount(); ++i) {
+    for (int i = intf->MethodCount(); i-- > 0;) {  // the last of the name counts
       const TMethod& method = intf->Method(i);
-      if (method.Name == getterName && method.ParameterCount() > 0) found = &method;
+      if (method.Name == getterName && method.ParameterCount() > 0) return &method;
     }
-    return found;
+    return nullptr;
   }
   if (gettersFor_ != intf) {
     getters_.clear();
