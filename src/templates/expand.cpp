@@ -435,6 +435,11 @@ class TExpander {
   template <class Make>
   const TPlan& KeptPlan(const TPiece& call, TPlan& local, Make make) {
     if (call.Id != kNoId && call.Id < kept_.size() && kept_[call.Id]) return *kept_[call.Id];
+    return MakePlan(call, local, make);
+  }
+  // Out of line: the calls that find their plan kept stay small.
+  template <class Make>
+  [[gnu::noinline]] const TPlan& MakePlan(const TPiece& call, TPlan& local, Make make) {
     if (call.Id == kNoId || keptBytes_ > kMaxKeptBytes) {
       make(local, nullptr);
       return local;
@@ -513,11 +518,7 @@ class TExpander {
 
   // Whether the argument's value is worth keeping: it runs a macro. A
   // built-in ({PascalResult}) keeps what costs it most itself.
-  static bool WorthRemembering(const TPiece& arg) {
-    if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
-    return arg.Callee.IsLiteral() && arg.Standing != TStanding::Name && !arg.RunsBuiltin &&
-           arg.Name.find('{') != std::string_view::npos;
-  }
+  static bool WorthRemembering(const TPiece& arg) { return arg.Remembered; }
 
   // The same short call text in different places ({Decls} in a section and
   // in the argument of DropFirstBreak) shares one id; a long one is known by
