@@ -25,16 +25,35 @@
 
 #include <cstdlib>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/memory.h"
 
 namespace {
 
 #if defined(QUORVAN_LARGE_BLOCKS_ON_HUGE_PAGES)
+using quorvan::platform::kLargeBlock;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// Every large block a mapping of its own, which goes back to the system when
+// it is freed. glibc would otherwise carve large blocks from its heap once
+// one has been freed, and the advice would stay on that heap memory: small
+// blocks placed there later would each take a whole huge page (peaks half as
+// high again). The heap keeps 2 MB of free memory at its top, as glibc itself
+// does for that threshold, so that texts growing below it find it mapped.
+bool KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  return mallopt(M_MMAP_THRESHOLD, int{kLargeBlock}) == 1 && mallopt(M_TRIM_THRESHOLD, int{2 * kLargeBlock}) == 1;
+#else
+  return true;  // other C libraries map large blocks on their own
+#endif
+}
+
 void* TryAllocate(std::size_t size) noexcept {
-  if (size < quorvan::platform::kLargeBlock) return std::malloc(size);
+  if (size < kLargeBlock) return std::malloc(size);
+  [[maybe_unused]] static const bool apart = KeepLargeBlocksApart();
   const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
   if (whole < size) return nullptr;  // no such block
   void* block = std::aligned_alloc(kHugePage, whole);

@@ -38,22 +38,28 @@ std::string MappingFlags(const void* address) {
 bool AskedForHugePages(const void* address) { return MappingFlags(address).find(" hg ") != std::string::npos; }
 
 // A block of a megabyte or more starts on a huge page and every byte of it
-// lies in memory asked for as huge pages, whether the C library maps the
-// block on its own or, once it has raised its threshold for that after the
-// first round's blocks went back, carves it from the heap. The editors'
-// buffers and the growing texts of the engine are such blocks.
+// lies in memory asked for as huge pages, in the first round and in the
+// second, when the C library would by itself carve such blocks from its heap
+// since the first round's went back. The editors' buffers and the growing
+// texts of the engine are such blocks. A smaller block is left to the C
+// library, before and after: its memory holds other blocks too, and advice
+// left there would give each of them a whole huge page.
 TEST(LargeBuffers, ALargeBlockLiesOnHugePages) {
 #if !defined(QUORVAN_LARGE_BLOCKS_ON_HUGE_PAGES)
   GTEST_SKIP() << "no huge pages for large blocks in this build";
 #endif
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
-  // A smaller block is left to the C library: its memory holds other blocks too.
-  const std::size_t smallSize = kLargeBlock / 2;
-  char* small = new char[smallSize];
-  std::memset(small, 1, smallSize);
-  EXPECT_FALSE(AskedForHugePages(small + smallSize / 2));
-  delete[] small;
-
+  const auto expectSmallBlockLeftAlone = [] {
+    const std::size_t size = kLargeBlock / 2;
+    std::vector<char*> blocks;
+    for (int i = 0; i < 8; ++i) {
+      blocks.push_back(new char[size]);
+      std::memset(blocks.back(), 1, size);
+      EXPECT_FALSE(AskedForHugePages(blocks.back() + size / 2)) << MappingFlags(blocks.back() + size / 2);
+    }
+    for (char* block : blocks) delete[] block;
+  };
+  expectSmallBlockLeftAlone();
   const std::vector<std::size_t> sizes = {kLargeBlock, kLargeBlock + 1, 5 * kHugePage - 3, std::size_t(64) << 20};
   for (int round = 1; round <= 2; ++round) {
     for (const std::size_t size : sizes) {
@@ -66,6 +72,7 @@ TEST(LargeBuffers, ALargeBlockLiesOnHugePages) {
       delete[] block;
     }
   }
+  expectSmallBlockLeftAlone();
 }
 
 // Sizes no allocator can give: one that cannot be rounded up to whole huge
