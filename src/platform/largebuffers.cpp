@@ -35,7 +35,6 @@ namespace {
 
 #if defined(QUORVAN_LARGE_BLOCKS_ON_HUGE_PAGES)
 using quorvan::platform::kLargeBlock;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 // Every large block a mapping of its own, which goes back to the system when
 // it is freed. glibc would otherwise carve large blocks from its heap once
@@ -54,11 +53,7 @@ bool KeepLargeBlocksApart() {
 void* TryAllocate(std::size_t size) noexcept {
   if (size < kLargeBlock) return std::malloc(size);
   [[maybe_unused]] static const bool apart = KeepLargeBlocksApart();
-  const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
-  if (whole < size) return nullptr;  // no such block
-  void* block = std::aligned_alloc(kHugePage, whole);
-  if (block) quorvan::platform::AskForHugePages(block, whole);
-  return block;
+  return quorvan::platform::AllocateOnHugePages(size);
 }
 #else
 void* TryAllocate(std::size_t size) noexcept { return std::malloc(size); }

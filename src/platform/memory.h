@@ -25,4 +25,11 @@ void ReturnFreeMemory();
 // system offers no such call.
 void AskForHugePages(void* begin, std::size_t size);
 
+// A block of at least size bytes for a large buffer about to be filled,
+// freed with std::free; null when there is no memory. On systems whose
+// kernel takes the advice it starts on a 2 MB boundary and takes whole 2 MB
+// blocks, asked for as huge pages before anything touches them: filling it
+// costs a page fault per 2 MB. Elsewhere plain malloc.
+void* AllocateOnHugePages(std::size_t size) noexcept;
+
 }  // namespace quorvan::platform

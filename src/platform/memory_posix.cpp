@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -30,6 +31,18 @@ void AskForHugePages(void* begin, std::size_t size) {
 #else
   (void)begin;
   (void)size;
+#endif
+}
+
+void* AllocateOnHugePages(std::size_t size) noexcept {
+#ifdef MADV_HUGEPAGE
+  const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+  if (whole < size) return nullptr;  // no such block
+  void* block = std::aligned_alloc(kHugePage, whole);
+  if (block) AskForHugePages(block, whole);
+  return block;
+#else
+  return std::malloc(size);
 #endif
 }
 

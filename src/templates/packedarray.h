@@ -78,9 +78,8 @@ class TPackedArray {
       if (!grown) throw std::bad_alloc();
       data_ = static_cast<T*>(grown);
     } else {
-      void* grown = std::malloc(bytes);
+      void* grown = platform::AllocateOnHugePages(bytes);
       if (!grown) throw std::bad_alloc();
-      platform::AskForHugePages(grown, bytes);
       char* from = reinterpret_cast<char*>(data_);
       const size_t used = size_ * sizeof(T);
       for (size_t at = 0; at < used; at += kPiece) {
