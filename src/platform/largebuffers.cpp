@@ -33,8 +33,6 @@
 #include <new>
 
 #if defined(QUORVAN_LARGE_BLOCKS_ON_HUGE_PAGES)
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -46,7 +44,7 @@ namespace {
 
 #if defined(QUORVAN_LARGE_BLOCKS_ON_HUGE_PAGES)
 using quorvan::platform::kLargeBlock;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;  // where a large block starts
 
 // Memory for the table of large blocks, from malloc: growing the table must
 // not come back here for a large block while the table is locked.
@@ -80,24 +78,14 @@ TLargeBlocks& LargeBlocks() {
 }
 
 void* MapLargeBlock(std::size_t size) noexcept {
-  const std::size_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
-  if (whole < size || whole + kHugePage < whole) return nullptr;  // no such block
-  // Mapped with room to start on a 2 MB boundary; what lies beyond goes back.
-  void* const mapped = mmap(nullptr, whole + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t end = start + whole + kHugePage;
-  if (begin > start) munmap(mapped, begin - start);
-  if (end > begin + whole) munmap(reinterpret_cast<void*>(begin + whole), end - (begin + whole));
-  void* const block = reinterpret_cast<void*>(begin);
-  quorvan::platform::AskForHugePages(block, whole);
+  void* const block = quorvan::platform::AllocateHugeBlock(size);
+  if (!block) return nullptr;
   try {
     TLargeBlocks& blocks = LargeBlocks();
     const std::lock_guard lock(blocks.Lock);
-    blocks.Lengths.emplace(block, whole);
+    blocks.Lengths.emplace(block, size);
   } catch (...) {
-    munmap(block, whole);
+    quorvan::platform::FreeHugeBlock(block, size);
     return nullptr;
   }
   return block;
@@ -115,7 +103,7 @@ bool UnmapLargeBlock(void* block) noexcept {
     length = found->second;
     blocks.Lengths.erase(found);
   }
-  munmap(block, length);
+  quorvan::platform::FreeHugeBlock(block, length);
   return true;
 }
 

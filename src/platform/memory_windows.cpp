@@ -12,6 +12,7 @@ void ReturnFreeMemory() {}
 // Large pages need a privilege that programs seldom hold.
 void AskForHugePages(void*, std::size_t) {}
 
-void* AllocateOnHugePages(std::size_t size) noexcept { return std::malloc(size); }
+void* AllocateHugeBlock(std::size_t size) noexcept { return std::malloc(size); }
+void FreeHugeBlock(void* block, std::size_t) noexcept { std::free(block); }
 
 }  // namespace quorvan::platform
