@@ -313,17 +313,26 @@ class TExpander {
   // the call must run.
   std::optional<std::string_view> StandingText(const TPiece& call) {
     if (call.Standing == TStanding::Runs) return std::nullopt;  // most calls: no jump table
+    if (call.Standing == TStanding::Name) {
+      if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
+      peak_ = std::max(peak_, depth_ + 1);
+      return call.Name;
+    }
+    if (call.Standing == TStanding::Field) {
+      if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
+      peak_ = std::max(peak_, depth_ + 1);
+      return call.Field(Context);
+    }
+    return OtherStandingText(call);
+  }
+  // The kinds two levels deep or with more to do, out of line: StandingText
+  // stays small enough to be inlined where it is asked.
+  [[gnu::noinline]] std::optional<std::string_view> OtherStandingText(const TPiece& call) {
     switch (call.Standing) {
       case TStanding::Runs:
-        return std::nullopt;
       case TStanding::Name:
-        if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
-        peak_ = std::max(peak_, depth_ + 1);
-        return call.Name;
       case TStanding::Field:
-        if (depth_ >= TExpansion::kMaxDepth) return std::nullopt;
-        peak_ = std::max(peak_, depth_ + 1);
-        return call.Field(Context);
+        break;
       case TStanding::BracedField: {
         if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
         const std::string_view text = call.Field(Context);
@@ -331,17 +340,45 @@ class TExpander {
         peak_ = std::max(peak_, depth_ + 2);
         return text;
       }
+      case TStanding::FieldType:
+        return FieldTypeText(call);
+      case TStanding::PlainMacro: {
+        const std::string& body = call.Callee.Macro->Body();
+        if (depth_ >= TExpansion::kMaxDepth || body.size() > options_.MaxOutput) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 1);
+        return body;
+      }
+      case TStanding::BracedPlain: {
+        const std::string& body = call.Plain->Body();
+        if (depth_ + 2 > TExpansion::kMaxDepth || body.size() > options_.MaxOutput) return std::nullopt;
+        peak_ = std::max(peak_, depth_ + 2);
+        return body;
+      }
     }
     return std::nullopt;
+  }
+  // PascalType of a field, as running it gives it: nested two levels, a
+  // pointer type left to run (it may name an interface). A view of the name
+  // the index keeps, valid until its next type name: such a call stands in a
+  // text only, never as an argument, whose call has no arguments of its own.
+  std::optional<std::string_view> FieldTypeText(const TPiece& call) {
+    if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
+    const std::string_view type = Trim(call.Field(Context));
+    if (!type.empty() && type.back() == '*') return std::nullopt;
+    peak_ = std::max(peak_, depth_ + 2);
+    return index_.TypeName(type);
   }
   // Appends the text of such a call; false when it must run.
   bool AppendStanding(const TPiece& call, std::string& out) {
     const std::optional<std::string_view> text = StandingText(call);
     if (!text) return false;
-    if (call.Standing == TStanding::Name)
+    const bool body = call.Standing == TStanding::PlainMacro || call.Standing == TStanding::BracedPlain;
+    if (body && out.size() + text->size() > options_.MaxOutput)
+      return false;  // running it names the macro that crosses the limit
+    if (call.Standing == TStanding::Name || body)
       Record(out, *text);
     else  // the built-in's call, in braces
-      Record(out, call.Standing == TStanding::Field ? call.CallText.data() - 1 : call.Name.data(), true);
+      Record(out, call.Standing == TStanding::BracedField ? call.Name.data() : call.CallText.data() - 1, true);
     out.append(*text);
     if (call.Standing == TStanding::BracedField) CheckSize(out);
     return true;

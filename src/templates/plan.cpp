@@ -150,7 +150,14 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
   call.Callee = set.Lookup(call.Name);
   if (!call.Callee.IsLiteral()) {
     for (std::string_view& arg : call.Args) arg = NextCallPart(rest, index);
-    if ((call.Field = FieldReaderOf(call.Callee.Builtin))) call.Standing = TStanding::Field;
+    if (call.Callee.Macro) {
+      if (call.Callee.Macro->IsPlainText) call.Standing = TStanding::PlainMacro;
+    } else if ((call.Field = FieldReaderOf(call.Callee.Builtin))) {
+      call.Standing = TStanding::Field;
+    } else if (call.Callee.Builtin == TBuiltin::PascalType) {  // reads its first argument only
+      const TCallee type = set.Lookup(call.Args[0]);
+      if ((call.Field = FieldReaderOf(type.Builtin))) call.Standing = TStanding::FieldType;
+    }
     return call;
   }
   if (call.Name.find_first_of("{%") == std::string_view::npos) {
@@ -160,7 +167,10 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
     // "{PascalResult}" or "{SubStr|...}" as an argument: one call.
     std::string_view inner = call.Name.substr(1, call.Name.size() - 2);
     const TCallee callee = set.Lookup(NextCallPart(inner, index));
-    if (callee.Builtin != TBuiltin::None) {
+    if (callee.Macro && callee.Macro->IsPlainText) {
+      call.Plain = callee.Macro;
+      call.Standing = TStanding::BracedPlain;
+    } else if (callee.Builtin != TBuiltin::None) {
       call.RunsBuiltin = true;
       if ((call.Field = FieldReaderOf(callee.Builtin))) call.Standing = TStanding::BracedField;
     }

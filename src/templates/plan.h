@@ -19,6 +19,9 @@ enum class TStanding : uint8_t {
   Name,         // a name that nothing bears, without "{" or "%" (or empty): the name itself
   Field,        // a built-in that gives a field of the current item (FieldReaderOf)
   BracedField,  // a name "{F...}" that nothing bears, F such a built-in: its field, a level deeper
+  FieldType,    // PascalType of such a field ({PascalType|ParameterType}): the type's Pascal name
+  PlainMacro,   // a macro whose body holds nothing to expand ({NL}): the body
+  BracedPlain,  // a name "{M...}" that nothing bears, M such a macro: its body, a level deeper
 };
 
 // Text copied as it stands, then (IsCall) one call.
@@ -31,7 +34,8 @@ struct TPiece {
   std::string_view CallText;  // between the braces
   uint32_t Id = kNoId;    // the slot of this call in a run's tables; none: nothing kept
   TStanding Standing = TStanding::Runs;
-  TFieldReader Field = nullptr;  // the built-in's reader of a Field or BracedField call
+  TFieldReader Field = nullptr;  // the built-in's reader of a Field, BracedField or FieldType call
+  const TMacro* Plain = nullptr;  // the macro of a BracedPlain call
   bool RunsBuiltin = false;  // a name "{B...}" that nothing bears: one call of the built-in B
 };
 

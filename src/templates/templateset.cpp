@@ -70,12 +70,17 @@ std::shared_ptr<const TTemplateSet> MakeTemplateSet(const std::string& fileName,
             [](const auto& a, const auto& b) { return a->Data() < b->Data(); });
   // Plans last: they resolve calls through the finished index and point into
   // bodies that no longer move.
+  // All macros are told plain or not first: a call of a plain one stands as
+  // its body.
   for (auto& macro : set->macros_) {
     const std::string& body = macro->Body();
     macro->Loop = LoopKindOf(macro->Text.Loop);
     macro->HasPlaceholders = body.find('%') != std::string::npos;
     macro->IsPlainText = !macro->HasPlaceholders && body.find('{') == std::string::npos &&
                          macro->Text.FindText.empty() && macro->Loop == TLoopKind::Once;
+  }
+  for (auto& macro : set->macros_) {
+    const std::string& body = macro->Body();
     if (!macro->HasPlaceholders) {
       auto plan = std::make_unique<TPlan>();
       PlanText(*set, body, *plan, &set->pieceIds_);

@@ -319,36 +319,44 @@ TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
   }
 }
 
-// A word or a field given to a built-in ({IIF|x|Y|...}) is a call one level
-// deeper than the built-in, like any other, and a field's call in braces two:
-// read in place, they still stop the run at the limit, named as their call,
-// and one level higher they give their text.
+// A word, a field or a plain macro given to a built-in ({IIF|x|Y|...}) is a
+// call one level deeper than the built-in, like any other, and a field's or a
+// plain macro's call in braces two: read in place, they still stop the run at
+// the limit, named as their call, and one level higher they give the text
+// they give at the top.
 TEST(NestingDepth, ArgumentsReadInPlaceCountTheirLevels) {
   const struct {
-    const char* Argument;
-    int Levels;
+    const char* Call;  // whose argument is read in place
+    int Levels;        // of the argument below the call
     const char* TooDeepIn;
   } cases[] = {
-      {"x", 1, "x"},
-      {"ModuleName", 1, "ModuleName"},
-      {"{ModuleName}", 2, "ModuleName"},
+      {"{IIF|x|Y|same|other}", 1, "x"},
+      {"{IIF|ModuleName|Y|same|other}", 1, "ModuleName"},
+      {"{IIF|{ModuleName}|Y|same|other}", 2, "ModuleName"},
+      {"{PascalType|ModuleName}", 1, "ModuleName"},
+      {"{P}", 0, "P"},
+      {"{IIF|P|plain|same|other}", 1, "P"},
+      {"{IIF|{P}|plain|same|other}", 2, "P"},
   };
+  std::unique_ptr<TModule> module = MakeBankModule();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Argument);
-    // L0 -> L1 -> ... -> Ln, whose body compares the argument with a word.
+    SCOPED_TRACE(c.Call);
+    // L0 -> L1 -> ... -> Ln, whose body is the call; P has a plain body.
     auto chain = [&c](int n) {
-      std::string text;
+      std::string text = "$macro P\n$nolf\nplain\n$end\n";
       for (int i = 0; i < n; ++i)
         text += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
-      return text + "$macro L" + std::to_string(n) + "\n$nolf\n{IIF|" + c.Argument + "|Y|same|other}\n$end\n";
+      return text + "$macro L" + std::to_string(n) + "\n$nolf\n" + c.Call + "\n$end\n";
     };
-    // L0 runs at depth 1, Ln at n + 1, the IIF at n + 2, its argument below.
-    const int deepest = TExpansion::kMaxDepth - 2 - c.Levels;
-    std::unique_ptr<TModule> module = MakeBankModule();
     TScratchDir dir;
     test::TTestEngine engine;
+    LoadTemplateText(engine, dir, chain(0));
+    const std::string atTop = engine.RunMacro(*module, "L0");
+    ASSERT_FALSE(atTop.empty());
+    // L0 runs at depth 1, Ln at n + 1, the call at n + 2, its argument below.
+    const int deepest = TExpansion::kMaxDepth - 2 - c.Levels;
     LoadTemplateText(engine, dir, chain(deepest));
-    EXPECT_EQ(engine.RunMacro(*module, "L0"), "other");
+    EXPECT_EQ(engine.RunMacro(*module, "L0"), atTop);
     LoadTemplateText(engine, dir, chain(deepest + 1));
     try {
       engine.RunMacro(*module, "L0");
