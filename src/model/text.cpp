@@ -42,17 +42,6 @@ bool AnsiSameText(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-std::string_view Trim(std::string_view s) noexcept {
-  size_t begin = 0, end = s.size();
-  while (begin < end && IsTrimmed(s[begin])) ++begin;
-  while (end > begin && IsTrimmed(s[end - 1])) --end;
-  return s.substr(begin, end - begin);
-}
-
-}  // namespace quorvan
-
-namespace quorvan {
-
 namespace {
 
 // Eight bytes with a-z made A-Z, all at once: a byte loses 0x20 where it is

@@ -36,8 +36,14 @@ bool AnsiSameText(std::string_view a, std::string_view b) noexcept;
 // True for every byte 0..32 (blank and all control characters).
 constexpr bool IsTrimmed(char c) noexcept { return static_cast<unsigned char>(c) <= 32; }
 
-// Removes the bytes 0..32 from both ends.
-std::string_view Trim(std::string_view s) noexcept;
+// Removes the bytes 0..32 from both ends. Inline: most texts it is given
+// (names, type texts) have none to remove.
+inline std::string_view Trim(std::string_view s) noexcept {
+  size_t begin = 0, end = s.size();
+  while (begin < end && IsTrimmed(s[begin])) ++begin;
+  while (end > begin && IsTrimmed(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
 
 }  // namespace quorvan
 

@@ -142,10 +142,10 @@ std::string_view ParameterModifier(const TParameter& parameter) {
   const std::string_view direction = parameter.Direction.view();
   if (direction == "out"sv) return "out";
   if (direction == "inout"sv) return "in out";
+  // By length first: one name at most to compare.
   const std::string_view type = parameter.ParamType.view();
-  for (std::string_view plain : {"long"sv, "Double"sv, "Boolean"sv})
-    if (plain.size() == type.size() && SameName(type, plain)) return "";
-  return "const";
+  const std::string_view plain = type.size() == 4 ? "long"sv : type.size() == 6 ? "Double"sv : "Boolean"sv;
+  return type.size() == plain.size() && SameName(type, plain) ? "" : "const";
 }
 
 // Whether the secure list names "Intf.Method", or "Intf.Update" for a
@@ -1116,7 +1116,7 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
                                           : DeclaringInterface(ctx.CurrentModule, ctx.CurrentMethod);
         secure = secure || (declaring && IsSecureMethod(host.Secure, host.Index, *declaring, *ctx.CurrentMethod));
       }
-      out.append(secure ? "Y" : "N");
+      out.push_back(secure ? 'Y' : 'N');
       break;
     }
     case TBuiltin::Macro:
@@ -1676,12 +1676,11 @@ const TMethod* TModuleIndex::Getter(const TInterface* intf, std::string_view get
   if (!intf) return nullptr;
   constexpr int kScanLimit = 16;
   if (intf->MethodCount() <= kScanLimit || !indexed_) {
-    const TMethod* found = nullptr;
-    for (int i = 0; i < intf->MethodCount(); ++i) {
+    for (int i = intf->MethodCount(); i-- > 0;) {  // the last of the name counts
       const TMethod& method = intf->Method(i);
-      if (method.Name == getterName && method.ParameterCount() > 0) found = &method;
+      if (method.Name == getterName && method.ParameterCount() > 0) return &method;
     }
-    return found;
+    return nullptr;
   }
   if (gettersFor_ != intf) {
     getters_.clear();
