@@ -1303,7 +1303,10 @@ TGenerationContext& TExpansion::Context() { return expander_->Context; }
 
 std::string RunMacro(const TTemplateSet& set, const TModule& module, std::string_view macroName,
                      const TRunOptions& options) {
-  return TExpansion(set, &module, options).Run(macroName);
+  std::string unit;
+  StartLarge(unit);
+  TExpansion(set, &module, options).Run(macroName, unit);
+  return unit;
 }
 
 TTraceEntry TTrace::Entry(size_t i) const {
