@@ -3,7 +3,8 @@
 // over large generated IDL files (about 1 MB and 20 MB), in MB/s of
 // generated text, and the peak memory of each run (in a process of its own).
 // Also worst cases per construct, and a text of unmatched braces, which must
-// stay linear.
+// stay linear. It links quorvanc's operator new (platform/largebuffers.cpp),
+// so that its figures are those of `quorvanc generate`.
 // Usage: bench_generate [IDL megabytes...]
 
 #include <sys/resource.h>

@@ -3,9 +3,12 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include "platform/largebuffers.h"
 
 namespace quorvan::platform {
 
@@ -32,6 +35,31 @@ void AskForHugePages(void* begin, std::size_t size) {
   (void)size;
 #endif
 }
+
+// Sanitizer builds take these from malloc too, where their checks see them.
+#if defined(MADV_HUGEPAGE) && !defined(QUORVAN_SANITIZER_ALLOCATOR)
+void* AllocateHugeBlock(std::size_t size) noexcept {
+  const std::uintptr_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+  if (whole < size || whole + kHugePage < whole) return nullptr;  // no such block
+  // Mapped with room to start on a 2 MB boundary; what lies beyond goes back.
+  void* const mapped = mmap(nullptr, whole + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t end = start + whole + kHugePage;
+  if (begin > start) munmap(mapped, begin - start);
+  if (end > begin + whole) munmap(reinterpret_cast<void*>(begin + whole), end - (begin + whole));
+  madvise(reinterpret_cast<void*>(begin), whole, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(begin);
+}
+
+void FreeHugeBlock(void* block, std::size_t size) noexcept {
+  if (block) munmap(block, (size + kHugePage - 1) / kHugePage * kHugePage);
+}
+#else
+void* AllocateHugeBlock(std::size_t size) noexcept { return std::malloc(size); }
+void FreeHugeBlock(void* block, std::size_t) noexcept { std::free(block); }
+#endif
 
 void ReturnFreeMemory() {
 #ifdef __GLIBC__

@@ -132,7 +132,9 @@ class TExpansion {
   std::unique_ptr<TExpander> expander_;
 };
 
-// Expands the named macro (read like a call text) over the module.
+// Expands the named macro (read like a call text) over the module. The text
+// starts with room for a unit (2 MB), which stays with it: shrink_to_fit()
+// gives it back where many small texts are kept.
 std::string RunMacro(const TTemplateSet& set, const TModule& module, std::string_view macroName,
                      const TRunOptions& options = {});
 

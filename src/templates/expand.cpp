@@ -299,7 +299,10 @@ class TExpander {
   // A call: a built-in, a template macro, or the name itself.
   void Call(const TPiece& call, std::string& out);
   void RunLiteral(const TPiece& call, std::string& out);
+  [[gnu::noinline]] void RunNewLiteral(const TPiece& call, std::string& out);
   void RunMacro(const TMacro& macro, const TPiece& call, std::string& out);
+  [[gnu::noinline]] void RunNewBody(const TMacro& macro, const TPiece& call, std::string& out);
+  void RunBody(const TMacro& macro, const TPlan& plan, std::string& out);
   [[gnu::noinline]] const TPlan& PlanOf(const TMacro& macro, const TPiece& call, std::string& localText,
                                         TPlan& localPlan);
   [[gnu::noinline]] void FindAndReplace(const TMacro& macro, size_t start, std::string& out);
@@ -434,7 +437,16 @@ class TExpander {
   // Without an id, or past the budget, the plan is made in local each time.
   template <class Make>
   const TPlan& KeptPlan(const TPiece& call, TPlan& local, Make make) {
-    if (call.Id != kNoId && call.Id < kept_.size() && kept_[call.Id]) return *kept_[call.Id];
+    if (const TPlan* kept = PlanKeptFor(call)) return *kept;
+    return MakePlan(call, local, make);
+  }
+  // The plan kept for a call; null before it is made (or without an id).
+  const TPlan* PlanKeptFor(const TPiece& call) const {
+    return call.Id < kept_.size() ? kept_[call.Id] : nullptr;  // kNoId is past every size
+  }
+  // Out of line: the calls that find their plan kept stay small.
+  template <class Make>
+  [[gnu::noinline]] const TPlan& MakePlan(const TPiece& call, TPlan& local, Make make) {
     if (call.Id == kNoId || keptBytes_ > kMaxKeptBytes) {
       make(local, nullptr);
       return local;
@@ -513,11 +525,7 @@ class TExpander {
 
   // Whether the argument's value is worth keeping: it runs a macro. A
   // built-in ({PascalResult}) keeps what costs it most itself.
-  static bool WorthRemembering(const TPiece& arg) {
-    if (arg.Callee.Macro) return !arg.Callee.Macro->IsPlainText;
-    return arg.Callee.IsLiteral() && arg.Standing != TStanding::Name && !arg.RunsBuiltin &&
-           arg.Name.find('{') != std::string_view::npos;
-  }
+  static bool WorthRemembering(const TPiece& arg) { return arg.Remembered; }
 
   // The same short call text in different places ({Decls} in a section and
   // in the argument of DropFirstBreak) shares one id; a long one is known by
@@ -935,6 +943,16 @@ void TExpander::RunLiteral(const TPiece& call, std::string& out) {
     out.append(name);
     return;
   }
+  if (const TPlan* kept = PlanKeptFor(call)) {
+    RunPlan(*kept, out);
+  } else {
+    RunNewLiteral(call, out);
+  }
+}
+
+// A literal's text planned the first time (or each time, past the budget).
+void TExpander::RunNewLiteral(const TPiece& call, std::string& out) {
+  const std::string_view name = call.Name;
   std::string localText;
   TLocalText forget{*this, localText};
   TPlan localPlan;
@@ -966,25 +984,43 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     int call;
     ~TRestore() {
       x.running_ = running;
-      x.call_ = call;
-      x.calls_.resize(static_cast<size_t>(call + 1));
+      if (x.options_.Trace) {  // only the trace enters calls
+        x.call_ = call;
+        x.calls_.resize(static_cast<size_t>(call + 1));
+      }
     }
   } restore{*this, running_, call_};
   TRememberScope remember(*this);
   running_ = macro.Name();
   if (options_.Trace) EnterCall(macro.Name());
+  if (!macro.HasPlaceholders) {
+    RunBody(macro, *macro.Plan, out);
+  } else if (const TPlan* kept = PlanKeptFor(call)) {
+    RunBody(macro, *kept, out);  // the plan of these arguments, made before
+  } else {
+    RunNewBody(macro, call, out);
+  }
+}
 
+// The body of a macro with placeholders, planned for the call's arguments the
+// first time (or each time, past the budget: its text and plan are then the
+// call's own).
+void TExpander::RunNewBody(const TMacro& macro, const TPiece& call, std::string& out) {
   std::string localText;
   TLocalText forget{*this, localText};
   TPlan localPlan;
-  const TPlan& plan = macro.HasPlaceholders ? PlanOf(macro, call, localText, localPlan) : *macro.Plan;
+  RunBody(macro, PlanOf(macro, call, localText, localPlan), out);
+}
+
+// The plan once or per item of the macro's loop, then find/replace over all
+// it put out.
+void TExpander::RunBody(const TMacro& macro, const TPlan& plan, std::string& out) {
   const size_t start = out.size();
   if (macro.Loop == TLoopKind::Once) {
     RunPlan(plan, out);
   } else {
     RunLoop(macro, plan, out);
   }
-
   if (!macro.Text.FindText.empty()) FindAndReplace(macro, start, out);
 }
 
@@ -1267,7 +1303,10 @@ TGenerationContext& TExpansion::Context() { return expander_->Context; }
 
 std::string RunMacro(const TTemplateSet& set, const TModule& module, std::string_view macroName,
                      const TRunOptions& options) {
-  return TExpansion(set, &module, options).Run(macroName);
+  std::string unit;
+  StartLarge(unit);
+  TExpansion(set, &module, options).Run(macroName, unit);
+  return unit;
 }
 
 TTraceEntry TTrace::Entry(size_t i) const {

@@ -34,7 +34,7 @@ class TPackedArray {
     Swap(other);
     return *this;
   }
-  ~TPackedArray() { std::free(data_); }
+  ~TPackedArray() { Free(data_, capacity_); }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -68,8 +68,17 @@ class TPackedArray {
   }
 
  private:
+  static constexpr size_t kLarge = size_t(1) << 20;
+
+  // A small block came from realloc, a large one is a huge block.
+  static void Free(T* data, size_t capacity) noexcept {
+    if (capacity * sizeof(T) < kLarge)
+      std::free(data);
+    else
+      platform::FreeHugeBlock(data, capacity * sizeof(T));
+  }
+
   [[gnu::noinline]] void Grow(size_t needed) {
-    constexpr size_t kLarge = size_t(1) << 20;
     constexpr size_t kPiece = size_t(4) << 20;
     const size_t capacity = std::max({needed, 2 * capacity_, size_t(16)});
     const size_t bytes = capacity * sizeof(T);
@@ -78,9 +87,8 @@ class TPackedArray {
       if (!grown) throw std::bad_alloc();
       data_ = static_cast<T*>(grown);
     } else {
-      void* grown = std::malloc(bytes);
+      void* grown = platform::AllocateHugeBlock(bytes);
       if (!grown) throw std::bad_alloc();
-      platform::AskForHugePages(grown, bytes);
       char* from = reinterpret_cast<char*>(data_);
       const size_t used = size_ * sizeof(T);
       for (size_t at = 0; at < used; at += kPiece) {
@@ -88,7 +96,7 @@ class TPackedArray {
         std::memcpy(static_cast<char*>(grown) + at, from + at, length);
         platform::ReleasePages(from, at + length);  // the copied front
       }
-      std::free(data_);
+      Free(data_, capacity_);
       data_ = static_cast<T*>(grown);
     }
     capacity_ = capacity;

@@ -135,7 +135,10 @@ std::string_view NextCallPart(std::string_view& rest, const TBraceIndex* index) 
   return piece;
 }
 
-TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t* nextId) {
+namespace {
+
+// The call without Remembered, which depends on what it resolves to.
+TPiece ResolvedCall(const TTemplateSet& set, std::string_view callText, uint32_t* nextId) {
   TPiece call;
   call.IsCall = true;
   call.CallText = callText;
@@ -175,6 +178,18 @@ TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t*
       if ((call.Field = FieldReaderOf(callee.Builtin))) call.Standing = TStanding::BracedField;
     }
   }
+  return call;
+}
+
+}  // namespace
+
+TPiece ResolveCall(const TTemplateSet& set, std::string_view callText, uint32_t* nextId) {
+  TPiece call = ResolvedCall(set, callText, nextId);
+  if (call.Callee.Macro)
+    call.Remembered = !call.Callee.Macro->IsPlainText;
+  else
+    call.Remembered = call.Callee.IsLiteral() && call.Standing != TStanding::Name && !call.RunsBuiltin &&
+                      call.Name.find('{') != std::string_view::npos;
   return call;
 }
 

@@ -37,6 +37,9 @@ struct TPiece {
   TFieldReader Field = nullptr;  // the built-in's reader of a Field, BracedField or FieldType call
   const TMacro* Plain = nullptr;  // the macro of a BracedPlain call
   bool RunsBuiltin = false;  // a name "{B...}" that nothing bears: one call of the built-in B
+  // Its value is worth remembering as an argument: it runs a macro that is
+  // not plain text. A built-in ({PascalResult}) keeps what costs it most itself.
+  bool Remembered = false;
 };
 
 struct TPlan {

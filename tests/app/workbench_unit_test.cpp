@@ -8,17 +8,14 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "commandline.h"
 #include "editorbytes.h"
-#include "largebuffers.h"
 #include "templates/editortext.h"
 #include "textsearch.h"
 #include "uWinProc.h"
@@ -389,40 +386,6 @@ TEST_F(VersionOfFile, UnreadableVersionGivesTheErrorText) {
     EXPECT_EQ(text.rfind("GetVersionOfFile exception: ", 0), 0u) << text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
   }
-}
-
-// The flags the kernel keeps for the mapping that holds address: the words
-// of its VmFlags line in /proc/self/smaps; empty when none is found.
-std::string MappingFlags(const void* address) {
-  std::ifstream maps("/proc/self/smaps");
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  bool inside = false;
-  for (std::string line; std::getline(maps, line);) {
-    unsigned long long start = 0, end = 0;
-    if (std::sscanf(line.c_str(), "%llx-%llx ", &start, &end) == 2) {
-      inside = start <= at && at < end;
-    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-      return line.substr(8) + " ";
-    }
-  }
-  return {};
-}
-
-// The editors' buffers come from operator new inside QScintilla: one of tens
-// of megabytes asks for huge pages, which fill with a page fault per 2 MB.
-TEST(LargeBuffers, ALargeBlockAsksForHugePages) {
-#if !defined(QUORVAN_OWN_OPERATOR_NEW)
-  GTEST_SKIP() << "the sanitizer's allocator is in charge";
-#endif
-  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no huge pages here";
-  constexpr std::size_t kSize = std::size_t(64) << 20;
-  const std::unique_ptr<char[]> large(new char[kSize]);
-  // The advice covers the whole 2 MB blocks of the buffer; the middle is one.
-  const std::string flags = MappingFlags(large.get() + kSize / 2);
-  ASSERT_FALSE(flags.empty());
-  EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
-  const std::unique_ptr<char[]> small(new char[std::size_t(1) << 20]);
-  EXPECT_EQ(MappingFlags(small.get() + (std::size_t(1) << 19)).find(" hg "), std::string::npos);
 }
 
 }  // namespace

@@ -42,6 +42,27 @@ TEST(MakeRoom, LargeListKeepsEveryEntryAcrossGrowths) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// A large text takes whole 2 MB blocks, a string's terminator included: one
+// byte past them would touch one more huge page. So does a unit's first room.
+TEST(MakeRoom, LargeTextsTakeWholeBlocks) {
+  constexpr std::size_t kBlock = std::size_t(2) << 20;
+  std::string text;
+  StartLarge(text);
+  EXPECT_EQ((text.capacity() + 1) % kBlock, 0u) << text.capacity();
+  std::vector<std::uint64_t> entries;
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t grown = text.capacity() + 1000;
+    MakeRoom(text, grown - text.size());
+    text.resize(grown, 'x');
+    EXPECT_EQ((text.capacity() + 1) % kBlock, 0u) << text.capacity();
+    const std::size_t more = entries.capacity() + (std::size_t(1) << 17);
+    MakeRoom(entries, more - entries.size());
+    entries.resize(more);
+    EXPECT_EQ((entries.capacity() + 1) * sizeof(std::uint64_t) % kBlock, 0u) << entries.capacity();
+  }
+}
+
 // The trace's arrays grow into new blocks the same way, by one record and
 // by many at once.
 TEST(PackedArray, KeepsEveryRecordAcrossGrowths) {
