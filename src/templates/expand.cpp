@@ -750,13 +750,26 @@ class TExpander {
     frames_.push_back({NameId(c.Name), NameId(c.Item), parent});
     return c.Frame = static_cast<int>(frames_.size()) - 1;
   }
-  // The index of a name in names_, added the first time.
+  // The index of a name in names_, added the first time. Names are macro
+  // names and loop items' names, which stay where they are for the run and
+  // recur at the same address: known by it first, without hashing the text.
   uint32_t NameId(std::string_view name) {
     if (name.empty()) return 0;
-    auto [known, added] = nameIds_.try_emplace(name, static_cast<uint32_t>(names_.size()));
+    const auto address = reinterpret_cast<uintptr_t>(name.data());
+    TKnownName& known = knownNames_[(address ^ (address >> 12)) & (kKnownNames - 1)];
+    if (known.Data == name.data() && known.Size == name.size()) return known.Id;
+    auto [named, added] = nameIds_.try_emplace(name, static_cast<uint32_t>(names_.size()));
     if (added) names_.emplace_back(name);
-    return known->second;
+    known = {name.data(), name.size(), named->second};
+    return named->second;
   }
+  struct TKnownName {
+    const char* Data = nullptr;
+    size_t Size = 0;
+    uint32_t Id = 0;
+  };
+  static constexpr size_t kKnownNames = 1024;  // a power of two
+  std::vector<TKnownName> knownNames_;  // kKnownNames once a trace starts
   // The index in places_ of a template line and column, added the first time.
   uint32_t PlaceId(int line, int column);
   // The place of a body's byte (null: none). Output comes from a few
@@ -1230,6 +1243,7 @@ void TExpander::StartTrace(const std::string& out) {
     names_.emplace_back();
     places_.push_back({0, 0});
     knownPlaces_.resize(kKnownPlaces);
+    knownNames_.resize(kKnownNames);
   }
 }
 
