@@ -7,9 +7,9 @@
 // 4 KB page at a time unless the program asks for huge pages, and a page
 // fault per 4 KB costs more than writing the bytes (0.49 s of Generate once
 // went to clearing one editor buffer). Here a block of a megabyte or more is
-// a mapping of its own that starts on a 2 MB boundary and takes whole 2 MB
-// blocks, asked for as huge pages before anything touches them: filling it
-// costs a fault per 2 MB, and freeing it gives it back to the system at once.
+// a mapping of its own that starts on a 2 MB boundary, its whole 2 MB blocks
+// asked for as huge pages before anything touches them: filling it costs a
+// fault per 2 MB, and freeing it gives it back to the system at once.
 // Smaller ones stay with malloc: the kernel clears a whole huge page at its
 // first touch, which costs more than a few small faults, and the unused part
 // of one is memory lost.

@@ -49,7 +49,9 @@ void* AllocateHugeBlock(std::size_t size) noexcept {
   const std::uintptr_t end = start + whole + kHugePage;
   if (begin > start) munmap(mapped, begin - start);
   if (end > begin + whole) munmap(reinterpret_cast<void*>(begin + whole), end - (begin + whole));
-  madvise(reinterpret_cast<void*>(begin), whole, MADV_HUGEPAGE);
+  // Only the whole 2 MB blocks that size fills: a huge page under a last,
+  // smaller part would be resident whole (the workbench's peak grew by 11 MiB).
+  if (size >= kHugePage) madvise(reinterpret_cast<void*>(begin), size / kHugePage * kHugePage, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(begin);
 }
 

@@ -37,10 +37,11 @@ std::string MappingFlags(const void* address) {
 
 bool AskedForHugePages(const void* address) { return MappingFlags(address).find(" hg ") != std::string::npos; }
 
-// A block of a megabyte or more starts on a huge page and every byte of it
-// lies in memory asked for as huge pages, in the first round and in the
+// A block of a megabyte or more starts on a huge page, and its whole 2 MB
+// blocks lie in memory asked for as huge pages, in the first round and in the
 // second, when the C library would by itself carve such blocks from its heap
-// since the first round's went back. The editors' buffers and the growing
+// since the first round's went back. A last part smaller than a huge page is
+// not: a huge page there would be resident whole. The editors' buffers and the growing
 // texts of the engine are such blocks. A smaller block is left to the C
 // library, before and after: its memory holds other blocks too, and advice
 // left there would give each of them a whole huge page.
@@ -60,15 +61,22 @@ TEST(LargeBuffers, ALargeBlockLiesOnHugePages) {
     for (char* block : blocks) delete[] block;
   };
   expectSmallBlockLeftAlone();
-  const std::vector<std::size_t> sizes = {kLargeBlock, kLargeBlock + 1, 5 * kHugePage - 3, std::size_t(64) << 20};
+  const std::vector<std::size_t> sizes = {kLargeBlock,     kHugePage, kHugePage + 1, 5 * kHugePage - 3,
+                                          std::size_t(64) << 20};
   for (int round = 1; round <= 2; ++round) {
     for (const std::size_t size : sizes) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << size << " bytes");
       char* block = new char[size];
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePage, 0u);
       std::memset(block, 2, size);
-      EXPECT_TRUE(AskedForHugePages(block)) << MappingFlags(block);
-      EXPECT_TRUE(AskedForHugePages(block + size - 1)) << MappingFlags(block + size - 1);
+      const std::size_t whole = size / kHugePage * kHugePage;
+      if (whole > 0) {
+        EXPECT_TRUE(AskedForHugePages(block)) << MappingFlags(block);
+        EXPECT_TRUE(AskedForHugePages(block + whole - 1)) << MappingFlags(block + whole - 1);
+      }
+      if (whole < size) {
+        EXPECT_FALSE(AskedForHugePages(block + whole)) << MappingFlags(block + whole);
+      }
       delete[] block;
     }
   }
