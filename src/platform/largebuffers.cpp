@@ -43,8 +43,8 @@
 namespace {
 
 #if defined(QUORVAN_LARGE_BLOCKS_ON_HUGE_PAGES)
+using quorvan::platform::kHugePage;  // where a large block starts
 using quorvan::platform::kLargeBlock;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;  // where a large block starts
 
 // Memory for the table of large blocks, from malloc: growing the table must
 // not come back here for a large block while the table is locked.

@@ -7,6 +7,10 @@
 
 namespace quorvan::platform {
 
+// A huge page of the x86-64 and ARM64 kernels: the blocks the calls below
+// work in.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
 // Gives the whole 2 MB blocks of memory inside [begin, begin + size) back to
 // the system. The memory stays the caller's, but its bytes are lost: a page
 // read again reads as zeros. For a large buffer whose front has been used up,

@@ -13,23 +13,27 @@
 namespace quorvan::platform {
 
 namespace {
-constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+
+std::uintptr_t UpToBlock(std::uintptr_t at) { return (at + kHugePage - 1) / kHugePage * kHugePage; }
+std::uintptr_t DownToBlock(std::uintptr_t at) { return at / kHugePage * kHugePage; }
+
+// Calls advise on the whole 2 MB blocks inside [begin, begin + size), if any.
+void AdviseWholeBlocks(void* begin, std::size_t size, int advice) {
+  const auto start = reinterpret_cast<std::uintptr_t>(begin);
+  const std::uintptr_t first = UpToBlock(start), end = DownToBlock(start + size);
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
+
 }  // namespace
 
 void ReleasePages(void* begin, std::size_t size) {
-  const auto start = reinterpret_cast<std::uintptr_t>(begin);
-  const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;  // whole blocks only
-  const std::uintptr_t end = (start + size) / kHugePage * kHugePage;
   // Private memory given up this way reads as zeros when touched again.
-  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  AdviseWholeBlocks(begin, size, MADV_DONTNEED);
 }
 
 void AskForHugePages(void* begin, std::size_t size) {
 #ifdef MADV_HUGEPAGE
-  const auto start = reinterpret_cast<std::uintptr_t>(begin);
-  const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t end = (start + size) / kHugePage * kHugePage;
-  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  AdviseWholeBlocks(begin, size, MADV_HUGEPAGE);
 #else
   (void)begin;
   (void)size;
@@ -39,24 +43,24 @@ void AskForHugePages(void* begin, std::size_t size) {
 // Sanitizer builds take these from malloc too, where their checks see them.
 #if defined(MADV_HUGEPAGE) && !defined(QUORVAN_SANITIZER_ALLOCATOR)
 void* AllocateHugeBlock(std::size_t size) noexcept {
-  const std::uintptr_t whole = (size + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t whole = UpToBlock(size);
   if (whole < size || whole + kHugePage < whole) return nullptr;  // no such block
   // Mapped with room to start on a 2 MB boundary; what lies beyond goes back.
   void* const mapped = mmap(nullptr, whole + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t begin = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t begin = UpToBlock(start);
   const std::uintptr_t end = start + whole + kHugePage;
   if (begin > start) munmap(mapped, begin - start);
   if (end > begin + whole) munmap(reinterpret_cast<void*>(begin + whole), end - (begin + whole));
   // Only the whole 2 MB blocks that size fills: a huge page under a last,
   // smaller part would be resident whole (the workbench's peak grew by 11 MiB).
-  if (size >= kHugePage) madvise(reinterpret_cast<void*>(begin), size / kHugePage * kHugePage, MADV_HUGEPAGE);
+  AskForHugePages(reinterpret_cast<void*>(begin), size);
   return reinterpret_cast<void*>(begin);
 }
 
 void FreeHugeBlock(void* block, std::size_t size) noexcept {
-  if (block) munmap(block, (size + kHugePage - 1) / kHugePage * kHugePage);
+  if (block) munmap(block, UpToBlock(size));
 }
 #else
 void* AllocateHugeBlock(std::size_t size) noexcept { return std::malloc(size); }

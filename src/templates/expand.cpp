@@ -336,29 +336,23 @@ class TExpander {
       case TStanding::Name:
       case TStanding::Field:
         break;
-      case TStanding::BracedField: {
-        if (depth_ + 2 > TExpansion::kMaxDepth) return std::nullopt;
-        const std::string_view text = call.Field(Context);
-        if (text.size() > options_.MaxOutput) return std::nullopt;
-        peak_ = std::max(peak_, depth_ + 2);
-        return text;
-      }
+      case TStanding::BracedField:
+        return Nesting(call.Field(Context), 2);
       case TStanding::FieldType:
         return FieldTypeText(call);
-      case TStanding::PlainMacro: {
-        const std::string& body = call.Callee.Macro->Body();
-        if (depth_ >= TExpansion::kMaxDepth || body.size() > options_.MaxOutput) return std::nullopt;
-        peak_ = std::max(peak_, depth_ + 1);
-        return body;
-      }
-      case TStanding::BracedPlain: {
-        const std::string& body = call.Plain->Body();
-        if (depth_ + 2 > TExpansion::kMaxDepth || body.size() > options_.MaxOutput) return std::nullopt;
-        peak_ = std::max(peak_, depth_ + 2);
-        return body;
-      }
+      case TStanding::PlainMacro:
+        return Nesting(call.Callee.Macro->Body(), 1);
+      case TStanding::BracedPlain:
+        return Nesting(call.Plain->Body(), 2);
     }
     return std::nullopt;
+  }
+  // text, read where its call stands levels deep; nullopt when running it
+  // would fail: too deep, or too large.
+  std::optional<std::string_view> Nesting(std::string_view text, int levels) {
+    if (depth_ + levels > TExpansion::kMaxDepth || text.size() > options_.MaxOutput) return std::nullopt;
+    peak_ = std::max(peak_, depth_ + levels);
+    return text;
   }
   // PascalType of a field, as running it gives it: nested two levels, a
   // pointer type left to run (it may name an interface). A view of the name

@@ -17,7 +17,7 @@ namespace quorvan {
 // them would cost one more.
 template <class Buffer>
 constexpr size_t WholeBlocksFor(size_t count) {
-  constexpr size_t kBlock = size_t(2) << 20;
+  constexpr size_t kBlock = platform::kHugePage;
   constexpr size_t kElement = sizeof(typename Buffer::value_type);
   const size_t bytes = (count + 1) * kElement;
   return (bytes + kBlock - 1) / kBlock * kBlock / kElement - 1;

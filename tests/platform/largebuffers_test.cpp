@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/largebuffers.h"
+#include "platform/memory.h"
 
 namespace quorvan::platform {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 // The flags the kernel keeps for the mapping that holds address: the words
 // of its VmFlags line in /proc/self/smaps; empty when none is found.
