@@ -189,9 +189,9 @@ class TChecker {
 
   // At the "{" of a call in braces, at the call text of one that a built-in runs.
   void WarnAt(const TPiece& call, bool braced, std::string text) {
-    auto [line, column] = set_.Locate(call.CallText.data());
-    if (braced && column > 1 && call.CallText.data()[-1] == '{') --column;
-    Warn(line, column, std::move(text));
+    const TTemplateSet::TBodyPlace at = set_.Locate(call.CallText.data());
+    const bool atBrace = braced && at.Column > 1 && call.CallText.data()[-1] == '{';
+    Warn(at.Line, atBrace ? at.Column - 1 : at.Column, std::move(text));
   }
 
   const TTemplateSet& set_;

@@ -375,7 +375,7 @@ class TExpander {
     if (call.Standing == TStanding::Name || body)
       Record(out, *text);
     else  // the built-in's call, in braces
-      Record(out, call.Standing == TStanding::BracedField ? call.Name.data() : call.CallText.data() - 1, true);
+      RecordCall(out, call.Standing == TStanding::BracedField ? call.Name.data() : call.CallText.data() - 1);
     out.append(*text);
     if (call.Standing == TStanding::BracedField) CheckSize(out);
     return true;
@@ -701,19 +701,40 @@ class TExpander {
   }
 
   // --- The trace ---
-  void Record(const std::string& out, const char* source, bool isCall = false) {
-    if (!recorders_.empty()) RecordEntry(out, source, 0, isCall);
+  // Output about to be made at out's end by the call whose text is at source.
+  void RecordCall(const std::string& out, const char* source) {
+    if (!recorders_.empty()) RecordAt(out, source, 0);
   }
   // Bytes about to be copied to out from text: split where text, made from
   // a body and arguments, changes from one to the other.
   void Record(const std::string& out, std::string_view text) {
-    if (!recorders_.empty()) RecordEntry(out, text.data(), text.size(), false);
+    if (!recorders_.empty()) RecordAt(out, text.data(), text.size());
   }
-  [[gnu::noinline]] void RecordEntry(const std::string& out, const char* source, size_t length,
-                                     bool isCall);
+  // Most records are a call or bytes of a body met before, within one line:
+  // an entry without a look-up. The rest take the long way, RecordEntry.
+  [[gnu::noinline]] void RecordAt(const std::string& out, const char* source, size_t length) {
+    const TRecorder& innermost = recorders_.back();
+    TEntries* entries = innermost.Out == &out ? innermost.Entries : OuterEntriesOf(out);
+    if (!entries) return;
+    const int frame = FrameOf(call_);
+    // A line end may be the span's last byte: the next line starts after it.
+    const TKnownPlace& known = KnownPlace(source);
+    if (known.Source == source && known.Place != 0 && (length == 0 || length - 1 <= known.BeforeLineEnd))
+      AddEntry(*entries, out.size(), known.Place, frame);
+    else
+      RecordEntry(*entries, out.size(), source, length, frame);
+  }
+  // An entry at begin, or for a length, the entries of bytes copied from source.
+  [[gnu::noinline]] void RecordEntry(TEntries& entries, size_t begin, const char* source, size_t length,
+                                     int frame);
   // The recorded entries of out; null when its bytes are not followed.
   TEntries* EntriesOf(const std::string& out) {
-    for (size_t i = recorders_.size(); i-- > 0;)
+    if (recorders_.empty()) return nullptr;
+    return recorders_.back().Out == &out ? recorders_.back().Entries : OuterEntriesOf(out);
+  }
+  // The same, out not the innermost followed buffer.
+  TEntries* OuterEntriesOf(const std::string& out) {
+    for (size_t i = recorders_.size() - 1; i-- > 0;)
       if (recorders_[i].Out == &out) return recorders_[i].Entries;
     return nullptr;
   }
@@ -741,7 +762,7 @@ class TExpander {
   [[gnu::noinline]] int MakeFrame(int call) {
     const int parent = FrameOf(calls_[call].Parent);
     TCall& c = calls_[call];
-    frames_.push_back({NameId(c.Name), NameId(c.Item), parent});
+    frames_.push_back({c.Item.data(), c.Item.size(), NameId(c.Name), parent});
     return c.Frame = static_cast<int>(frames_.size()) - 1;
   }
   // The index of a name in names_, added the first time. Names are macro
@@ -772,13 +793,15 @@ class TExpander {
   struct TKnownPlace {
     const char* Source = nullptr;
     uint32_t Place = 0;
+    uint32_t BeforeLineEnd = 0;  // as TBodyPlace's, at most UINT32_MAX
   };
   uint32_t PlaceOf(const char* source) {
     if (!source) return 0;
     TKnownPlace& known = KnownPlace(source);
     if (known.Source != source) {
-      const auto [line, column] = set_.Locate(source);
-      known = {source, PlaceId(line, column)};
+      const TTemplateSet::TBodyPlace at = set_.Locate(source);
+      known = {source, PlaceId(at.Line, at.Column),
+               static_cast<uint32_t>(std::min<size_t>(at.BeforeLineEnd, UINT32_MAX))};
     }
     return known.Place;
   }
@@ -818,7 +841,16 @@ class TExpander {
   // The trace: entries of the output buffer traceOut_ only.
   const std::string* traceOut_ = nullptr;
   TEntries entries_;
-  TPackedArray<TTrace::TPackedFrame> frames_;
+  // A frame while the run lasts. Its loop item's name is looked up only when
+  // the frame is written out: most frames are made under text that is tested
+  // or cut, and most items' names are met once, at an address of their own.
+  struct TRunFrame {
+    const char* Item;  // the item's name, which lives as long as the module
+    size_t ItemSize;
+    uint32_t Name;
+    int32_t Parent;
+  };
+  TPackedArray<TRunFrame> frames_;
   std::vector<int> frameChain_;
   // The names of frames_, by index: 0 is the empty name.
   std::vector<std::string> names_;
@@ -926,14 +958,14 @@ void TExpander::Call(const TPiece& call, std::string& out) {
 // in a text made from arguments stand in no body; the call that made the
 // text, further out, names the place then.
 void TExpander::PlaceAt(EQuorvanError& error, const TPiece& call) const {
-  auto [line, column] = set_.Locate(call.CallText.data());
-  if (line == 0) return;
-  if (column > 1 && call.CallText.data()[-1] == '{') --column;
-  error.Place = {set_.FileName(), line, column};
+  const TTemplateSet::TBodyPlace at = set_.Locate(call.CallText.data());
+  if (at.Line == 0) return;
+  const bool atBrace = at.Column > 1 && call.CallText.data()[-1] == '{';
+  error.Place = {set_.FileName(), at.Line, atBrace ? at.Column - 1 : at.Column};
 }
 
 void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
-  Record(out, call.CallText.data() - 1, true);
+  RecordCall(out, call.CallText.data() - 1);
   TArgumentHost host(*this, call);
   if (call.Callee.Builtin == TBuiltin::IIF)  // the commonest: run on this host's own type
     quorvan::RunIIF(host, out);
@@ -1066,7 +1098,7 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
   // A loop whose item is missing gives a marker instead, and goes on.
   auto missing = [&](const void* needed, const char* marker) {
     if (needed) return false;
-    Record(out, macro.Body().data(), true);
+    RecordCall(out, macro.Body().data());
     out += marker;
     return true;
   };
@@ -1140,16 +1172,11 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
 }
 
 // An entry at out's end: one there already with nothing after it yields.
-void TExpander::RecordEntry(const std::string& out, const char* source, size_t length, bool isCall) {
-  TEntries* entries = EntriesOf(out);
-  if (!entries) return;
-  const int frame = FrameOf(call_);
-  if (isCall || length == 0) {
-    const uint32_t known = source ? PlaceOfBodyByte(source) : 0;
-    AddEntry(*entries, out.size(), known ? known : PlaceOf(Origin(source)), frame);
-  } else {
-    AddSpan(*entries, out.size(), source, length, frame, 0);
-  }
+void TExpander::RecordEntry(TEntries& entries, size_t begin, const char* source, size_t length, int frame) {
+  if (length == 0)
+    AddEntry(entries, begin, PlaceOf(Origin(source)), frame);
+  else
+    AddSpan(entries, begin, source, length, frame, 0);
 }
 
 void TExpander::AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
@@ -1168,7 +1195,7 @@ void TExpander::RecordValue(TEntries& entries, const std::string& out, const TPi
                             const TRemembered& known) {
   const size_t base = out.size();
   // Bytes before the value's first entry, if any, came from the call.
-  RecordEntry(out, call.CallText.data() - 1, 0, true);
+  RecordAt(out, call.CallText.data() - 1, 0);
   if (known.Entries.empty()) return;
   if (entries.back().Begin == base + known.Entries.front().Begin) entries.pop_back();
   const size_t first = entries.size();
@@ -1246,7 +1273,8 @@ void TExpander::FinishTrace(const std::string& out) {
   trace.TemplateFile = set_.FileName();
   // Only the frames that the output's entries name are written out: values
   // made to be tested are recorded too, but many never reach the output.
-  std::vector<int> written(frames_.size(), -1);
+  TPackedArray<int32_t> written;
+  written.Assign(frames_.size(), -1);
   trace.frames_.clear();
   auto writeFrame = [&](int frame) {
     if (frame < 0) return -1;
@@ -1256,10 +1284,10 @@ void TExpander::FinishTrace(const std::string& out) {
     for (int f = frame; f >= 0 && written[static_cast<size_t>(f)] < 0; f = frames_[static_cast<size_t>(f)].Parent)
       chain.push_back(f);
     for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
-      TTrace::TPackedFrame raw = frames_[static_cast<size_t>(*f)];
+      const TRunFrame& raw = frames_[static_cast<size_t>(*f)];
       written[static_cast<size_t>(*f)] = static_cast<int>(trace.frames_.size());
-      if (raw.Parent >= 0) raw.Parent = written[static_cast<size_t>(raw.Parent)];
-      trace.frames_.push_back(raw);
+      trace.frames_.push_back({raw.Name, NameId({raw.Item, raw.ItemSize}),
+                               raw.Parent >= 0 ? written[static_cast<size_t>(raw.Parent)] : -1});
     }
     return written[static_cast<size_t>(frame)];
   };

@@ -80,9 +80,15 @@ class TTemplateSet {
   // The brace index of the long body that holds text; null for a short text
   // or one outside the bodies.
   const TBraceIndex* IndexOf(std::string_view text) const;
-  // The file line and column (1-based) of a byte of a macro's body; {0, 0}
-  // for a byte of no body.
-  std::pair<int, int> Locate(const char* source) const;
+  // Where a byte of a macro's body stands: its file line and column
+  // (1-based), and how many bytes from it on its body holds before the next
+  // line end (CR) or its end. All 0 for a byte of no body.
+  struct TBodyPlace {
+    int Line = 0;
+    int Column = 0;
+    size_t BeforeLineEnd = 0;
+  };
+  TBodyPlace Locate(const char* source) const;
 
  private:
   friend std::shared_ptr<const TTemplateSet> MakeTemplateSet(

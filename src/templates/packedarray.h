@@ -56,6 +56,13 @@ class TPackedArray {
     std::memcpy(static_cast<void*>(data_ + size_), values, count * sizeof(T));
     size_ += count;
   }
+  // count copies of value, in place of what it held.
+  void Assign(size_t count, const T& value) {
+    size_ = 0;
+    if (capacity_ < count) Grow(count);
+    std::fill(data_, data_ + count, value);
+    size_ = count;
+  }
   // Keeps the first count records (count <= size()).
   void Truncate(size_t count) { size_ = count; }
   void clear() { size_ = 0; }
@@ -70,25 +77,30 @@ class TPackedArray {
  private:
   static constexpr size_t kLarge = size_t(1) << 20;
 
-  // A small block came from realloc, a large one is a huge block.
+  // A small block came from realloc, a large one is whole huge pages: a
+  // last part of a page would take 4 KB pages, a fault each.
+  static size_t WholePages(size_t bytes) {
+    return (bytes + platform::kHugePage - 1) / platform::kHugePage * platform::kHugePage;
+  }
   static void Free(T* data, size_t capacity) noexcept {
     if (capacity * sizeof(T) < kLarge)
       std::free(data);
     else
-      platform::FreeHugeBlock(data, capacity * sizeof(T));
+      platform::FreeHugeBlock(data, WholePages(capacity * sizeof(T)));
   }
 
   [[gnu::noinline]] void Grow(size_t needed) {
     constexpr size_t kPiece = size_t(4) << 20;
-    const size_t capacity = std::max({needed, 2 * capacity_, size_t(16)});
+    size_t capacity = std::max({needed, 2 * capacity_, size_t(16)});
     const size_t bytes = capacity * sizeof(T);
     if (bytes < kLarge) {
       void* grown = std::realloc(static_cast<void*>(data_), bytes);
       if (!grown) throw std::bad_alloc();
       data_ = static_cast<T*>(grown);
     } else {
-      void* grown = platform::AllocateHugeBlock(bytes);
+      void* grown = platform::AllocateHugeBlock(WholePages(bytes));
       if (!grown) throw std::bad_alloc();
+      capacity = WholePages(bytes) / sizeof(T);
       char* from = reinterpret_cast<char*>(data_);
       const size_t used = size_ * sizeof(T);
       for (size_t at = 0; at < used; at += kPiece) {

@@ -99,13 +99,14 @@ const TBraceIndex* TTemplateSet::IndexOf(std::string_view text) const {
   return index.Holds(text) ? &index : nullptr;
 }
 
-std::pair<int, int> TTemplateSet::Locate(const char* source) const {
+TTemplateSet::TBodyPlace TTemplateSet::Locate(const char* source) const {
   auto after = std::upper_bound(bodiesByAddress_.begin(), bodiesByAddress_.end(), source,
                                 [](const char* at, const TMacro* m) { return at < m->Body().data(); });
   if (after != bodiesByAddress_.begin()) {
     const TMacro* macro = *--after;
     const std::string& body = macro->Body();
-    if (source >= body.data() + body.size()) return {0, 0};
+    const char* end = body.data() + body.size();
+    if (source >= end) return {};
     const size_t offset = static_cast<size_t>(source - body.data());
     const auto& lines = macro->Text.BodyLines;
     auto line = std::upper_bound(lines.begin(), lines.end(), offset,
@@ -113,9 +114,11 @@ std::pair<int, int> TTemplateSet::Locate(const char* source) const {
                                    return at < l.Offset;
                                  });
     --line;
-    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1};
+    const void* lineEnd = std::memchr(source, '\r', static_cast<size_t>(end - source));
+    return {line->FileLine + 1, static_cast<int>(offset - line->Offset) + 1,
+            static_cast<size_t>((lineEnd ? static_cast<const char*>(lineEnd) : end) - source)};
   }
-  return {0, 0};
+  return {};
 }
 
 void TTemplateSet::Index() {

@@ -13,29 +13,13 @@
 
 #include "platform/largebuffers.h"
 #include "platform/memory.h"
+#include "pagemappings.h"
 
 namespace quorvan::platform {
 namespace {
 
-
-// The flags the kernel keeps for the mapping that holds address: the words
-// of its VmFlags line in /proc/self/smaps; empty when none is found.
-std::string MappingFlags(const void* address) {
-  std::ifstream maps("/proc/self/smaps");
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  bool inside = false;
-  for (std::string line; std::getline(maps, line);) {
-    unsigned long long start = 0, end = 0;
-    if (std::sscanf(line.c_str(), "%llx-%llx ", &start, &end) == 2) {
-      inside = start <= at && at < end;
-    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-      return line.substr(8) + " ";
-    }
-  }
-  return {};
-}
-
-bool AskedForHugePages(const void* address) { return MappingFlags(address).find(" hg ") != std::string::npos; }
+using testing_support::AskedForHugePages;
+using testing_support::MappingFlags;
 
 // A block of a megabyte or more starts on a huge page, and its whole 2 MB
 // blocks lie in memory asked for as huge pages, in the first round and in the

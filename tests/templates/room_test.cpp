@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/pagemappings.h"
+#include "platform/largebuffers.h"
+
 namespace quorvan {
 namespace {
 
@@ -82,6 +85,31 @@ TEST(PackedArray, KeepsEveryRecordAcrossGrowths) {
   std::uint64_t wrong = 0;
   for (std::uint64_t n = 0; n < kCount; ++n) wrong += records[n] != n * 0x9E3779B97F4A7C15ull;
   EXPECT_EQ(wrong, 0u);
+}
+
+// A large array's block is whole huge pages, all asked for as such, for
+// records of any size: a last part of a page would take a fault per 4 KB.
+TEST(PackedArray, LargeArraysLieOnWholeHugePages) {
+#if !defined(__linux__) || defined(QUORVAN_SANITIZER_ALLOCATOR)
+  GTEST_SKIP() << "no huge pages for large blocks in this build";
+#endif
+  struct TRecord {
+    std::uint64_t A, B, C;
+  };
+  TPackedArray<TRecord> records;
+  TPackedArray<std::int32_t> marks;
+  marks.Assign(1'015'870, -1);  // 4 MB and a little less than a huge page
+  EXPECT_EQ(marks.size(), 1'015'870u);
+  EXPECT_EQ(marks[0], -1);
+  EXPECT_EQ(marks[marks.size() - 1], -1);
+  for (std::uint64_t n = 0; records.CapacityBytes() < (std::size_t(3) << 20); ++n) records.push_back({n, n, n});
+  for (const auto& [begin, bytes] : {std::pair{static_cast<const void*>(records.begin()), records.CapacityBytes()},
+                                     std::pair{static_cast<const void*>(marks.begin()), marks.CapacityBytes()}}) {
+    const char* first = static_cast<const char*>(begin);
+    EXPECT_TRUE(testing_support::AskedForHugePages(first)) << testing_support::MappingFlags(first);
+    EXPECT_TRUE(testing_support::AskedForHugePages(first + bytes - 1))
+        << bytes << " bytes: " << testing_support::MappingFlags(first + bytes - 1);
+  }
 }
 
 }  // namespace
