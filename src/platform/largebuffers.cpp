@@ -38,6 +38,9 @@
 #include <unordered_map>
 
 #include "platform/memory.h"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #endif
 
 namespace {
@@ -110,6 +113,19 @@ bool UnmapLargeBlock(void* block) noexcept {
 void* TryAllocate(std::size_t size) noexcept {
   return size < kLargeBlock ? std::malloc(size) : MapLargeBlock(size);
 }
+
+#ifdef __GLIBC__
+// The smaller blocks stay in glibc's heap, also when freed. By default glibc
+// maps a block of 128 KB or more on its own, and gives the top of its heap
+// back once 128 KB there are free: the texts made again for each interface
+// then take fresh memory each time, a fault per 4 KB (some 600 per run of
+// the shipped client template on a 20 MB module, 70-120 so).
+[[maybe_unused]] const bool kHeapKept = [] {
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock));
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  return true;
+}();
+#endif
 
 void Free(void* block) noexcept {
   if (block && !UnmapLargeBlock(block)) std::free(block);

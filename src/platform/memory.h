@@ -33,8 +33,8 @@ void AskForHugePages(void* begin, std::size_t size);
 // null when there is no memory. Where the kernel takes the advice it is a
 // mapping of its own that starts on a 2 MB boundary, its whole 2 MB blocks
 // asked for as huge pages before anything touches them: filling it costs a
-// page fault per 2 MB (a last, smaller part stays on 4 KB pages), and
-// freeing it gives it back at once.
+// page fault per 2 MB (a last part smaller than half of that stays on 4 KB
+// pages), and freeing it gives it back at once.
 // Elsewhere it comes from malloc. Freed with FreeHugeBlock, given the size.
 void* AllocateHugeBlock(std::size_t size) noexcept;
 void FreeHugeBlock(void* block, std::size_t size) noexcept;

@@ -53,9 +53,13 @@ void* AllocateHugeBlock(std::size_t size) noexcept {
   const std::uintptr_t end = start + whole + kHugePage;
   if (begin > start) munmap(mapped, begin - start);
   if (end > begin + whole) munmap(reinterpret_cast<void*>(begin + whole), end - (begin + whole));
-  // Only the whole 2 MB blocks that size fills: a huge page under a last,
-  // smaller part would be resident whole (the workbench's peak grew by 11 MiB).
-  AskForHugePages(reinterpret_cast<void*>(begin), size);
+  // The whole 2 MB blocks that size fills, and a last part of half a block
+  // or more: a huge page there is resident whole, at most half a block more
+  // than the part (advising every last part raised the workbench's peak by
+  // 11 MiB), where 4 KB pages would cost 256 faults or more, each dear on a
+  // virtual machine.
+  const std::size_t last = size % kHugePage;
+  AskForHugePages(reinterpret_cast<void*>(begin), last >= kHugePage / 2 ? whole : size - last);
   return reinterpret_cast<void*>(begin);
 }
 

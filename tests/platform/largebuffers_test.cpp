@@ -24,9 +24,9 @@ using testing_support::MappingFlags;
 // A block of a megabyte or more starts on a huge page, and its whole 2 MB
 // blocks lie in memory asked for as huge pages, in the first round and in the
 // second, when the C library would by itself carve such blocks from its heap
-// since the first round's went back. A last part smaller than a huge page is
-// not: a huge page there would be resident whole. The editors' buffers and the growing
-// texts of the engine are such blocks. A smaller block is left to the C
+// since the first round's went back. So does a last part of half a huge page
+// or more, but not a smaller one: a huge page there would be resident whole.
+// The editors' buffers and the growing texts of the engine are such blocks. A smaller block is left to the C
 // library, before and after: its memory holds other blocks too, and advice
 // left there would give each of them a whole huge page.
 TEST(LargeBuffers, ALargeBlockLiesOnHugePages) {
@@ -45,7 +45,9 @@ TEST(LargeBuffers, ALargeBlockLiesOnHugePages) {
     for (char* block : blocks) delete[] block;
   };
   expectSmallBlockLeftAlone();
-  const std::vector<std::size_t> sizes = {kLargeBlock,     kHugePage, kHugePage + 1, 5 * kHugePage - 3,
+  const std::vector<std::size_t> sizes = {kLargeBlock,           kLargeBlock + kLargeBlock / 2,
+                                          kHugePage,             kHugePage + 1,
+                                          kHugePage + kHugePage / 2 - 1, 5 * kHugePage - 3,
                                           std::size_t(64) << 20};
   for (int round = 1; round <= 2; ++round) {
     for (const std::size_t size : sizes) {
@@ -59,7 +61,8 @@ TEST(LargeBuffers, ALargeBlockLiesOnHugePages) {
         EXPECT_TRUE(AskedForHugePages(block + whole - 1)) << MappingFlags(block + whole - 1);
       }
       if (whole < size) {
-        EXPECT_FALSE(AskedForHugePages(block + whole)) << MappingFlags(block + whole);
+        EXPECT_EQ(AskedForHugePages(block + size - 1), size - whole >= kHugePage / 2)
+            << MappingFlags(block + size - 1);
       }
       delete[] block;
     }
