@@ -308,6 +308,7 @@ class TExpander {
   [[gnu::noinline]] void FindAndReplace(const TMacro& macro, size_t start, std::string& out);
   [[gnu::noinline]] void RunLoop(const TMacro& macro, const TPlan& plan, std::string& out);
   void RunBuiltin(const TPiece& call, std::string& out);
+  [[gnu::noinline]] bool RunReadIIF(const TPiece& call, const TPlan& args, std::string& out);
   void PlaceAt(EQuorvanError& error, const TPiece& call) const;
 
   // The text of a call that gives it as it stands, without running
@@ -966,11 +967,29 @@ void TExpander::PlaceAt(EQuorvanError& error, const TPiece& call) const {
 
 void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
   RecordCall(out, call.CallText.data() - 1);
+  if (call.Callee.Builtin == TBuiltin::IIF) {  // the commonest
+    const TPlan* args = PlanKeptFor(call);
+    if (args && args->Pieces[0].Standing != TStanding::Runs && RunReadIIF(call, *args, out)) return;
+    TArgumentHost host(*this, call);
+    quorvan::RunIIF(host, out);  // on this host's own type: no virtual calls
+    return;
+  }
   TArgumentHost host(*this, call);
-  if (call.Callee.Builtin == TBuiltin::IIF)  // the commonest: run on this host's own type
-    quorvan::RunIIF(host, out);
-  else
-    quorvan::RunBuiltin(call.Callee.Builtin, host, call.Args, out);
+  quorvan::RunBuiltin(call.Callee.Builtin, host, call.Args, out);
+}
+
+// An IIF whose compared arguments read where they stand
+// ({IIF|MethodReturn|void|procedure|function}), as its host runs it, without
+// making one unless the chosen argument must run. False when a compared
+// argument must run.
+bool TExpander::RunReadIIF(const TPiece& call, const TPlan& args, std::string& out) {
+  const std::optional<std::string_view> first = StandingText(args.Pieces[0]);
+  if (!first) return false;
+  const std::optional<std::string_view> second = StandingText(args.Pieces[1]);
+  if (!second) return false;
+  const size_t chosen = SameName(*first, *second) ? 2 : 3;
+  if (!AppendStanding(args.Pieces[chosen], out)) TArgumentHost(*this, call).Evaluate(chosen, out);
+  return true;
 }
 
 // A name that nothing bears gives itself, with "%1".."%4" in it removed and

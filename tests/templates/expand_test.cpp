@@ -323,7 +323,8 @@ TEST(NestingDepth, ValueReusedInsideAKeptValueCountsItsDepth) {
 // call one level deeper than the built-in, like any other, and a field's or a
 // plain macro's call in braces two: read in place, they still stop the run at
 // the limit, named as their call, and one level higher they give the text
-// they give at the top.
+// they give at the top. So they do where the call runs a second time, with
+// what its first run kept, the first time near the top.
 TEST(NestingDepth, ArgumentsReadInPlaceCountTheirLevels) {
   const struct {
     const char* Call;  // whose argument is read in place
@@ -339,18 +340,21 @@ TEST(NestingDepth, ArgumentsReadInPlaceCountTheirLevels) {
       {"{IIF|{P}|plain|same|other}", 2, "P"},
   };
   std::unique_ptr<TModule> module = MakeBankModule();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Call);
+  for (const auto& c : cases) for (const bool again : {false, true}) {
+    SCOPED_TRACE(std::string(c.Call) + (again ? ", run again" : ""));
     // L0 -> L1 -> ... -> Ln, whose body is the call; P has a plain body.
-    auto chain = [&c](int n) {
+    // Run again, L0 calls Ln first, and then L1.
+    auto chain = [&c, again](int n) {
       std::string text = "$macro P\n$nolf\nplain\n$end\n";
-      for (int i = 0; i < n; ++i)
-        text += "$macro L" + std::to_string(i) + "\n$nolf\n{L" + std::to_string(i + 1) + "}\n$end\n";
+      for (int i = 0; i < n; ++i) {
+        const std::string first = again && i == 0 ? "{L" + std::to_string(n) + "}" : "";
+        text += "$macro L" + std::to_string(i) + "\n$nolf\n" + first + "{L" + std::to_string(i + 1) + "}\n$end\n";
+      }
       return text + "$macro L" + std::to_string(n) + "\n$nolf\n" + c.Call + "\n$end\n";
     };
     TScratchDir dir;
     test::TTestEngine engine;
-    LoadTemplateText(engine, dir, chain(0));
+    LoadTemplateText(engine, dir, chain(again ? 1 : 0));
     const std::string atTop = engine.RunMacro(*module, "L0");
     ASSERT_FALSE(atTop.empty());
     // L0 runs at depth 1, Ln at n + 1, the call at n + 2, its argument below.
