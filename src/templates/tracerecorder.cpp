@@ -34,11 +34,6 @@ void TTraceRecorder::RecordMovedAt(TEntries& entries, size_t start, int headerLi
   entries.push_back({start, PlaceId(headerLine, 1), FrameOf(call_)});
 }
 
-void TTraceRecorder::AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
-  if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
-  entries.push_back({begin, place, frame});
-}
-
 uint32_t TTraceRecorder::PlaceId(int line, int column) {
   const uint64_t key = (uint64_t(uint32_t(line)) << 32) | uint32_t(column);
   auto [known, added] = placeIds_.try_emplace(key, static_cast<uint32_t>(places_.size()));

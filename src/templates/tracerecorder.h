@@ -240,8 +240,12 @@ class TTraceRecorder {
   // was copied from: a byte of a body, or null.
   const char* Origin(const char* source) const;
   void AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame, int hops);
-  // An entry of the bytes from begin on, made at place.
-  void AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame);
+  // An entry of the bytes from begin on, made at place; one there already
+  // with nothing after it yields. Inline: RecordAt's short path.
+  void AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
+    if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
+    entries.push_back({begin, place, frame});
+  }
 
   const TTemplateSet& set_;
   TTrace* trace_;
