@@ -16,6 +16,8 @@
 //   find and replace              ReplaceIgnoringCase
 //   built-ins and the arguments they evaluate   TArgumentHost, builtins.cpp
 //   nesting depth, output size    TLevel, CheckSize
+//   a value used twice            RememberedValue, KnownValue; the values
+//                                 themselves: TRememberedValues (remembered.h)
 //   the trace                     TTraceRecorder, told by Record and RecordCall
 //                                 before each append, EnterCall per macro call
 
@@ -25,7 +27,6 @@
 #include <cstring>
 #include <deque>
 #include <optional>
-#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,6 +35,7 @@
 #include "model/text.h"
 #include "templates/engine.h"
 #include "templates/plan.h"
+#include "templates/remembered.h"
 #include "templates/room.h"
 #include "templates/tracerecorder.h"
 
@@ -387,7 +389,9 @@ class TExpander {
       }
       if (piece.IsCall && !AppendStanding(piece, out)) {
         const std::string* value =
-            rememberedCount_ != 0 && WorthRemembering(piece) && MayBeKnown(piece) ? KnownValue(piece, out) : nullptr;
+            remembered_.Any() && TRememberedValues::WorthRemembering(piece) && remembered_.MayBeKnown(piece)
+                ? KnownValue(piece, out)
+                : nullptr;
         if (value) {
           MakeRoom(out, value->size());
           out.append(*value);
@@ -411,7 +415,7 @@ class TExpander {
     // The trace sees the loop's call once per item, with the item.
     const TTraceRecorder::TCall loopCall = options_.Trace ? trace_.RunningCall() : TTraceRecorder::TCall{};
     for (int i = 0; i < count; ++i) {
-      TRememberScope remember(*this);
+      TRememberedValues::TScope remember(remembered_);
       current = &getItem(i);
       if (options_.Trace) trace_.SetItem(ItemName(*current));
       RunPlan(plan, out);
@@ -465,64 +469,20 @@ class TExpander {
 
   using TEntries = TTraceRecorder::TEntries;
 
-  // --- Remembered argument values ---
-  // Templates test a section's text and then put it out, or cut it, again
-  // ({IIF|{Decls}|||type{DropFirstBreak|{Decls}}}): the value of an argument
-  // that runs a macro is remembered per call text and generation context.
-  // Expansion reads nothing else, so the same text in the same context gives
-  // the same value, leaves the same context behind and nests as deep.
-  // The values live on a stack: each scope below drops what was remembered
-  // within it, and a look-up scans the newest few entries, where the value
-  // a template tests and then puts out stands. An entry past them is run
-  // again, which gives the same text.
-  struct TRemembered {
-    TGenerationContext Context;  // the context it was run in
-    TGenerationContext After;    // loops clear their context variable
-    int Height = 0;              // the levels of nesting it took
-    bool Shrank = false;         // a find/replace shortened a text while it was made
-    std::string Value;
-    bool Recorded = false;       // with a trace: whether Entries follow the bytes of Value
-    TEntries Entries;
-  };
-  static constexpr size_t kRememberedLookBack = 32;
-  static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
-
-  // Whether the argument's value is worth keeping: it runs a macro. A
-  // built-in ({PascalResult}) keeps what costs it most itself.
-  static bool WorthRemembering(const TPiece& arg) { return arg.Remembered; }
-
-  // The same short call text in different places ({Decls} in a section and
-  // in the argument of DropFirstBreak) shares one id; a long one is known by
-  // its call id alone, so that no text is hashed more than a few bytes deep.
-  // kNoId: not kept.
-  static constexpr size_t kSharedTextSize = 256;
-  uint32_t TextId(std::string_view text, uint32_t pieceId) {
-    if (pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId) return textIdOfPiece_[pieceId];
-    return NewTextId(text, pieceId);
-  }
-  [[gnu::noinline]] uint32_t NewTextId(std::string_view text, uint32_t pieceId) {
-    if (pieceId == kNoId && text.size() > kSharedTextSize) return kNoId;
-    uint32_t id = static_cast<uint32_t>(textIds_.size() + longTexts_);
-    if (text.size() > kSharedTextSize)
-      ++longTexts_;
-    else
-      id = textIds_.try_emplace(std::string(text), id).first->second;
-    if (pieceId != kNoId) {
-      if (textIdOfPiece_.size() <= pieceId) textIdOfPiece_.resize(std::max<size_t>(nextId_, pieceId + 1), kNoId);
-      textIdOfPiece_[pieceId] = id;
-    }
-    return id;
-  }
+  // --- Remembered argument values (remembered.h) ---
+  // When a remembered value may stand for running its call: the store keeps
+  // the values; the nesting, the size limit and the trace are decided here.
+  using TRemembered = TRememberedValues::TRemembered;
 
   // The value of an argument that runs a macro: remembered, or run and then
   // remembered. Null when it is not kept; its text is then in into.
   const std::string* RememberedValue(const TPiece& arg, std::string& into) {
-    const uint32_t text = TextId(arg.CallText, arg.Id);
+    const uint32_t text = remembered_.TextId(arg.CallText, arg.Id, nextId_);
     if (text == kNoId) {
       Call(arg, into);
       return nullptr;
     }
-    TRemembered* known = FindRemembered(text);
+    TRemembered* known = remembered_.Find(text, Context);
     if (known && Usable(*known)) return Recall(*known);
     const int outerPeak = peak_;
     peak_ = depth_;
@@ -535,10 +495,10 @@ class TExpander {
     // made where it stays; entries the run remembers go above it.
     const TGenerationContext before = Context;
     const size_t shrinksBefore = shrinks_;
-    const size_t slot = PushRemembered();
-    TRemembered& entry = remembered_[slot];
+    const size_t slot = remembered_.Push();
+    TRemembered& entry = remembered_.Entry(slot);
     entry.Entries.clear();
-    entry.Recorded = trace_.Follows() && text < recordedTexts_.size() && recordedTexts_[text];
+    entry.Recorded = trace_.Follows() && remembered_.Recorded(text);
     if (entry.Recorded) {
       TTraceRecorder::TRecording recording(trace_, entry.Value, entry.Entries);
       Call(arg, entry.Value);
@@ -548,14 +508,10 @@ class TExpander {
     // An entry of the key is there only when it was too deep to use, and
     // then running it again has failed: it stays as it is.
     if (known) return &known->Value;
-    if (rememberedBytes_ + entry.Value.size() > kMaxRememberedBytes) {
+    if (!remembered_.Keep(slot, text)) {
       into.swap(entry.Value);
       return nullptr;
     }
-    rememberedBytes_ += entry.Value.size();
-    rememberedTexts_[slot] = text;
-    if (liveEntries_.size() <= text) liveEntries_.resize(text + 1, 0);
-    ++liveEntries_[text];
     entry.Context = before;
     entry.After = Context;
     entry.Height = peak_ - depth_;
@@ -563,19 +519,6 @@ class TExpander {
     return &entry.Value;
   }
 
-  // The newest entry of the text remembered in the current context; null
-  // when none.
-  TRemembered* FindRemembered(uint32_t text) {
-    // Most calls have no live entry at all: no scan then.
-    if (text >= liveEntries_.size() || liveEntries_[text] == 0) return nullptr;
-    const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
-    for (size_t i = rememberedCount_; i-- > oldest;) {
-      if (rememberedTexts_[i] != text) continue;
-      TRemembered& known = remembered_[i];
-      if (known.Context == Context) return &known;
-    }
-    return nullptr;
-  }
   // Whether the value may stand for running its text here: not deeper than
   // running it would be allowed to go.
   bool Usable(const TRemembered& known) const {
@@ -596,11 +539,12 @@ class TExpander {
   // that crosses it, only where the value ends beyond it, or where a
   // find/replace shortened a text while it was made: then it is run.
   [[gnu::noinline]] const std::string* KnownValue(const TPiece& call, const std::string& out) {
-    if (rememberedCount_ == 0 || !WorthRemembering(call)) return nullptr;
+    if (!remembered_.Any() || !TRememberedValues::WorthRemembering(call)) return nullptr;
     // Known as the argument that gives it: the call with its braces.
-    const uint32_t text = TextId({call.CallText.data() - 1, call.CallText.size() + 2}, call.Id);
+    const uint32_t text =
+        remembered_.TextId({call.CallText.data() - 1, call.CallText.size() + 2}, call.Id, nextId_);
     if (text == kNoId) return nullptr;
-    TRemembered* known = FindRemembered(text);
+    TRemembered* known = remembered_.Find(text, Context);
     if (!known || !Usable(*known) || known->Shrank ||
         out.size() + known->Value.size() > options_.MaxOutput)
       return nullptr;
@@ -609,65 +553,13 @@ class TExpander {
         if (!known->Recorded) {
           // Run again, followed; the values of this text made from now on
           // are followed as they are made, so that they can stand here.
-          if (recordedTexts_.size() <= text) recordedTexts_.resize(text + 1, false);
-          recordedTexts_[text] = true;
+          remembered_.RecordFromNow(text);
           return nullptr;
         }
         trace_.RecordValue(*entries, out, call.CallText.data() - 1, known->Entries);
       }
     }
     return Recall(*known);
-  }
-
-  // False when no value of the call's text is remembered: most calls,
-  // told apart without a look-up.
-  bool MayBeKnown(const TPiece& call) const {
-    if (call.Id >= textIdOfPiece_.size()) return true;
-    const uint32_t text = textIdOfPiece_[call.Id];
-    return text == kNoId || (text < liveEntries_.size() && liveEntries_[text] != 0);
-  }
-
-  // A new, unusable entry on top of the stack, its text empty; its index.
-  size_t PushRemembered() {
-    if (rememberedCount_ == remembered_.size()) {
-      remembered_.emplace_back();
-      rememberedTexts_.push_back(kNoId);
-    }
-    rememberedTexts_[rememberedCount_] = kNoId;
-    remembered_[rememberedCount_].Value.clear();
-    return rememberedCount_++;
-  }
-
-  // A remembered value lives until the macro call or the loop item that
-  // asked for it ends: the values a template tests and then puts out are
-  // asked for within one call, and what is kept stays as small as the
-  // calls and items being run.
-  class TRememberScope {
-   public:
-    explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedCount_) {}
-    ~TRememberScope() {
-      if (x_.rememberedCount_ > mark_) x_.ForgetRememberedSince(mark_);
-    }
-
-   private:
-    TExpander& x_;
-    size_t mark_;
-  };
-
-  // The entries stay for reuse, their texts' room with them unless large.
-  [[gnu::noinline]] void ForgetRememberedSince(size_t mark) {
-    constexpr size_t kKeptRoom = size_t(64) << 10;
-    for (size_t i = mark; i < rememberedCount_; ++i) {
-      TRemembered& entry = remembered_[i];
-      if (rememberedTexts_[i] != kNoId) {
-        rememberedBytes_ -= entry.Value.size();
-        --liveEntries_[rememberedTexts_[i]];
-      }
-      rememberedTexts_[i] = kNoId;
-      if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
-      if (entry.Entries.CapacityBytes() > kKeptRoom) TEntries().Swap(entry.Entries);
-    }
-    rememberedCount_ = mark;
   }
 
   static constexpr size_t kMaxKeptBytes = size_t(64) << 20;
@@ -684,17 +576,7 @@ class TExpander {
   std::deque<std::string> texts_;
   size_t keptBytes_ = 0;
   TTraceRecorder trace_;  // follows nothing without a trace
-  std::unordered_map<std::string, uint32_t> textIds_;
-  std::vector<uint32_t> textIdOfPiece_;  // by call id
-  std::vector<bool> recordedTexts_;  // by text id: values put out where the trace follows the bytes
-  uint32_t longTexts_ = 0;
-  std::deque<TRemembered> remembered_;  // [0, rememberedCount_) live; a deque, so entries stay put
-  // The text id of each entry (kNoId: not usable), apart from the entries,
-  // so that a look-up scans one small array.
-  std::vector<uint32_t> rememberedTexts_;
-  std::vector<uint32_t> liveEntries_;  // by text id: how many live entries bear it
-  size_t rememberedCount_ = 0;
-  size_t rememberedBytes_ = 0;
+  TRememberedValues remembered_;
   size_t shrinks_ = 0;  // the find/replaces so far that shortened a text
 };
 
@@ -708,7 +590,7 @@ class TArgumentHost final : public TBuiltinHost {
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
     if (x_.AppendStanding(arg, out)) return;
-    if (out.empty() && !x_.trace_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
+    if (out.empty() && !x_.trace_.EntriesOf(out) && TRememberedValues::WorthRemembering(arg)) {
       if (const std::string* kept = x_.RememberedValue(arg, out)) {
         MakeRoom(out, kept->size());
         out = *kept;
@@ -722,7 +604,7 @@ class TArgumentHost final : public TBuiltinHost {
     const TPiece& arg = Arg(n);
     // {IIF|MethodReturn|void|...}: both read where they stand.
     if (const std::optional<std::string_view> text = x_.StandingText(arg)) return *text;
-    if (!TExpander::WorthRemembering(arg)) {
+    if (!TRememberedValues::WorthRemembering(arg)) {
       x_.Call(arg, into);
       return into;
     }
@@ -855,7 +737,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
       if (x.options_.Trace) x.trace_.LeaveCall(call);  // only the trace enters calls
     }
   } restore{*this, running_, trace_.CallMark()};
-  TRememberScope remember(*this);
+  TRememberedValues::TScope remember(remembered_);
   running_ = macro.Name();
   if (options_.Trace) trace_.EnterCall(macro.Name());
   if (!macro.HasPlaceholders) {
