@@ -12,7 +12,7 @@
 //   find and replace              ReplaceIgnoringCase
 //   built-ins and the arguments they evaluate   TArgumentHost, builtins.cpp
 //   nesting depth, output size    TLevel, CheckSize
-//   the trace                     Record, RecordValue, FinishTrace
+//   the trace                     RecordCall, Record, RecordValue, FinishTrace
 
 #include <algorithm>
 #include <array>
