@@ -18,8 +18,9 @@
 //   nesting depth, output size    TLevel, CheckSize
 //   a value used twice            RememberedValue, KnownValue; the values
 //                                 themselves: TRememberedValues (remembered.h)
-//   the trace                     TTraceRecorder, told by Record and RecordCall
-//                                 before each append, EnterCall per macro call
+//   the trace                     TTraceRecorder (tracerecorder.h): RecordCall,
+//                                 Record before each append, RecordValue,
+//                                 EnterCall per macro call
 
 #include <algorithm>
 #include <array>

@@ -549,9 +549,12 @@ TEST(FullReader, ReadsTheWinRtFixture) {
   ASSERT_NE(read.Module, nullptr) << DiagnosticsOf(read);
   EXPECT_EQ(DiagnosticsOf(read), "");
   std::string dump = DumpModule(*read.Module);
-  // the fixture's folder differs from machine to machine
-  for (size_t at; (at = dump.find(idl.parent_path().string())) != std::string::npos;)
-    dump.replace(at, idl.parent_path().string().size(), "DATA");
+  // The fixture's folder differs from machine to machine, and so does the
+  // separator after it: JSON writes a Windows backslash as two.
+  std::string folder = idl.parent_path().string();
+  for (size_t at = 0; (at = folder.find('\\', at)) != std::string::npos; at += 2) folder.insert(at, 1, '\\');
+  for (size_t at; (at = dump.find(folder)) != std::string::npos;) dump.replace(at, folder.size(), "DATA");
+  for (size_t at; (at = dump.find("DATA\\\\")) != std::string::npos;) dump.replace(at, 6, "DATA/");
   const fs::path golden = fs::path(QUORVAN_TEST_DATA_DIR) / "reader" / "winrt.dump.json";
   if (std::getenv("QUORVAN_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << dump;
   EXPECT_EQ(dump, ReadBytes(golden));
