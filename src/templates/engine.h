@@ -33,6 +33,8 @@ std::shared_ptr<const TTemplateSet> LoadTemplatesFromText(const std::string& fil
                                                           std::string_view templateText,
                                                           std::string_view securityText);
 
+class TTraceRecorder;
+
 // Where one range of output bytes came from.
 struct TTraceEntry {
   size_t Begin = 0;  // output offsets [Begin, End)
@@ -77,7 +79,7 @@ class TTrace {
   std::string CallStack(int frame) const;
 
  private:
-  friend class TExpander;
+  friend class TTraceRecorder;  // fills it
   struct TPackedEntry {
     uint64_t Begin;
     uint32_t Place;  // index into places_

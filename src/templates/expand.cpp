@@ -1,6 +1,10 @@
 // Expansion: running a compiled template set over a module. One TExpander
 // per run holds the generation context, the nesting depth and what the run
-// keeps (plans of texts made from arguments, the getter index, the trace).
+// keeps (plans of texts made from arguments, the getter index, remembered
+// argument values). Where each output byte came from is the trace
+// recorder's to keep (tracerecorder.h): the expander tells it what it is
+// about to append (one inline test without a trace) and, with a trace,
+// which macro calls and loop items it enters.
 //
 // The rules, each in one place:
 //   a call                        Call
@@ -12,16 +16,18 @@
 //   find and replace              ReplaceIgnoringCase
 //   built-ins and the arguments they evaluate   TArgumentHost, builtins.cpp
 //   nesting depth, output size    TLevel, CheckSize
-//   the trace                     RecordCall, Record, RecordValue, FinishTrace
+//   a value used twice            RememberedValue, KnownValue; the values
+//                                 themselves: TRememberedValues (remembered.h)
+//   the trace                     TTraceRecorder (tracerecorder.h): RecordCall,
+//                                 Record before each append, RecordValue,
+//                                 EnterCall per macro call
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <optional>
-#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -30,18 +36,13 @@
 #include "model/text.h"
 #include "templates/engine.h"
 #include "templates/plan.h"
+#include "templates/remembered.h"
 #include "templates/room.h"
+#include "templates/tracerecorder.h"
 
 namespace quorvan {
 
 namespace {
-
-// Where each part of a text made from a body and arguments came from: from
-// Offset on, the bytes are those at Source onwards.
-struct TSegment {
-  size_t Offset;
-  const char* Source;
-};
 
 // Replaces every "%1" by argument 1, then "%2" by argument 2, and so on, each
 // step on the result of the one before, left to right, inserted text not
@@ -227,13 +228,13 @@ std::string_view ItemName(const std::string& macroLine) {
 class TExpander {
  public:
   TExpander(const TTemplateSet& set, const TModule* module, const TRunOptions& options)
-      : set_(set), options_(options), nextId_(set.PieceIds()) {
+      : set_(set), options_(options), nextId_(set.PieceIds()), trace_(set, options.Trace) {
     Context.CurrentModule = module;
     kept_.resize(nextId_);
   }
 
   void RunCallText(std::string_view callText, std::string& out) {
-    if (options_.Trace && !traceOut_) StartTrace(out);
+    if (options_.Trace && !trace_.Started()) trace_.Start(out);
     const TPiece call = ResolveCall(set_, callText, &nextId_);
     kept_.resize(nextId_);
     running_ = call.Name;
@@ -246,7 +247,7 @@ class TExpander {
         error.Place = {set_.FileName(), call.Callee.Macro->Text.HeaderLine + 1, 1};
       throw;
     }
-    if (&out == traceOut_) FinishTrace(out);
+    if (trace_.Traces(out)) trace_.Finish(out);
   }
 
   TGenerationContext Context;
@@ -288,12 +289,6 @@ class TExpander {
   // Out of line, as TooDeep: the frames of the recursive calls stay small.
   [[noreturn, gnu::noinline, gnu::cold]] void TooLarge() const {
     throw EMacroError("Generated text too large in '" + std::string(running_) + "'");
-  }
-
-  // The trace's record of a macro call, its parent the running call.
-  [[gnu::noinline]] void EnterCall(std::string_view name) {
-    calls_.push_back({name, {}, call_, -1});
-    call_ = static_cast<int>(calls_.size()) - 1;
   }
 
   // A call: a built-in, a template macro, or the name itself.
@@ -374,9 +369,9 @@ class TExpander {
     if (body && out.size() + text->size() > options_.MaxOutput)
       return false;  // running it names the macro that crosses the limit
     if (call.Standing == TStanding::Name || body)
-      Record(out, *text);
+      trace_.Record(out, *text);
     else  // the built-in's call, in braces
-      RecordCall(out, call.Standing == TStanding::BracedField ? call.Name.data() : call.CallText.data() - 1);
+      trace_.RecordCall(out, call.Standing == TStanding::BracedField ? call.Name.data() : call.CallText.data() - 1);
     out.append(*text);
     if (call.Standing == TStanding::BracedField) CheckSize(out);
     return true;
@@ -390,12 +385,14 @@ class TExpander {
     for (const TPiece& piece : plan.Pieces) {
       MakeRoom(out, piece.Text.size() + kCallRoom);
       if (!piece.Text.empty()) {
-        Record(out, piece.Text);
+        trace_.Record(out, piece.Text);
         out.append(piece.Text);
       }
       if (piece.IsCall && !AppendStanding(piece, out)) {
         const std::string* value =
-            rememberedCount_ != 0 && WorthRemembering(piece) && MayBeKnown(piece) ? KnownValue(piece, out) : nullptr;
+            remembered_.Any() && TRememberedValues::WorthRemembering(piece) && remembered_.MayBeKnown(piece)
+                ? KnownValue(piece, out)
+                : nullptr;
         if (value) {
           MakeRoom(out, value->size());
           out.append(*value);
@@ -417,15 +414,15 @@ class TExpander {
       ~TClear() { current = nullptr; }
     } clear{current};
     // The trace sees the loop's call once per item, with the item.
-    const TCall loopCall = options_.Trace ? calls_[call_] : TCall{};
+    const TTraceRecorder::TCall loopCall = options_.Trace ? trace_.RunningCall() : TTraceRecorder::TCall{};
     for (int i = 0; i < count; ++i) {
-      TRememberScope remember(*this);
+      TRememberedValues::TScope remember(remembered_);
       current = &getItem(i);
-      if (options_.Trace) calls_[call_] = {loopCall.Name, ItemName(*current), loopCall.Parent, -1};
+      if (options_.Trace) trace_.SetItem(ItemName(*current));
       RunPlan(plan, out);
       current = nullptr;
     }
-    if (options_.Trace) calls_[call_] = loopCall;
+    if (options_.Trace) trace_.RestoreCall(loopCall);
   }
 
   // The plan kept for a call (by its id), made by make(plan) the first time.
@@ -466,94 +463,27 @@ class TExpander {
       kept = &texts_.emplace_back();
     }
     *kept = std::move(text);
-    if (options_.Trace && !kept->empty()) textAt_[kept->data()] = {kept->size(), std::move(segments)};
+    if (options_.Trace) trace_.AddMadeText(*kept, std::move(segments));
     return *kept;
   }
 
-  // Forgets the origins of a local text when its call ends.
-  struct TLocalText {
-    TExpander& x;
-    const std::string& text;
-    ~TLocalText() {
-      if (!x.textAt_.empty() && !text.empty()) x.textAt_.erase(text.data());
-    }
-  };
 
-  // --- What the trace records ---
-  // Entries are recorded packed, as the trace keeps them, with Frame an
-  // index into frames_: when the trace is finished, the entries left empty
-  // are dropped and only the frames that the output's entries name are
-  // written out, since many entries are dropped or replaced before then.
-  using TEntries = TPackedArray<TTrace::TPackedEntry>;
-  // A text made from a body and arguments: its size, and where its bytes came from.
-  struct TMadeText {
-    size_t Size;
-    std::vector<TSegment> Segments;
-  };
-  // A buffer whose bytes the trace follows, and its entries.
-  struct TRecorder {
-    const std::string* Out;
-    TEntries* Entries;
-  };
+  using TEntries = TTraceRecorder::TEntries;
 
-  // --- Remembered argument values ---
-  // Templates test a section's text and then put it out, or cut it, again
-  // ({IIF|{Decls}|||type{DropFirstBreak|{Decls}}}): the value of an argument
-  // that runs a macro is remembered per call text and generation context.
-  // Expansion reads nothing else, so the same text in the same context gives
-  // the same value, leaves the same context behind and nests as deep.
-  // The values live on a stack: each scope below drops what was remembered
-  // within it, and a look-up scans the newest few entries, where the value
-  // a template tests and then puts out stands. An entry past them is run
-  // again, which gives the same text.
-  struct TRemembered {
-    TGenerationContext Context;  // the context it was run in
-    TGenerationContext After;    // loops clear their context variable
-    int Height = 0;              // the levels of nesting it took
-    bool Shrank = false;         // a find/replace shortened a text while it was made
-    std::string Value;
-    bool Recorded = false;       // with a trace: whether Entries follow the bytes of Value
-    TEntries Entries;
-  };
-  static constexpr size_t kRememberedLookBack = 32;
-  static constexpr size_t kMaxRememberedBytes = size_t(256) << 20;
-
-  // Whether the argument's value is worth keeping: it runs a macro. A
-  // built-in ({PascalResult}) keeps what costs it most itself.
-  static bool WorthRemembering(const TPiece& arg) { return arg.Remembered; }
-
-  // The same short call text in different places ({Decls} in a section and
-  // in the argument of DropFirstBreak) shares one id; a long one is known by
-  // its call id alone, so that no text is hashed more than a few bytes deep.
-  // kNoId: not kept.
-  static constexpr size_t kSharedTextSize = 256;
-  uint32_t TextId(std::string_view text, uint32_t pieceId) {
-    if (pieceId < textIdOfPiece_.size() && textIdOfPiece_[pieceId] != kNoId) return textIdOfPiece_[pieceId];
-    return NewTextId(text, pieceId);
-  }
-  [[gnu::noinline]] uint32_t NewTextId(std::string_view text, uint32_t pieceId) {
-    if (pieceId == kNoId && text.size() > kSharedTextSize) return kNoId;
-    uint32_t id = static_cast<uint32_t>(textIds_.size() + longTexts_);
-    if (text.size() > kSharedTextSize)
-      ++longTexts_;
-    else
-      id = textIds_.try_emplace(std::string(text), id).first->second;
-    if (pieceId != kNoId) {
-      if (textIdOfPiece_.size() <= pieceId) textIdOfPiece_.resize(std::max<size_t>(nextId_, pieceId + 1), kNoId);
-      textIdOfPiece_[pieceId] = id;
-    }
-    return id;
-  }
+  // --- Remembered argument values (remembered.h) ---
+  // When a remembered value may stand for running its call: the store keeps
+  // the values; the nesting, the size limit and the trace are decided here.
+  using TRemembered = TRememberedValues::TRemembered;
 
   // The value of an argument that runs a macro: remembered, or run and then
   // remembered. Null when it is not kept; its text is then in into.
   const std::string* RememberedValue(const TPiece& arg, std::string& into) {
-    const uint32_t text = TextId(arg.CallText, arg.Id);
+    const uint32_t text = remembered_.TextId(arg.CallText, arg.Id, nextId_);
     if (text == kNoId) {
       Call(arg, into);
       return nullptr;
     }
-    TRemembered* known = FindRemembered(text);
+    TRemembered* known = remembered_.Find(text, Context);
     if (known && Usable(*known)) return Recall(*known);
     const int outerPeak = peak_;
     peak_ = depth_;
@@ -566,12 +496,12 @@ class TExpander {
     // made where it stays; entries the run remembers go above it.
     const TGenerationContext before = Context;
     const size_t shrinksBefore = shrinks_;
-    const size_t slot = PushRemembered();
-    TRemembered& entry = remembered_[slot];
+    const size_t slot = remembered_.Push();
+    TRemembered& entry = remembered_.Entry(slot);
     entry.Entries.clear();
-    entry.Recorded = !recorders_.empty() && text < recordedTexts_.size() && recordedTexts_[text];
+    entry.Recorded = trace_.Follows() && remembered_.Recorded(text);
     if (entry.Recorded) {
-      TRecording recording(*this, entry.Value, entry.Entries);
+      TTraceRecorder::TRecording recording(trace_, entry.Value, entry.Entries);
       Call(arg, entry.Value);
     } else {
       Call(arg, entry.Value);
@@ -579,14 +509,10 @@ class TExpander {
     // An entry of the key is there only when it was too deep to use, and
     // then running it again has failed: it stays as it is.
     if (known) return &known->Value;
-    if (rememberedBytes_ + entry.Value.size() > kMaxRememberedBytes) {
+    if (!remembered_.Keep(slot, text)) {
       into.swap(entry.Value);
       return nullptr;
     }
-    rememberedBytes_ += entry.Value.size();
-    rememberedTexts_[slot] = text;
-    if (liveEntries_.size() <= text) liveEntries_.resize(text + 1, 0);
-    ++liveEntries_[text];
     entry.Context = before;
     entry.After = Context;
     entry.Height = peak_ - depth_;
@@ -594,19 +520,6 @@ class TExpander {
     return &entry.Value;
   }
 
-  // The newest entry of the text remembered in the current context; null
-  // when none.
-  TRemembered* FindRemembered(uint32_t text) {
-    // Most calls have no live entry at all: no scan then.
-    if (text >= liveEntries_.size() || liveEntries_[text] == 0) return nullptr;
-    const size_t oldest = rememberedCount_ - std::min(rememberedCount_, kRememberedLookBack);
-    for (size_t i = rememberedCount_; i-- > oldest;) {
-      if (rememberedTexts_[i] != text) continue;
-      TRemembered& known = remembered_[i];
-      if (known.Context == Context) return &known;
-    }
-    return nullptr;
-  }
   // Whether the value may stand for running its text here: not deeper than
   // running it would be allowed to go.
   bool Usable(const TRemembered& known) const {
@@ -627,204 +540,28 @@ class TExpander {
   // that crosses it, only where the value ends beyond it, or where a
   // find/replace shortened a text while it was made: then it is run.
   [[gnu::noinline]] const std::string* KnownValue(const TPiece& call, const std::string& out) {
-    if (rememberedCount_ == 0 || !WorthRemembering(call)) return nullptr;
+    if (!remembered_.Any() || !TRememberedValues::WorthRemembering(call)) return nullptr;
     // Known as the argument that gives it: the call with its braces.
-    const uint32_t text = TextId({call.CallText.data() - 1, call.CallText.size() + 2}, call.Id);
+    const uint32_t text =
+        remembered_.TextId({call.CallText.data() - 1, call.CallText.size() + 2}, call.Id, nextId_);
     if (text == kNoId) return nullptr;
-    TRemembered* known = FindRemembered(text);
+    TRemembered* known = remembered_.Find(text, Context);
     if (!known || !Usable(*known) || known->Shrank ||
         out.size() + known->Value.size() > options_.MaxOutput)
       return nullptr;
-    if (!recorders_.empty()) {
-      if (TEntries* entries = EntriesOf(out)) {
+    if (trace_.Follows()) {
+      if (TEntries* entries = trace_.EntriesOf(out)) {
         if (!known->Recorded) {
           // Run again, followed; the values of this text made from now on
           // are followed as they are made, so that they can stand here.
-          if (recordedTexts_.size() <= text) recordedTexts_.resize(text + 1, false);
-          recordedTexts_[text] = true;
+          remembered_.RecordFromNow(text);
           return nullptr;
         }
-        RecordValue(*entries, out, call, *known);
+        trace_.RecordValue(*entries, out, call.CallText.data() - 1, known->Entries);
       }
     }
     return Recall(*known);
   }
-
-  // False when no value of the call's text is remembered: most calls,
-  // told apart without a look-up.
-  bool MayBeKnown(const TPiece& call) const {
-    if (call.Id >= textIdOfPiece_.size()) return true;
-    const uint32_t text = textIdOfPiece_[call.Id];
-    return text == kNoId || (text < liveEntries_.size() && liveEntries_[text] != 0);
-  }
-
-  // A new, unusable entry on top of the stack, its text empty; its index.
-  size_t PushRemembered() {
-    if (rememberedCount_ == remembered_.size()) {
-      remembered_.emplace_back();
-      rememberedTexts_.push_back(kNoId);
-    }
-    rememberedTexts_[rememberedCount_] = kNoId;
-    remembered_[rememberedCount_].Value.clear();
-    return rememberedCount_++;
-  }
-
-  // A remembered value lives until the macro call or the loop item that
-  // asked for it ends: the values a template tests and then puts out are
-  // asked for within one call, and what is kept stays as small as the
-  // calls and items being run.
-  class TRememberScope {
-   public:
-    explicit TRememberScope(TExpander& x) : x_(x), mark_(x.rememberedCount_) {}
-    ~TRememberScope() {
-      if (x_.rememberedCount_ > mark_) x_.ForgetRememberedSince(mark_);
-    }
-
-   private:
-    TExpander& x_;
-    size_t mark_;
-  };
-
-  // The entries stay for reuse, their texts' room with them unless large.
-  [[gnu::noinline]] void ForgetRememberedSince(size_t mark) {
-    constexpr size_t kKeptRoom = size_t(64) << 10;
-    for (size_t i = mark; i < rememberedCount_; ++i) {
-      TRemembered& entry = remembered_[i];
-      if (rememberedTexts_[i] != kNoId) {
-        rememberedBytes_ -= entry.Value.size();
-        --liveEntries_[rememberedTexts_[i]];
-      }
-      rememberedTexts_[i] = kNoId;
-      if (entry.Value.capacity() > kKeptRoom) std::string().swap(entry.Value);
-      if (entry.Entries.CapacityBytes() > kKeptRoom) TEntries().Swap(entry.Entries);
-    }
-    rememberedCount_ = mark;
-  }
-
-  // --- The trace ---
-  // Output about to be made at out's end by the call whose text is at source.
-  void RecordCall(const std::string& out, const char* source) {
-    if (!recorders_.empty()) RecordAt(out, source, 0);
-  }
-  // Bytes about to be copied to out from text: split where text, made from
-  // a body and arguments, changes from one to the other.
-  void Record(const std::string& out, std::string_view text) {
-    if (!recorders_.empty()) RecordAt(out, text.data(), text.size());
-  }
-  // Most records are a call or bytes of a body met before, within one line:
-  // an entry without a look-up. The rest take the long way, RecordEntry.
-  [[gnu::noinline]] void RecordAt(const std::string& out, const char* source, size_t length) {
-    const TRecorder& innermost = recorders_.back();
-    TEntries* entries = innermost.Out == &out ? innermost.Entries : OuterEntriesOf(out);
-    if (!entries) return;
-    const int frame = FrameOf(call_);
-    // A line end may be the span's last byte: the next line starts after it.
-    const TKnownPlace& known = KnownPlace(source);
-    if (known.Source == source && known.Place != 0 && (length == 0 || length - 1 <= known.BeforeLineEnd))
-      AddEntry(*entries, out.size(), known.Place, frame);
-    else
-      RecordEntry(*entries, out.size(), source, length, frame);
-  }
-  // An entry at begin, or for a length, the entries of bytes copied from source.
-  [[gnu::noinline]] void RecordEntry(TEntries& entries, size_t begin, const char* source, size_t length,
-                                     int frame);
-  // The recorded entries of out; null when its bytes are not followed.
-  TEntries* EntriesOf(const std::string& out) {
-    if (recorders_.empty()) return nullptr;
-    return recorders_.back().Out == &out ? recorders_.back().Entries : OuterEntriesOf(out);
-  }
-  // The same, out not the innermost followed buffer.
-  TEntries* OuterEntriesOf(const std::string& out) {
-    for (size_t i = recorders_.size() - 1; i-- > 0;)
-      if (recorders_[i].Out == &out) return recorders_[i].Entries;
-    return nullptr;
-  }
-  // A remembered value put out in place of its call: its entries follow it.
-  [[gnu::noinline]] void RecordValue(TEntries& entries, const std::string& out, const TPiece& call,
-                                     const TRemembered& known);
-  // Follows the bytes of a remembered value while it is made.
-  class TRecording {
-   public:
-    TRecording(TExpander& x, const std::string& out, TEntries& entries) : x_(x) {
-      x.recorders_.push_back({&out, &entries});
-    }
-    ~TRecording() { x_.recorders_.pop_back(); }
-
-   private:
-    TExpander& x_;
-  };
-  // The frame of a running call, made when output is first recorded under
-  // it: most calls make text that is tested or cut, not put out, and need none.
-  int FrameOf(int call) {
-    if (call < 0) return -1;
-    const int frame = calls_[call].Frame;
-    return frame >= 0 ? frame : MakeFrame(call);
-  }
-  [[gnu::noinline]] int MakeFrame(int call) {
-    const int parent = FrameOf(calls_[call].Parent);
-    TCall& c = calls_[call];
-    frames_.push_back({c.Item.data(), c.Item.size(), NameId(c.Name), parent});
-    return c.Frame = static_cast<int>(frames_.size()) - 1;
-  }
-  // The index of a name in names_, added the first time. Names are macro
-  // names and loop items' names, which stay where they are for the run and
-  // recur at the same address: known by it first, without hashing the text.
-  uint32_t NameId(std::string_view name) {
-    if (name.empty()) return 0;
-    const auto address = reinterpret_cast<uintptr_t>(name.data());
-    TKnownName& known = knownNames_[(address ^ (address >> 12)) & (kKnownNames - 1)];
-    if (known.Data == name.data() && known.Size == name.size()) return known.Id;
-    auto [named, added] = nameIds_.try_emplace(name, static_cast<uint32_t>(names_.size()));
-    if (added) names_.emplace_back(name);
-    known = {name.data(), name.size(), named->second};
-    return named->second;
-  }
-  struct TKnownName {
-    const char* Data = nullptr;
-    size_t Size = 0;
-    uint32_t Id = 0;
-  };
-  static constexpr size_t kKnownNames = 1024;  // a power of two
-  std::vector<TKnownName> knownNames_;  // kKnownNames once a trace starts
-  // The index in places_ of a template line and column, added the first time.
-  uint32_t PlaceId(int line, int column);
-  // The place of a body's byte (null: none). Output comes from a few
-  // thousand template bytes, each many times over: each is located once,
-  // and then found in a table by its address.
-  struct TKnownPlace {
-    const char* Source = nullptr;
-    uint32_t Place = 0;
-    uint32_t BeforeLineEnd = 0;  // as TBodyPlace's, at most UINT32_MAX
-  };
-  uint32_t PlaceOf(const char* source) {
-    if (!source) return 0;
-    TKnownPlace& known = KnownPlace(source);
-    if (known.Source != source) {
-      const TTemplateSet::TBodyPlace at = set_.Locate(source);
-      known = {source, PlaceId(at.Line, at.Column),
-               static_cast<uint32_t>(std::min<size_t>(at.BeforeLineEnd, UINT32_MAX))};
-    }
-    return known.Place;
-  }
-  TKnownPlace& KnownPlace(const char* source) {
-    const auto address = reinterpret_cast<uintptr_t>(source);
-    return knownPlaces_[(address ^ (address >> 12)) & (kKnownPlaces - 1)];
-  }
-  // The place of a byte of a body that PlaceOf has met, else 0: the bytes
-  // of bodies do not move while the set lives, and no text made from
-  // arguments can stand where one is, so such a byte needs no Origin.
-  uint32_t PlaceOfBodyByte(const char* source) {
-    const TKnownPlace& known = KnownPlace(source);
-    return known.Source == source ? known.Place : 0;
-  }
-  // The body bytes that source, in a text made from bodies and arguments,
-  // was copied from: a byte of a body, or null.
-  const char* Origin(const char* source) const;
-  void AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame, int hops);
-  // An entry of the bytes from begin on, made at place.
-  void AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame);
-  void StartTrace(const std::string& out);
-  void FinishTrace(const std::string& out);
 
   static constexpr size_t kMaxKeptBytes = size_t(64) << 20;
 
@@ -839,52 +576,8 @@ class TExpander {
   std::deque<TPlan> plans_;
   std::deque<std::string> texts_;
   size_t keptBytes_ = 0;
-  // The trace: entries of the output buffer traceOut_ only.
-  const std::string* traceOut_ = nullptr;
-  TEntries entries_;
-  // A frame while the run lasts. Its loop item's name is looked up only when
-  // the frame is written out: most frames are made under text that is tested
-  // or cut, and most items' names are met once, at an address of their own.
-  struct TRunFrame {
-    const char* Item;  // the item's name, which lives as long as the module
-    size_t ItemSize;
-    uint32_t Name;
-    int32_t Parent;
-  };
-  TPackedArray<TRunFrame> frames_;
-  std::vector<int> frameChain_;
-  // The names of frames_, by index: 0 is the empty name.
-  std::vector<std::string> names_;
-  // Of names in the set and the module; hashed as names are elsewhere (each
-  // frame of a loop item asks), compared exactly.
-  std::unordered_map<std::string_view, uint32_t, TNameHash, std::equal_to<>> nameIds_;
-  // Template places by index: 0 is none, {0, 0}.
-  std::vector<TTrace::TPlace> places_;
-  std::unordered_map<uint64_t, uint32_t> placeIds_;  // by line and column
-  static constexpr size_t kKnownPlaces = 4096;  // a power of two
-  std::vector<TKnownPlace> knownPlaces_;  // kKnownPlaces once a trace starts
-  // The macro calls being run, innermost last, with their frames once made.
-  struct TCall {
-    std::string_view Name;
-    std::string_view Item;
-    int Parent;  // index into calls_
-    int Frame;   // index into frames_, -1 until made
-  };
-  std::vector<TCall> calls_;
-  int call_ = -1;
-  std::map<const char*, TMadeText> textAt_;  // the texts made from arguments that live, by address
-  std::vector<TRecorder> recorders_;  // the traced output first; empty without a trace
-  std::unordered_map<std::string, uint32_t> textIds_;
-  std::vector<uint32_t> textIdOfPiece_;  // by call id
-  std::vector<bool> recordedTexts_;  // by text id: values put out where the trace follows the bytes
-  uint32_t longTexts_ = 0;
-  std::deque<TRemembered> remembered_;  // [0, rememberedCount_) live; a deque, so entries stay put
-  // The text id of each entry (kNoId: not usable), apart from the entries,
-  // so that a look-up scans one small array.
-  std::vector<uint32_t> rememberedTexts_;
-  std::vector<uint32_t> liveEntries_;  // by text id: how many live entries bear it
-  size_t rememberedCount_ = 0;
-  size_t rememberedBytes_ = 0;
+  TTraceRecorder trace_;  // follows nothing without a trace
+  TRememberedValues remembered_;
   size_t shrinks_ = 0;  // the find/replaces so far that shortened a text
 };
 
@@ -898,7 +591,7 @@ class TArgumentHost final : public TBuiltinHost {
   void Evaluate(size_t n, std::string& out) override {
     const TPiece& arg = Arg(n);
     if (x_.AppendStanding(arg, out)) return;
-    if (out.empty() && !x_.EntriesOf(out) && TExpander::WorthRemembering(arg)) {
+    if (out.empty() && !x_.trace_.EntriesOf(out) && TRememberedValues::WorthRemembering(arg)) {
       if (const std::string* kept = x_.RememberedValue(arg, out)) {
         MakeRoom(out, kept->size());
         out = *kept;
@@ -912,7 +605,7 @@ class TArgumentHost final : public TBuiltinHost {
     const TPiece& arg = Arg(n);
     // {IIF|MethodReturn|void|...}: both read where they stand.
     if (const std::optional<std::string_view> text = x_.StandingText(arg)) return *text;
-    if (!TExpander::WorthRemembering(arg)) {
+    if (!TRememberedValues::WorthRemembering(arg)) {
       x_.Call(arg, into);
       return into;
     }
@@ -966,7 +659,7 @@ void TExpander::PlaceAt(EQuorvanError& error, const TPiece& call) const {
 }
 
 void TExpander::RunBuiltin(const TPiece& call, std::string& out) {
-  RecordCall(out, call.CallText.data() - 1);
+  trace_.RecordCall(out, call.CallText.data() - 1);
   if (call.Callee.Builtin == TBuiltin::IIF) {  // the commonest
     const TPlan* args = PlanKeptFor(call);
     if (args && args->Pieces[0].Standing != TStanding::Runs && RunReadIIF(call, *args, out)) return;
@@ -997,7 +690,7 @@ bool TExpander::RunReadIIF(const TPiece& call, const TPlan& args, std::string& o
 void TExpander::RunLiteral(const TPiece& call, std::string& out) {
   const std::string_view name = call.Name;
   if (call.Standing == TStanding::Name) {
-    Record(out, name);
+    trace_.Record(out, name);
     out.append(name);
     return;
   }
@@ -1012,7 +705,7 @@ void TExpander::RunLiteral(const TPiece& call, std::string& out) {
 void TExpander::RunNewLiteral(const TPiece& call, std::string& out) {
   const std::string_view name = call.Name;
   std::string localText;
-  TLocalText forget{*this, localText};
+  TTraceRecorder::TLocalText forget{trace_, localText};
   TPlan localPlan;
   const TPlan& plan = KeptPlan(call, localPlan, [&](TPlan& into, uint32_t* ids) {
     std::string_view text = name;
@@ -1030,7 +723,7 @@ void TExpander::RunNewLiteral(const TPiece& call, std::string& out) {
 // expanded once or per item of its loop, then find/replace over all of it.
 void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& out) {
   if (macro.IsPlainText) {
-    Record(out, std::string_view(macro.Body()));
+    trace_.Record(out, std::string_view(macro.Body()));
     out.append(macro.Body());
     if (out.size() > options_.MaxOutput) running_ = macro.Name();
     CheckSize(out);
@@ -1042,15 +735,12 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
     int call;
     ~TRestore() {
       x.running_ = running;
-      if (x.options_.Trace) {  // only the trace enters calls
-        x.call_ = call;
-        x.calls_.resize(static_cast<size_t>(call + 1));
-      }
+      if (x.options_.Trace) x.trace_.LeaveCall(call);  // only the trace enters calls
     }
-  } restore{*this, running_, call_};
-  TRememberScope remember(*this);
+  } restore{*this, running_, trace_.CallMark()};
+  TRememberedValues::TScope remember(remembered_);
   running_ = macro.Name();
-  if (options_.Trace) EnterCall(macro.Name());
+  if (options_.Trace) trace_.EnterCall(macro.Name());
   if (!macro.HasPlaceholders) {
     RunBody(macro, *macro.Plan, out);
   } else if (const TPlan* kept = PlanKeptFor(call)) {
@@ -1065,7 +755,7 @@ void TExpander::RunMacro(const TMacro& macro, const TPiece& call, std::string& o
 // call's own).
 void TExpander::RunNewBody(const TMacro& macro, const TPiece& call, std::string& out) {
   std::string localText;
-  TLocalText forget{*this, localText};
+  TTraceRecorder::TLocalText forget{trace_, localText};
   TPlan localPlan;
   RunBody(macro, PlanOf(macro, call, localText, localPlan), out);
 }
@@ -1088,11 +778,8 @@ void TExpander::FindAndReplace(const TMacro& macro, size_t start, std::string& o
   if (macro.Text.ReplaceText.size() < macro.Text.FindText.size()) ++shrinks_;
   CheckSize(out);
   if (macro.Text.FindText.size() == macro.Text.ReplaceText.size()) return;
-  if (TEntries* entries = EntriesOf(out)) {
-    // The bytes moved: the whole result is traced to the macro.
-    while (!entries->empty() && entries->back().Begin >= start) entries->pop_back();
-    entries->push_back({start, PlaceId(macro.Text.HeaderLine + 1, 1), FrameOf(call_)});
-  }
+  // The bytes moved: the whole result is traced to the macro.
+  trace_.RecordMoved(out, start, macro.Text.HeaderLine + 1);
 }
 
 // The plan of a macro body with the call's arguments in place of "%1".."%4".
@@ -1117,7 +804,7 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
   // A loop whose item is missing gives a marker instead, and goes on.
   auto missing = [&](const void* needed, const char* marker) {
     if (needed) return false;
-    RecordCall(out, macro.Body().data());
+    trace_.RecordCall(out, macro.Body().data());
     out += marker;
     return true;
   };
@@ -1190,153 +877,6 @@ void TExpander::RunLoop(const TMacro& macro, const TPlan& plan, std::string& out
   }
 }
 
-// An entry at out's end: one there already with nothing after it yields.
-void TExpander::RecordEntry(TEntries& entries, size_t begin, const char* source, size_t length, int frame) {
-  if (length == 0)
-    AddEntry(entries, begin, PlaceOf(Origin(source)), frame);
-  else
-    AddSpan(entries, begin, source, length, frame, 0);
-}
-
-void TExpander::AddEntry(TEntries& entries, size_t begin, uint32_t place, int frame) {
-  if (!entries.empty() && entries.back().Begin == begin) entries.pop_back();
-  entries.push_back({begin, place, frame});
-}
-
-uint32_t TExpander::PlaceId(int line, int column) {
-  const uint64_t key = (uint64_t(uint32_t(line)) << 32) | uint32_t(column);
-  auto [known, added] = placeIds_.try_emplace(key, static_cast<uint32_t>(places_.size()));
-  if (added) places_.push_back({line, column});
-  return known->second;
-}
-
-void TExpander::RecordValue(TEntries& entries, const std::string& out, const TPiece& call,
-                            const TRemembered& known) {
-  const size_t base = out.size();
-  // Bytes before the value's first entry, if any, came from the call.
-  RecordAt(out, call.CallText.data() - 1, 0);
-  if (known.Entries.empty()) return;
-  if (entries.back().Begin == base + known.Entries.front().Begin) entries.pop_back();
-  const size_t first = entries.size();
-  entries.Append(known.Entries.begin(), known.Entries.size());
-  for (size_t i = first; i < entries.size(); ++i) entries[i].Begin += base;
-}
-
-const char* TExpander::Origin(const char* source) const {
-  for (int hops = 0; source && hops < 64; ++hops) {
-    auto text = textAt_.upper_bound(source);
-    if (text == textAt_.begin()) break;
-    --text;
-    const size_t offset = static_cast<size_t>(source - text->first);
-    if (offset >= text->second.Size) break;
-    const std::vector<TSegment>& segments = text->second.Segments;
-    auto seg = std::upper_bound(segments.begin(), segments.end(), offset,
-                                [](size_t at, const TSegment& s) { return at < s.Offset; });
-    if (seg == segments.begin()) return nullptr;
-    --seg;
-    source = seg->Source + (offset - seg->Offset);
-  }
-  return source;
-}
-
-// Output from begin on, length bytes copied from source: split where source,
-// a text made from a body and arguments, changes from one to the other, each
-// part followed back to the body bytes it came from, and after every line
-// end, so that each output line starts with an entry of its own template line.
-void TExpander::AddSpan(TEntries& entries, size_t begin, const char* source, size_t length, int frame,
-                        int hops) {
-  auto text = PlaceOfBodyByte(source) ? textAt_.begin() : textAt_.upper_bound(source);
-  if (text != textAt_.begin() && hops < 64) {
-    --text;
-    const size_t offset = static_cast<size_t>(source - text->first);
-    if (offset < text->second.Size) {
-      const std::vector<TSegment>& segments = text->second.Segments;
-      auto seg = std::upper_bound(segments.begin(), segments.end(), offset,
-                                  [](size_t at, const TSegment& s) { return at < s.Offset; });
-      if (seg != segments.begin()) --seg;
-      const size_t end = begin + length;
-      for (size_t at = begin; at < end && seg != segments.end(); ++seg) {
-        const size_t segEnd = seg + 1 != segments.end() ? begin + ((seg + 1)->Offset - offset) : end;
-        const size_t to = std::min(end, segEnd);
-        if (to > at)
-          AddSpan(entries, at, seg->Source + (offset + (at - begin) - seg->Offset), to - at, frame,
-                  hops + 1);
-        at = std::max(at, to);
-      }
-      return;
-    }
-  }
-  for (size_t at = 0; at < length;) {
-    const void* cr = std::memchr(source + at, '\r', length - at);
-    const size_t to = cr ? static_cast<size_t>(static_cast<const char*>(cr) - source) + 1 : length;
-    AddEntry(entries, begin + at, PlaceOf(source + at), frame);
-    at = to;
-  }
-}
-
-// Names, places and frames stay the run's, also after a trace is finished:
-// remembered values keep entries that name them.
-void TExpander::StartTrace(const std::string& out) {
-  traceOut_ = &out;
-  recorders_.push_back({&out, &entries_});
-  if (names_.empty()) {
-    names_.emplace_back();
-    places_.push_back({0, 0});
-    knownPlaces_.resize(kKnownPlaces);
-    knownNames_.resize(kKnownNames);
-  }
-}
-
-void TExpander::FinishTrace(const std::string& out) {
-  TTrace& trace = *options_.Trace;
-  trace.TemplateFile = set_.FileName();
-  // Only the frames that the output's entries name are written out: values
-  // made to be tested are recorded too, but many never reach the output.
-  TPackedArray<int32_t> written;
-  written.Assign(frames_.size(), -1);
-  trace.frames_.clear();
-  auto writeFrame = [&](int frame) {
-    if (frame < 0) return -1;
-    // The chain of parents not yet written, outermost first.
-    std::vector<int>& chain = frameChain_;
-    chain.clear();
-    for (int f = frame; f >= 0 && written[static_cast<size_t>(f)] < 0; f = frames_[static_cast<size_t>(f)].Parent)
-      chain.push_back(f);
-    for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
-      const TRunFrame& raw = frames_[static_cast<size_t>(*f)];
-      written[static_cast<size_t>(*f)] = static_cast<int>(trace.frames_.size());
-      trace.frames_.push_back({raw.Name, NameId({raw.Item, raw.ItemSize}),
-                               raw.Parent >= 0 ? written[static_cast<size_t>(raw.Parent)] : -1});
-    }
-    return written[static_cast<size_t>(frame)];
-  };
-  // Each entry ends where the next begins; those left empty go, and so do
-  // those that a later entry begins before: their bytes were cut.
-  constexpr uint32_t kDropped = UINT32_MAX;
-  for (size_t i = entries_.size(), end = out.size(); i-- > 0;) {
-    if (entries_[i].Begin < end)
-      end = entries_[i].Begin;
-    else
-      entries_[i].Place = kDropped;
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    TTrace::TPackedEntry entry = entries_[i];
-    if (entry.Place == kDropped) continue;
-    entry.Frame = writeFrame(entry.Frame);
-    entries_[kept++] = entry;
-  }
-  entries_.Truncate(kept);
-  trace.entries_.Swap(entries_);
-  TEntries().Swap(entries_);
-  trace.end_ = out.size();
-  // Names and places are few, and stay the run's for its remembered values.
-  trace.names_ = names_;
-  trace.places_ = places_;
-  traceOut_ = nullptr;
-  recorders_.clear();
-}
-
 // --- The front door ---
 
 TExpansion::TExpansion(const TTemplateSet& set, const TModule* module, const TRunOptions& options)
@@ -1362,54 +902,6 @@ std::string RunMacro(const TTemplateSet& set, const TModule& module, std::string
   StartLarge(unit);
   TExpansion(set, &module, options).Run(macroName, unit);
   return unit;
-}
-
-TTraceEntry TTrace::Entry(size_t i) const {
-  const TPackedEntry& entry = entries_[i];
-  const TPlace& place = places_[entry.Place];
-  return {entry.Begin, i + 1 < entries_.size() ? entries_[i + 1].Begin : end_, place.Line, place.Column,
-          entry.Frame};
-}
-
-TTraceFrame TTrace::Frame(int frame) const {
-  const TPackedFrame& f = frames_[static_cast<size_t>(frame)];
-  return {names_[f.Name], names_[f.Item], f.Parent};
-}
-
-std::optional<TTraceEntry> TTrace::At(size_t offset) const {
-  if (offset >= end_) return std::nullopt;
-  auto after = std::upper_bound(entries_.begin(), entries_.end(), offset,
-                                [](size_t at, const TPackedEntry& e) { return at < e.Begin; });
-  if (after == entries_.begin()) return std::nullopt;
-  return Entry(static_cast<size_t>(after - entries_.begin()) - 1);
-}
-
-std::optional<TTraceEntry> TTrace::OriginOfLine(std::string_view output, size_t line) const {
-  size_t begin = 0;
-  for (size_t n = 0; n < line; ++n) {
-    begin = output.find('\r', begin);
-    if (begin == std::string_view::npos) return std::nullopt;
-    ++begin;
-  }
-  return OriginOfLineAt(output, begin);
-}
-
-std::optional<TTraceEntry> TTrace::OriginOfLineAt(std::string_view output, size_t lineBegin) const {
-  if (lineBegin >= output.size() || output[lineBegin] == '\r') return std::nullopt;
-  return At(lineBegin);
-}
-
-std::string TTrace::CallStack(int frame) const {
-  std::vector<TTraceFrame> stack;
-  for (int f = frame; f >= 0 && f < static_cast<int>(frames_.size()); f = stack.back().Parent)
-    stack.push_back(Frame(f));
-  std::string text;
-  for (auto f = stack.rbegin(); f != stack.rend(); ++f) {
-    if (!text.empty()) text += " > ";
-    text += f->Name;
-    if (!f->Item.empty()) text.append("[").append(f->Item).append("]");
-  }
-  return text;
 }
 
 }  // namespace quorvan
