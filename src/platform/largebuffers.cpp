@@ -118,8 +118,9 @@ void* TryAllocate(std::size_t size) noexcept {
 // The smaller blocks stay in glibc's heap, also when freed. By default glibc
 // maps a block of 128 KB or more on its own, and gives the top of its heap
 // back once 128 KB there are free: the texts made again for each interface
-// then take fresh memory each time, a fault per 4 KB (some 600 per run of
-// the shipped client template on a 20 MB module, 70-120 so).
+// then take fresh memory each time, a fault per 4 KB: some 600 faults per
+// run of the shipped client template on a 20 MB module, 70-200 with the
+// heap kept.
 [[maybe_unused]] const bool kHeapKept = [] {
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock));
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
