@@ -297,7 +297,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<TModule> module = quorvan::ParseIdl(idlFile.string());
     const auto set = quorvan::LoadTemplates(benchTemplate.string());
     std::printf("Jinja2 comparison, IDL %.1f MB:\n", static_cast<double>(fs::file_size(idlFile)) / 1e6);
-    if (!module || !quorvan::bench::CompareWithJinja2(dir, *set, *module, "main_S")) status = 1;
+    TFigures ours;
+    if (!module || !MeasureApart(argv[0], benchTemplate, idlFile, "main_S", false, ours) ||
+        !quorvan::bench::CompareWithJinja2(dir, *set, *module, "main_S", ours.Seconds))
+      status = 1;
   }
 
   // Worst cases, one construct each, at n and 4n.

@@ -7,7 +7,6 @@
 
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,16 +18,12 @@
 
 namespace quorvan::bench {
 
-inline double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 // Prints both CPU times and the ratio; false when the units differ or the
-// script fails (a missing python3-jinja2 only skips the comparison).
+// script fails (a missing python3-jinja2 only skips the comparison). ours is
+// the best CPU time of our runs of macro, measured by the caller in a process
+// of its own, as the script measures Jinja2 in its own.
 inline bool CompareWithJinja2(const std::filesystem::path& dir, const TTemplateSet& set, const TModule& module,
-                              const char* macro) {
+                              const char* macro, double ours) {
   namespace fs = std::filesystem;
   const fs::path script = fs::path(QUORVAN_JINJA2_DIR) / "render.py";
   const char* python = "/usr/bin/python3";
@@ -36,13 +31,7 @@ inline bool CompareWithJinja2(const std::filesystem::path& dir, const TTemplateS
     std::printf("  Jinja2: skipped (python3-jinja2 is not installed: bash scripts/deps.sh --bench)\n");
     return true;
   }
-  double ours = 1e30;
-  std::string text;
-  for (int run = 0; run < 3; ++run) {
-    const double start = ProcessCpuSeconds();
-    text = RunMacro(set, module, macro);
-    ours = std::min(ours, ProcessCpuSeconds() - start);
-  }
+  const std::string text = RunMacro(set, module, macro);
   std::ofstream(dir / "model.json", std::ios::binary) << DumpModule(module);
   const fs::path theirs = dir / "jinja2.pas";
   const std::string command = std::string(python) + " '" + script.string() + "' '" + (dir / "model.json").string() +
