@@ -1148,56 +1148,53 @@ const TMethod* AccessorOf(const TGenerationContext& ctx, std::string_view name) 
   return ctx.CurrentInterface && !name.empty() ? ctx.CurrentInterface->FindMethod(name) : nullptr;
 }
 
+// Appends a method's text that the index keeps: made into it by make the
+// first time (has says whether it is), or straight into out when the index
+// keeps none for this method.
+template <class Make>
+void AppendMethodText(std::string& out, TModuleIndex::TMethodTexts* kept, std::string TModuleIndex::TMethodTexts::*text,
+                      bool TModuleIndex::TMethodTexts::*has, Make make) {
+  if (!kept) {
+    make(out, nullptr);
+    return;
+  }
+  if (!(kept->*has)) {
+    (kept->*text).clear();
+    make(kept->*text, kept);
+    kept->*has = true;
+  }
+  out.append(kept->*text);
+}
+
 // PascalParams, PascalArgs and PascalResult: what a method heading asks for
 // again and again, kept per method. Apart from RunReading, whose frame the
 // rarer built-ins make large.
 [[gnu::noinline]] void RunMethodText(TBuiltin kind, TBuiltinHost& host, std::string& out) {
+  using TTexts = TModuleIndex::TMethodTexts;
   const TGenerationContext& ctx = host.Context;
+  if (!ctx.CurrentMethod) {
+    out.append(kind == TBuiltin::PascalParams ? "{PascalParams Error, Method=nil}"
+               : kind == TBuiltin::PascalArgs ? "{PascalArgs Error, Method=nil}"
+                                              : "{PascalResult Error, Method=nil}");
+    return;
+  }
+  TTexts* kept = host.Index.MethodTexts(ctx);
   switch (kind) {
     case TBuiltin::PascalParams:
-      if (!ctx.CurrentMethod) {
-        out.append("{PascalParams Error, Method=nil}");
-      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
-        if (!kept->HasParameters) {
-          kept->Parameters.clear();
-          AppendPascalParameters(kept->Parameters, ctx, host.Index, &kept->Arguments);
-          kept->HasParameters = kept->HasArguments = true;
-        }
-        out.append(kept->Parameters);
-      } else {
-        AppendPascalParameters(out, ctx, host.Index);
-      }
+      // The arguments come with the parameters, at no cost of their own.
+      AppendMethodText(out, kept, &TTexts::Parameters, &TTexts::HasParameters, [&](std::string& into, TTexts* texts) {
+        AppendPascalParameters(into, ctx, host.Index, texts ? &texts->Arguments : nullptr);
+        if (texts) texts->HasArguments = true;
+      });
       return;
     case TBuiltin::PascalArgs:
-      if (!ctx.CurrentMethod) {
-        out.append("{PascalArgs Error, Method=nil}");
-      } else if (TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx)) {
-        if (!kept->HasArguments) {
-          kept->Arguments.clear();
-          AppendPascalArguments(kept->Arguments, ctx, host.Index);
-          kept->HasArguments = true;
-        }
-        out.append(kept->Arguments);
-      } else {
-        AppendPascalArguments(out, ctx, host.Index);
-      }
+      AppendMethodText(out, kept, &TTexts::Arguments, &TTexts::HasArguments,
+                       [&](std::string& into, TTexts*) { AppendPascalArguments(into, ctx, host.Index); });
       return;
     case TBuiltin::PascalResult:
-      if (!ctx.CurrentMethod) {
-        out.append("{PascalResult Error, Method=nil}");
-      } else {
-        TModuleIndex::TMethodTexts* kept = host.Index.MethodTexts(ctx);
-        if (!kept) {
-          AppendResultPascalType(out, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
-        } else {
-          if (!kept->HasResult) {
-            kept->Result.clear();
-            AppendResultPascalType(kept->Result, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
-            kept->HasResult = true;
-          }
-          out.append(kept->Result);
-        }
-      }
+      AppendMethodText(out, kept, &TTexts::Result, &TTexts::HasResult, [&](std::string& into, TTexts*) {
+        AppendResultPascalType(into, ctx.CurrentModule, host.Index, ctx.CurrentInterface, *ctx.CurrentMethod);
+      });
       return;
     default:  // the built-ins above
       return;
@@ -2121,7 +2118,11 @@ const std::string& TModuleIndex::TypeName(std::string_view idlType) {
   size_t slot = hash & mask;
   for (; typeNameSlots_[slot].Place != 0; slot = (slot + 1) & mask) {
     const TTypeNameSlot& known = typeNameSlots_[slot];
-    if (known.Hash == hash && typeNames_[known.Place - 1].Idl == idlType) return typeNames_[known.Place - 1].Pascal;
+    if (known.Hash != hash) continue;
+    // Compared by hand: string_view's compare is not always inlined here.
+    const TTypeName& named = typeNames_[known.Place - 1];
+    if (named.Idl.size() == idlType.size() && std::memcmp(named.Idl.data(), idlType.data(), idlType.size()) == 0)
+      return named.Pascal;
   }
   typeNames_.push_back({std::string(idlType), pascal::TypeName(idlType)});
   if (2 * typeNames_.size() > typeNameSlots_.size()) {
