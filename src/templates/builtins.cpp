@@ -2120,8 +2120,10 @@ const std::string& TModuleIndex::TypeName(std::string_view idlType) {
     const TTypeNameSlot& known = typeNameSlots_[slot];
     if (known.Hash != hash) continue;
     // Compared by hand: string_view's compare is not always inlined here.
+    // An empty text may have no data at all, which memcmp must not be given.
     const TTypeName& named = typeNames_[known.Place - 1];
-    if (named.Idl.size() == idlType.size() && std::memcmp(named.Idl.data(), idlType.data(), idlType.size()) == 0)
+    if (named.Idl.size() == idlType.size() &&
+        (idlType.empty() || std::memcmp(named.Idl.data(), idlType.data(), idlType.size()) == 0))
       return named.Pascal;
   }
   typeNames_.push_back({std::string(idlType), pascal::TypeName(idlType)});
